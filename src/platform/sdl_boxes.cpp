@@ -1,0 +1,83 @@
+// sdl_boxes.cpp - message boxes through SDL, with a one-line console form
+// where no dialog can be shown.
+// Depends on SDL2 only; nothing here needs a window of the program's own.
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+bool consoleOnly = false;
+
+int defaultAnswer(unsigned flags) {
+  return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK;
+}
+
+// A dialog needs a display: a desktop session and a video driver that draws
+// to it (the offscreen and dummy drivers do not).
+bool dialogPossible() {
+  if (consoleOnly) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    return false;
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+Uint32 sdlIcon(unsigned flags) {
+  switch (flags & MB_ICON_MASK) {
+    case MB_ICONSTOP: return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONEXCLAMATION: return SDL_MESSAGEBOX_WARNING;
+    case MB_ICONINFORMATION: return SDL_MESSAGEBOX_INFORMATION;
+    default: return 0;
+  }
+}
+
+int sdlBox(const char* text, const char* caption, unsigned flags) {
+  if (!dialogPossible()) return consoleBox(text, caption, flags);
+  const bool yesNo = (flags & MB_BUTTON_MASK) == MB_YESNO;
+  const SDL_MessageBoxButtonData okButtons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"}};
+  const SDL_MessageBoxButtonData yesNoButtons[] = {
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"}};
+  SDL_MessageBoxData box{};
+  box.flags = sdlIcon(flags);
+  box.title = caption ? caption : "";
+  box.message = text ? text : "";
+  box.numbuttons = yesNo ? 2 : 1;
+  box.buttons = yesNo ? yesNoButtons : okButtons;
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) != 0 || answer < 0)
+    return consoleBox(text, caption, flags);
+  return answer;
+}
+
+BoxPresenter presenter = sdlBox;
+
+}  // namespace
+
+int consoleBox(const char* text, const char* caption, unsigned flags) {
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  std::fflush(stderr);
+  return defaultAnswer(flags);
+}
+
+void useConsoleBoxes() { consoleOnly = true; }
+
+int showMessageBox(const char* text, const char* caption, unsigned flags) {
+  return presenter(text, caption, flags);
+}
+
+BoxPresenter setBoxPresenter(BoxPresenter next) {
+  BoxPresenter previous = presenter;
+  presenter = next ? next : sdlBox;
+  return previous;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The headless context is real: what is drawn can be read back.
+#include "support/gl_context.h"
+
+#include "platform/platform.h"
+
+using testsupport::GlTest;
+using testsupport::readPixel;
+
+TEST_F(GlTest, ContextHasTheRequestedBuffers) {
+  GLint depth = 0, alpha = -1, stencil = -1;
+  glGetIntegerv(GL_DEPTH_BITS, &depth);
+  glGetIntegerv(GL_ALPHA_BITS, &alpha);
+  glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  EXPECT_GE(depth, 16);
+  EXPECT_EQ(stencil, 0);
+  // Double buffering is asked for, but the offscreen driver's pbuffer
+  // surfaces are single-buffered; reads take whichever buffer is drawn.
+  EXPECT_TRUE(platform::glContextCurrent());
+}
+
+TEST_F(GlTest, ClearAndDrawAreReadBack) {
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor3f(0, 1, 0);
+  glBegin(GL_TRIANGLES);  // covers the lower left half of the view
+  glVertex2f(-1, -1);
+  glVertex2f(1, -1);
+  glVertex2f(-1, 1);
+  glEnd();
+  glFinish();
+  auto inside = readPixel(100, 100);
+  auto outside = readPixel(700, 500);
+  EXPECT_EQ(inside[0], 0);
+  EXPECT_EQ(inside[1], 255);
+  EXPECT_EQ(outside[0], 255);
+  EXPECT_EQ(outside[1], 0);
+}
+
+TEST(GlContext, QueryFollowsTheBinding) {
+  testsupport::ensureGlContext();
+  testsupport::releaseGlContext();
+  EXPECT_FALSE(platform::glContextCurrent());
+  testsupport::ensureGlContext();
+  EXPECT_TRUE(platform::glContextCurrent());
+}

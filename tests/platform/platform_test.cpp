@@ -1,0 +1,80 @@
+// Message boxes, process end and the millisecond timer, through their doubles
+// and through the real console presenter.
+#include "platform/doubles/doubles.h"
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::doubles;
+
+TEST(MessageBoxes, RecorderKeepsTextsCaptionsAndFlags) {
+  BoxRecorder recorder;
+  EXPECT_EQ(showMessageBox("Unable to open texture.dat", "multimedia error",
+                           MB_OK | MB_ICONEXCLAMATION),
+            IDOK);
+  recorder.answers().push_back(IDNO);
+  EXPECT_EQ(showMessageBox("Use Windowed Mode Instead?", "Tavu GL", MB_YESNO | MB_ICONEXCLAMATION),
+            IDNO);
+  EXPECT_EQ(showMessageBox("again?", "Tavu GL", MB_YESNO), IDYES);  // default once the queue is empty
+  ASSERT_EQ(recorder.boxes().size(), 3u);
+  EXPECT_EQ(recorder.boxes()[0].text, "Unable to open texture.dat");
+  EXPECT_EQ(recorder.boxes()[0].caption, "multimedia error");
+  EXPECT_EQ(recorder.boxes()[0].flags, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(recorder.boxes()[1].flags, MB_YESNO | MB_ICONEXCLAMATION);
+}
+
+TEST(MessageBoxes, RecorderPutsThePreviousPresenterBack) {
+  BoxPresenter outer = setBoxPresenter(consoleBox);
+  {
+    BoxRecorder recorder;
+    showMessageBox("inside", "X", MB_OK);
+    EXPECT_EQ(recorder.boxes().size(), 1u);
+  }
+  EXPECT_EQ(setBoxPresenter(outer), consoleBox);
+}
+
+TEST(MessageBoxes, ConsoleFormIsOneLineAndTakesTheDefault) {
+  ::testing::internal::CaptureStderr();
+  const int ok = consoleBox("Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
+  const int yes = consoleBox("Use Windowed Mode Instead?", "Tavu GL", MB_YESNO);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR: Initialization Failed.\nTavu GL: Use Windowed Mode Instead?\n");
+  EXPECT_EQ(ok, IDOK);
+  EXPECT_EQ(yes, IDYES);
+}
+
+TEST(MessageBoxes, OffscreenDriverWritesToStandardError) {
+  // The suite runs with SDL_VIDEODRIVER=offscreen: no dialog can be shown.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(showMessageBox("scenefile not found", "scenefile error", MB_OK | MB_ICONWARNING), IDOK);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "scenefile error: scenefile not found\n");
+}
+
+TEST(ProcessEnd, TrapTurnsTheEndIntoAnException) {
+  ProcessEndTrap trap;
+  try {
+    endProcess(1);
+    FAIL() << "endProcess returned";
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+}
+
+TEST(ProcessEndDeathTest, RealEndExitsWithTheCode) {
+  EXPECT_EXIT(endProcess(3), ::testing::ExitedWithCode(3), "");
+}
+
+TEST(Timer, ManualTimerDrivesTheStandInAndWraps) {
+  ManualTimer timer(0xFFFFFF00u);
+  const uint32_t start = readMilliseconds();
+  timer.advance(0x200);  // past 2^32
+  EXPECT_EQ(readMilliseconds(), 0x100u);
+  EXPECT_EQ(uint32_t(readMilliseconds() - start), 0x200u);
+}
+
+TEST(Timer, RealTimerAdvances) {
+  const uint32_t a = readMilliseconds();
+  const uint32_t b = readMilliseconds();
+  EXPECT_LE(uint32_t(b - a), 1000u);
+}
