@@ -1,0 +1,101 @@
+// scene.h - a scene: its meshes, magnets, omni and spot lights, camera,
+// render switches and frame counter, with every operation that works on it.
+//
+// A Scene owns everything its lists point to; nothing is ever removed. The
+// lists grow by one element per append and keep file order; each count field
+// always equals the size of its list. The operations are defined with their
+// concerns: scene.cpp (records, adders, camera), magnets.cpp and vortex.cpp
+// (deformers), loader.cpp (scene files), render.cpp (the frame), billboard.cpp
+// (camera-facing quads), and geometry/ for the mesh readers and the dump.
+// Depends on geometry/mesh.h.
+#pragma once
+
+#include "geometry/mesh.h"
+#include "geometry/vector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace scene {
+
+using geometry::Mesh;
+using geometry::Vector;
+
+struct Camera {
+  Vector position;  // eye point (x, y, z used)
+  Vector target;    // point looked at (x, y, z used); the up direction is always (0, 1, 0)
+
+  // Multiplies the look-at transform onto the current GL matrix (gluLookAt).
+  void apply() const;
+};
+
+struct SpotLight {
+  Vector position;              // x, y, z; w: GL position w (0 = directional) and glow half-size
+  Vector direction;             // spot axis, normalised in place each time the light is drawn
+  float cutoff = 50.0f;         // GL spot cutoff, degrees
+  float exponent = 100.0f;      // GL spot exponent
+  float ambient[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // RGBA
+  float diffuse[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // RGBA
+  int32_t textureId = 1;        // texture of the glow quad
+  int32_t glLight = 0;          // GL_LIGHT0 + glLight
+
+  void render();                      // sets the GL light and draws the glow
+  void drawGlow() const;              // camera-facing quad, half-size position.w, current colour
+  void drawGlowNoDepthWrite() const;  // the same with depth writes turned off (left off)
+};
+
+struct OmniLight {
+  Vector position;  // x, y, z, w: the GL light position (w = 0 makes a directional light)
+  float ambient[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // RGBA
+  float diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};  // RGBA, alpha 1 unlike the spot light
+  int32_t textureId = 1;  // bound when the light is drawn; no quad is drawn with it
+  int32_t glLight = 0;    // GL_LIGHT0 + glLight
+
+  void render() const;
+};
+
+// An attractor: x, y, z its position in mesh vertex space, w its strength
+// (positive pushes vertices away, negative pulls them in); length stays 0.
+using Magnet = Vector;
+
+struct Scene {
+  std::vector<std::unique_ptr<Mesh>> meshes;        // file order
+  std::vector<std::unique_ptr<Magnet>> magnets;     // file order
+  std::vector<std::unique_ptr<OmniLight>> omniLights;
+  std::vector<std::unique_ptr<SpotLight>> spotLights;
+  Camera camera;
+  int32_t frameCounter = 0;    // frames begun; drives the roll
+  int32_t rollAmplitude = 0;   // degrees; meaningful only while rollEnabled
+  int32_t meshCount = 0;       // == meshes.size()
+  int32_t magnetCount = 0;     // == magnets.size()
+  int32_t lightCounter = 0;    // GL light index the next light of either kind gets
+  int32_t spotLightCount = 0;  // == spotLights.size()
+  int32_t omniLightCount = 0;  // == omniLights.size()
+  bool fogEnabled = false;       // "FOG"
+  bool lightingEnabled = false;  // "LIGHTS"
+  bool rollEnabled = false;      // set by the demo driver after loading
+  bool clearDepth = true;        // depth buffer cleared at the start of each frame
+
+  // Records (scene.cpp).
+  void addSpotLight(float x, float y, float z, float w);
+  void addOmniLight(float x, float y, float z, float w);
+  void addMagnet(float x, float y, float z, float strength);
+
+  // Files: scene description (loader.cpp), mesh readers and dump (geometry/).
+  void load(const char* path);
+  void import3ds(const char* path, float scale);
+  void importLwo(const char* path);
+  void dumpMeshes(const char* path) const;
+
+  // Deformers (magnets.cpp).
+  void applyMagnets(Vector& position) const;
+  void restoreRestPositions();
+
+  // One frame (render.cpp).
+  void render();
+  void beginFrame();
+  void endFrame();
+};
+
+}  // namespace scene
