@@ -1,0 +1,45 @@
+// text_file.h - text files read the way Windows text mode reads them, and the
+// mapping of the program's Windows-style paths onto this file system.
+//
+// TextFile is a small reader over a C stream opened in binary mode whose
+// getc turns a CR that precedes an LF into nothing, so a CR LF line end reads
+// as one LF (a lone CR is kept). Nothing else is translated. Writing is not
+// covered: text the program writes uses this platform's line end.
+// mapPath turns every '\' into '/'; nothing else about a path changes. The
+// readers do not map paths themselves: the caller maps a path where it is
+// taken from a built-in name or from a data file.
+// Depends on the C standard library only.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct TextFile {
+  // Opens path (taken as it stands) for reading; false when that fails.
+  // A file already open is closed first.
+  bool open(const char* path);
+  bool isOpen() const { return stream != nullptr; }
+  void close() { stream.reset(); }
+
+  // The next character as an unsigned char widened to int, or EOF.
+  int getc();
+
+  // fgets in text mode: reads at most size - 1 characters, stopping after an
+  // LF, and terminates them with a 0. Returns buffer, or nullptr when the end
+  // of the file came before any character (buffer then unchanged).
+  char* gets(char* buffer, int size);
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> stream;
+};
+
+// A path in the program's Windows form, with '\' turned into '/'.
+std::string mapPath(const char* path);
+
+}  // namespace platform
