@@ -55,6 +55,11 @@ struct OmniLight {
   void render() const;
 };
 
+// Highest vortex ring a vertex can be given (Mesh::assignVortexRings). Real
+// meshes stay far below it (with the 3DS reader's factor 2 it is a distance of
+// 8192 model units); it bounds the history of a mesh with a stray vertex.
+constexpr int32_t VortexRingLimit = 16384;
+
 // An attractor: x, y, z its position in mesh vertex space, w its strength
 // (positive pushes vertices away, negative pulls them in); length stays 0.
 using Magnet = Vector;
