@@ -14,6 +14,7 @@
 #include "geometry/vector.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,7 @@ struct Scene {
   void import3ds(const char* path, float scale);
   void importLwo(const char* path);
   void dumpMeshes(const char* path) const;
+  void dumpMeshes(std::FILE* out) const;  // the same text to an open stream
 
   // Deformers (magnets.cpp).
   void applyMagnets(Vector& position) const;

@@ -1,0 +1,196 @@
+// reader_3ds.cpp - Scene::import3ds and the steps of its chunk walk.
+//
+// The walk ends at the file size, at a header cut off by the end of the file,
+// and at a chunk to be skipped whose length is below its own header (skipping
+// it would not move forward). Lists met while the scene has no mesh at all
+// are skipped by their length. After the walk every mesh of the scene, also
+// those of earlier imports, gets its normals and vortex rings again.
+#include "geometry/reader_3ds.h"
+
+#include "platform/platform.h"
+#include "scene/scene.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+
+namespace geometry {
+
+bool ChunkMessageSwitch = false;
+
+namespace {
+
+constexpr float VortexRingFactor = 2.0f;  // ring = integer part of twice the distance
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
+
+void chunkInfo(const char* text) {
+  if (ChunkMessageSwitch) platform::showMessageBox(text, "multimedia info", platform::MB_OK);
+}
+
+[[noreturn]] void fail(const char* text) {
+  platform::showMessageBox(text, "multimedia error", platform::MB_OK);
+  // Exit code 1: this is a failure and must not read as success.
+  platform::endProcess(1);
+}
+
+bool readBytes(std::FILE* file, unsigned char* bytes, std::size_t count) {
+  return std::fread(bytes, 1, count, file) == count;
+}
+
+uint16_t u16At(const unsigned char* b) { return uint16_t(b[0] | (b[1] << 8)); }
+
+uint32_t u32At(const unsigned char* b) {
+  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+float f32At(const unsigned char* b) {
+  const uint32_t bits = u32At(b);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool readCount(std::FILE* file, uint16_t& count) {
+  unsigned char b[2];
+  if (!readBytes(file, b, 2)) return false;
+  count = u16At(b);
+  return true;
+}
+
+// Opens a regular file for binary reading; anything else (a directory, a
+// device, a pipe) counts as a file that cannot be opened.
+FileOwner openRegular(const char* path, long& size) {
+  FileOwner file(std::fopen(path, "rb"));
+  struct stat info;
+  if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+  size = std::ftell(file.get());
+  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+  return file;
+}
+
+}  // namespace
+
+void read3dsObjectBlock(std::FILE* file, scene::Scene& scene) {
+  chunkInfo("Creating new object");
+  for (int c; (c = std::fgetc(file)) != EOF && c != 0;) {
+  }  // the object's name: not kept, no length limit
+  scene.meshes.push_back(std::make_unique<Mesh>());
+  scene.meshCount = int32_t(scene.meshes.size());
+}
+
+void read3dsVertexList(std::FILE* file, Mesh& mesh, float scale) {
+  uint16_t count;
+  if (!readCount(file, count)) return;
+  mesh.vertices.assign(count, Vertex{});
+  mesh.vertexCount = count;
+  for (Vertex& vertex : mesh.vertices) {
+    unsigned char b[12];
+    if (!readBytes(file, b, sizeof b)) return;
+    // Axes as the file gives them: none swapped or negated.
+    const float x = float(double(f32At(b)) * scale);
+    const float y = float(double(f32At(b + 4)) * scale);
+    const float z = float(double(f32At(b + 8)) * scale);
+    vertex.restPosition.x = vertex.position.x = x;
+    vertex.restPosition.y = vertex.position.y = y;
+    vertex.restPosition.z = vertex.position.z = z;
+  }
+}
+
+void read3dsFaceList(std::FILE* file, Mesh& mesh) {
+  uint16_t count;
+  if (!readCount(file, count)) return;
+  mesh.faces.assign(count, Face{});
+  mesh.faceCount = count;
+  for (Face& face : mesh.faces) {
+    unsigned char corners[6], flags[2];
+    if (!readBytes(file, corners, sizeof corners) || !readBytes(file, flags, sizeof flags)) return;
+    face.a = u16At(corners);
+    face.b = u16At(corners + 2);
+    face.c = u16At(corners + 4);
+  }
+}
+
+void read3dsMappingList(std::FILE* file, Mesh& mesh) {
+  uint16_t count;
+  if (!readCount(file, count)) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned char b[8];
+    if (!readBytes(file, b, sizeof b)) return;
+    if (i >= mesh.vertices.size()) continue;  // no vertex to hold it
+    mesh.vertices[i].u = f32At(b);
+    mesh.vertices[i].v = f32At(b + 4);  // as the file gives it: no flip
+  }
+}
+
+}  // namespace geometry
+
+namespace scene {
+
+void Scene::import3ds(const char* path, float scale) {
+  using namespace geometry;
+  long fileSize = 0;
+  FileOwner owner = openRegular(path, fileSize);
+  if (!owner) fail("cannot open 3ds-file");
+  std::FILE* file = owner.get();
+
+  unsigned char header[Chunk3dsHeaderSize];
+  if (!readBytes(file, header, sizeof header) || u16At(header) != ChunkMain)
+    fail("3dsfile fucked up");
+  // The main chunk's length is not used: the file size bounds the walk.
+
+  for (;;) {
+    const long chunkStart = std::ftell(file);
+    if (chunkStart < 0 || chunkStart >= fileSize) break;
+    if (!readBytes(file, header, sizeof header)) break;
+    const uint16_t id = u16At(header);
+    const uint32_t length = u32At(header + 2);
+    Mesh* current = meshes.empty() ? nullptr : meshes.back().get();
+
+    bool skip = false;
+    switch (id) {
+      case ChunkMain: chunkInfo("CHUNK_MAIN"); break;
+      case Chunk3dEditor: chunkInfo("CHUNK_3DEDITOR"); break;
+      case ChunkTriMesh: chunkInfo("CHUNK_TRIMESH"); break;
+      case ChunkObjBlock:
+        chunkInfo("CHUNK_OBJBLOCK");
+        read3dsObjectBlock(file, *this);
+        break;
+      case ChunkVertList:
+        chunkInfo("CHUNK_VERTLIST");
+        if (current) read3dsVertexList(file, *current, scale);
+        skip = !current;
+        break;
+      case ChunkFaceList:
+        chunkInfo("CHUNK_FACELIST");
+        if (current) read3dsFaceList(file, *current);
+        skip = !current;
+        break;
+      case ChunkMapList:
+        chunkInfo("CHUNK_MAPLIST");
+        if (current) read3dsMappingList(file, *current);
+        skip = !current;
+        break;
+      default: skip = true; break;
+    }
+    if (skip) {
+      if (length < uint32_t(Chunk3dsHeaderSize)) break;  // would not move the walk forward
+      const long long chunkEnd = (long long)chunkStart + length;
+      if (chunkEnd >= fileSize) break;
+      std::fseek(file, long(chunkEnd), SEEK_SET);
+    }
+  }
+  owner.reset();
+
+  for (auto& mesh : meshes) {
+    mesh->computeNormals();
+    mesh->assignVortexRings(VortexRingFactor, Vector{});
+  }
+}
+
+}  // namespace scene

@@ -1,0 +1,158 @@
+// reader_lwo.cpp - Scene::importLwo, its read primitives and its steps.
+//
+// Chunk sizes are used only to count points and polygons; an unknown chunk is
+// not skipped by its size but walked through four bytes at a time, each group
+// read as a possible id. The main loop ends when a primitive meets the end of
+// the file.
+#include "geometry/reader_lwo.h"
+
+#include "platform/platform.h"
+#include "scene/scene.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+
+namespace geometry {
+
+bool lwoEndOfFile = false;
+
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
+
+bool readBig(std::FILE* file, unsigned char* bytes, std::size_t count) {
+  if (std::fread(bytes, 1, count, file) == count) return true;
+  lwoEndOfFile = true;
+  return false;
+}
+
+// Bytes between the current position and the end of the file.
+uint32_t bytesLeft(std::FILE* file) {
+  const long position = std::ftell(file);
+  struct stat info;
+  if (position < 0 || fstat(fileno(file), &info) != 0 || info.st_size <= position) return 0;
+  const long long left = (long long)info.st_size - position;
+  return left > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(left);
+}
+
+// The file is closed by its owner in Scene::importLwo as the end unwinds, or
+// by the exit itself.
+[[noreturn]] void formatError(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+  platform::endProcess(1);  // 1: a format error must not read as success
+}
+
+}  // namespace
+
+uint32_t readBigU32(std::FILE* file) {
+  unsigned char b[4];
+  if (!readBig(file, b, 4)) return 0;
+  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+}
+
+float readBigFloat(std::FILE* file) {
+  const uint32_t bits = readBigU32(file);  // 0 after a short read, which is 0.0f
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+uint16_t readBigU16(std::FILE* file) {
+  unsigned char b[2];
+  if (!readBig(file, b, 2)) return 0;
+  return uint16_t((b[0] << 8) | b[1]);
+}
+
+uint8_t readLwoByte(std::FILE* file) {
+  unsigned char b;
+  if (!readBig(file, &b, 1)) return 0;
+  return b;
+}
+
+void readLwoHeader(std::FILE* file) {
+  if (readBigU32(file) != LwoForm) formatError("[LWO_ERROR]: This is not an iff file\n");
+  readBigU32(file);  // form size, not used
+  if (readBigU32(file) != LwoObject)
+    formatError("[LWO_ERROR]: This is not an lightwave object file\n");
+}
+
+void readLwoPoints(std::FILE* file, Mesh& mesh) {
+  uint32_t count = readBigU32(file) / LwoPointBytes;
+  const uint32_t held = bytesLeft(file) / LwoPointBytes;
+  if (count > held) count = held;  // a lying size must not allocate more than the file holds
+  mesh.vertices.assign(count, Vertex{});
+  mesh.vertexCount = int32_t(count);
+  for (Vertex& vertex : mesh.vertices) {
+    const float x = readBigFloat(file);
+    const float y = readBigFloat(file);
+    const float z = readBigFloat(file);
+    vertex.position.x = vertex.restPosition.x = x;
+    vertex.position.y = vertex.restPosition.y = -y;  // LightWave's y points the other way
+    vertex.position.z = vertex.restPosition.z = z;
+  }
+}
+
+void readLwoPolygons(std::FILE* file, Mesh& mesh) {
+  uint32_t count = readBigU32(file) / LwoPolygonBytes;
+  const uint32_t held = bytesLeft(file) / LwoPolygonBytes;
+  if (count > held) count = held;
+  mesh.faces.assign(count, Face{});
+  mesh.faceCount = int32_t(count);
+  for (Face& face : mesh.faces) {
+    const uint16_t corners = readBigU16(file);
+    if (lwoEndOfFile) return;
+    if (corners != 3)
+      formatError("[ERROR]: Lightwave object need to have 3 point polys only.");
+    face.a = readBigU16(file);
+    face.b = readBigU16(file);
+    face.c = readBigU16(file);
+    if (int16_t(readBigU16(file)) < 0)
+      formatError("[ERROR]: Lightwave object must not have detailed polygons.");
+  }
+}
+
+void readLwoSurfaces(std::FILE* file) {
+  readBigU32(file);  // chunk size, not used
+  for (int i = 0; i < LwoSurfaceNameLimit; ++i)
+    if (readLwoByte(file) == 0) break;  // the first name, dropped; the rest is the main loop's
+}
+
+}  // namespace geometry
+
+namespace scene {
+
+void Scene::importLwo(const char* path) {
+  using namespace geometry;
+  lwoEndOfFile = false;
+  FileOwner owner(std::fopen(path, "rb"));
+  struct stat info;
+  // Only a regular file has an end to reach; a directory, device or pipe
+  // counts as a file that cannot be opened.
+  if (!owner || fstat(fileno(owner.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+    owner.reset();
+    platform::showMessageBox("cannot open lwo-file", "multimedia error", platform::MB_OK);
+    platform::endProcess(1);  // 1: a failure must not read as success
+  }
+  std::FILE* file = owner.get();
+  readLwoHeader(file);
+
+  meshes.push_back(std::make_unique<Mesh>());
+  meshCount = int32_t(meshes.size());
+  Mesh& mesh = *meshes.back();
+  while (!lwoEndOfFile) {
+    switch (readBigU32(file)) {
+      case LwoPoints: readLwoPoints(file, mesh); break;
+      case LwoPolygons: readLwoPolygons(file, mesh); break;
+      case LwoSurfaces: readLwoSurfaces(file); break;
+      default: break;  // the next pass reads the next four bytes
+    }
+  }
+}
+
+}  // namespace scene

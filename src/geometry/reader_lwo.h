@@ -1,0 +1,48 @@
+// reader_lwo.h - the LightWave LWOB reader: Scene::importLwo, its big-endian
+// read primitives and its steps.
+//
+// Reads the point list (PNTS) and the triangle list (POLS) of an IFF "FORM"
+// of type "LWOB" into one new mesh; drops the first surface name (SRFS) and
+// passes over everything else four bytes at a time. No scale, no normals and
+// no vortex rings: the caller adds those if it wants them. Format errors are
+// printed on standard output and end the process (exit code 1).
+// Scene::importLwo is declared in scene/scene.h.
+// Depends on geometry/mesh.h, scene/scene.h and the platform's boxes and end.
+#pragma once
+
+#include "geometry/mesh.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace geometry {
+
+// Four-character ids as big-endian 32-bit values.
+constexpr uint32_t LwoForm = 0x464F524D;      // "FORM"
+constexpr uint32_t LwoObject = 0x4C574F42;    // "LWOB"
+constexpr uint32_t LwoPoints = 0x504E5453;    // "PNTS"
+constexpr uint32_t LwoPolygons = 0x504F4C53;  // "POLS"
+constexpr uint32_t LwoSurfaces = 0x53524653;  // "SRFS"
+
+constexpr uint32_t LwoPointBytes = 12;        // x, y, z floats
+constexpr uint32_t LwoPolygonBytes = 10;      // count, three corners, surface
+constexpr int LwoSurfaceNameLimit = 16;       // bytes of the first surface name read
+
+// Set by every read primitive that finds fewer bytes left than it asks for;
+// cleared when Scene::importLwo starts, kept after it returns.
+extern bool lwoEndOfFile;
+
+// Read primitives: 0 (and lwoEndOfFile set) when the read comes up short.
+uint32_t readBigU32(std::FILE* file);
+float readBigFloat(std::FILE* file);
+uint16_t readBigU16(std::FILE* file);
+uint8_t readLwoByte(std::FILE* file);
+
+// Steps of Scene::importLwo. The point and polygon counts come from the chunk
+// size and are cut to what the rest of the file can hold.
+void readLwoHeader(std::FILE* file);
+void readLwoPoints(std::FILE* file, Mesh& mesh);
+void readLwoPolygons(std::FILE* file, Mesh& mesh);
+void readLwoSurfaces(std::FILE* file);
+
+}  // namespace geometry

@@ -1,0 +1,153 @@
+// The LWOB reader: points with y negated, triangles, the four-byte id walk,
+// surface names, files cut off or lying about their sizes, and the format
+// errors that end the process.
+#include "geometry/reader_lwo.h"
+
+#include "platform/doubles/doubles.h"
+#include "scene/scene.h"
+#include "support/fixture_writers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+using platform::doubles::BoxRecorder;
+using platform::doubles::ProcessEnded;
+using platform::doubles::ProcessEndTrap;
+using scene::Scene;
+
+const std::vector<std::array<float, 3>> Points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+
+void import(Scene& s, const Bytes& bytes) {
+  s.importLwo(writeTempFile("mesh.lwo", bytes).c_str());
+}
+
+TEST(ReaderLwo, ToolFileGivesOneMeshWithYNegatedAndNothingComputed) {
+  Scene s;
+  s.addMagnet(0, 0, 0, 1);
+  import(s, toolFileLwo(Points, {{0, 1, 2}, {2, 1, 0}}));
+  ASSERT_EQ(s.meshCount, 1);
+  ASSERT_EQ(s.meshes.size(), 1u);
+  const geometry::Mesh& m = *s.meshes[0];
+  ASSERT_EQ(m.vertexCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(m.vertices[i].position.x, Points[i][0]);
+    EXPECT_EQ(m.vertices[i].position.y, -Points[i][1]);
+    EXPECT_EQ(m.vertices[i].position.z, Points[i][2]);
+    EXPECT_EQ(m.vertices[i].restPosition.y, -Points[i][1]);
+    EXPECT_EQ(m.vertices[i].normal.z, 0.0f);  // no normals
+    EXPECT_EQ(m.vertices[i].u, 0.0f);
+  }
+  ASSERT_EQ(m.faceCount, 2);
+  EXPECT_EQ(m.faces[1].a, 2);
+  EXPECT_EQ(m.faces[1].c, 0);
+  EXPECT_TRUE(m.vortexHistory.empty());  // no rings either
+  EXPECT_TRUE(geometry::lwoEndOfFile);    // kept after the call
+
+  import(s, toolFileLwo(Points, {}));  // a second file: a second mesh after the first
+  EXPECT_EQ(s.meshCount, 2);
+}
+
+TEST(ReaderLwo, ChunkWalkAndSizes) {
+  const Bytes one = polygonsLwo({{3, {0, 1, 2}, 1}});
+  struct Case {
+    const char* what;
+    Bytes chunks;
+    int vertexCount;
+    int faceCount;
+  } cases[] = {
+      {"no POLS chunk", pointsLwo(Points), 3, 0},
+      {"PNTS of size 30: two points, the bytes after them read as ids",
+       Bytes("PNTS") + be32(30) + pointsLwo(Points).substr(8, 24) + "junkjunk" + one, 2, 1},
+      {"an unknown chunk of size 4 keeps the walk in step",
+       chunkLwo("CRVS", "abcd") + pointsLwo(Points) + one, 3, 1},
+      {"an unknown chunk of odd size hides the chunks after it",
+       chunkLwo("CRVS", "abcde") + pointsLwo(Points) + one, 0, 0},
+      {"SRFS with a 7-letter name stays in step",
+       chunkLwo("SRFS", Bytes("Default") + '\0') + pointsLwo(Points) + one, 3, 1},
+      {"SRFS with a 6-letter name and a pad byte is one byte out",
+       chunkLwo("SRFS", Bytes("Stones") + '\0' + '\0') + pointsLwo(Points) + one, 0, 0},
+      {"SRFS with a long name: 16 bytes of it, then the walk goes on in steps of 4",
+       chunkLwo("SRFS", Bytes("ABCDEFGHIJKLMNOP") + "XYZ" + '\0') + pointsLwo(Points), 3, 0},
+      {"a PNTS size beyond the file is cut to what the file holds",
+       Bytes("PNTS") + be32(0xFFFFFFF0) + pointsLwo(Points).substr(8), 3, 0},
+      {"a POLS size beyond the file is cut to what the file holds",
+       pointsLwo(Points) + Bytes("POLS") + be32(0xFFFFFFF0) + one.substr(8), 3, 1},
+      {"a polygon list cut off stops there",
+       pointsLwo(Points) + Bytes("POLS") + be32(20) + one.substr(8) + be16(3) + be16(1), 3, 1},
+      {"an empty form", Bytes(), 0, 0},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    import(s, fileLwo(c.chunks));
+    ASSERT_EQ(s.meshCount, 1) << c.what;
+    const geometry::Mesh& m = *s.meshes[0];
+    EXPECT_EQ(m.vertexCount, c.vertexCount) << c.what;
+    EXPECT_EQ(int(m.vertices.size()), c.vertexCount) << c.what;
+    EXPECT_EQ(m.faceCount, c.faceCount) << c.what;
+    EXPECT_EQ(int(m.faces.size()), c.faceCount) << c.what;
+  }
+}
+
+TEST(ReaderLwo, IndicesBeyondThePointsAreStoredAsRead) {
+  Scene s;
+  import(s, fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 65535}, 0}})));
+  const geometry::Mesh& m = *s.meshes[0];
+  ASSERT_EQ(m.faceCount, 1);
+  EXPECT_EQ(m.faces[0].c, 65535);
+  s.meshes[0]->computeNormals();  // harmless on the out-of-range face
+  EXPECT_EQ(m.faces[0].refA, nullptr);
+}
+
+TEST(ReaderLwo, FormatErrorsPrintTheirMessageAndEndTheProcessWithCode1) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* message;
+  } cases[] = {
+      {"not IFF", Bytes("RIFF") + be32(4) + "WAVE", "[LWO_ERROR]: This is not an iff file\n"},
+      {"empty file", Bytes(), "[LWO_ERROR]: This is not an iff file\n"},
+      {"another IFF type", fileLwo(Bytes(), "ILBM"),
+       "[LWO_ERROR]: This is not an lightwave object file\n"},
+      {"a quadrilateral among triangles",
+       fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, 1}, {4, {0, 1, 2, 0}, 1}})),
+       "[ERROR]: Lightwave object need to have 3 point polys only."},
+      {"a detail polygon list", fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, -1}})),
+       "[ERROR]: Lightwave object must not have detailed polygons."},
+  };
+  for (const Case& c : cases) {
+    ProcessEndTrap trap;
+    Scene s;
+    ::testing::internal::CaptureStdout();
+    try {
+      import(s, c.bytes);
+      ADD_FAILURE() << c.what << ": the import returned";
+    } catch (const ProcessEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 1) << c.what;
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.what;
+  }
+}
+
+TEST(ReaderLwo, UnopenableFileShowsItsBoxAndEndsTheProcess) {
+  for (const std::string& path : {tempDirectory() + "/missing.lwo", tempDirectory()}) {
+    BoxRecorder boxes;
+    ProcessEndTrap trap;
+    Scene s;
+    geometry::lwoEndOfFile = true;
+    try {
+      s.importLwo(path.c_str());
+      ADD_FAILURE() << path << ": the import returned";
+    } catch (const ProcessEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 1);
+    }
+    EXPECT_FALSE(geometry::lwoEndOfFile);  // cleared first thing
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "cannot open lwo-file");
+    EXPECT_EQ(boxes.boxes()[0].caption, "multimedia error");
+    EXPECT_EQ(s.meshCount, 0);
+  }
+}
+
+}  // namespace
