@@ -1,0 +1,73 @@
+// loader.h - the scene description loader's keyword reader, value helpers,
+// keyword codes and process-wide switches. Scene::load itself is declared in
+// scene/scene.h.
+//
+// A scene file is text (CR LF reads as LF), one KEYWORD=VALUE entry a line,
+// read until "EOF", an unrecognised keyword or the end of the file. Keyword
+// parts and values hold at most SceneTextLimit characters: a longer keyword
+// is unrecognised, a longer value is cut and the rest of its line consumed.
+// Paths (the scene file's own and FILENAME values) are mapped with
+// platform::mapPath before use. Loading never ends the process itself; a bad
+// 3DS file named by FILENAME does, through Scene::import3ds.
+// Depends on platform/text_file.h and platform.h (boxes, GL context query).
+#pragma once
+
+#include "platform/text_file.h"
+
+#include <cstdint>
+
+namespace scene {
+
+// Codes returned by readSceneKeyword.
+enum SceneKeyword : int32_t {
+  KeywordUnrecognised = 0,
+  KeywordTextureMapping = 1,  // "TEXTUREMAPPING": a SHADING value
+  KeywordEnvMapping = 2,      // "ENVMAPPING": a SHADING value
+  KeywordFlare = 3,           // "FLARE": a SHADING value
+  KeywordEof = 99,
+  KeywordFilename = 100,
+  KeywordScaleValue = 101,
+  KeywordLights = 102,
+  KeywordFog = 103,
+  KeywordShading = 104,
+  KeywordVortex = 105,
+  KeywordCullFace = 106,
+  KeywordOmni = 107,
+  KeywordSpot = 108,
+  KeywordCameraPosition = 109,
+  KeywordCameraTarget = 110,
+  KeywordTextureId = 111,
+  KeywordMagnetic = 112,
+  KeywordAddMagnet = 113,
+  KeywordBlend = 114,
+  KeywordCullBack = 115,
+  KeywordFogValue = 116,
+};
+
+constexpr int SceneTextLimit = 99;        // characters of a keyword part or a value
+constexpr int32_t SceneLineLimit = 256;   // the entry of the process that ends its load
+
+// When on, an unrecognised keyword is reported in a warning box. On; nothing
+// in the program turns it off.
+extern bool SceneErrorSwitch;
+
+// Entries processed by every load of the process, from 1; shown as the line
+// number of the warning and never reset between files. When entry number
+// SceneLineLimit is processed its load ends there, once per process.
+extern int32_t SceneLineCounter;
+
+// Reads a keyword up to '=' or LF (consumed) or the end of the file and
+// returns its code. An unrecognised one gives the warning box (while
+// SceneErrorSwitch is on), loses the rest of its line (the whole next line
+// when it ended at an LF) and returns KeywordUnrecognised.
+int32_t readSceneKeyword(platform::TextFile& stream);
+
+// Reads the rest of the line (the LF consumed, not stored) into buffer,
+// which holds SceneTextLimit + 1 chars; characters beyond the limit are
+// consumed and dropped.
+void readLineRest(platform::TextFile& stream, char* buffer);
+
+// True when text's second character is 'N' ("ON"); shorter texts are off.
+bool parseOnOff(const char* text);
+
+}  // namespace scene

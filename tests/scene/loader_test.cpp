@@ -1,0 +1,332 @@
+// The scene file loader: keywords and values, pending settings and the k-th
+// mesh rule, scratch values, the warning and its running line number, the
+// process-wide entry limit, text limits and the fog end.
+#include "scene/loader.h"
+
+#include "platform/doubles/doubles.h"
+#include "platform/platform.h"
+#include "scene/scene.h"
+#include "support/fixture_writers.h"
+#include "support/gl_context.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testsupport;
+using platform::doubles::BoxRecorder;
+using scene::Scene;
+
+// A 3DS file with `count` objects, each one vertex at (1, 2, 3).
+std::string meshFile(const std::string& name, int count) {
+  Bytes objects;
+  for (int i = 0; i < count; ++i)
+    objects += objectBlock3ds("Obj" + std::to_string(i), triMesh3ds(vertexList3ds({{1, 2, 3}})));
+  return writeTempFile(name, file3ds(chunk3ds(0x3D3D, objects)));
+}
+
+struct Loaded {
+  std::vector<platform::doubles::RecordedBox> boxes;
+};
+
+// Loads text as a scene file into s with a fresh line counter unless told.
+Loaded load(Scene& s, const std::string& text, bool resetCounter = true) {
+  if (resetCounter) scene::SceneLineCounter = 1;
+  BoxRecorder recorder;
+  s.load(writeTempFile("scene.dat", text).c_str());
+  return {recorder.boxes()};
+}
+
+const char* const Warning = "no valid attrib found (line %d)";
+
+std::string warningAt(int line) {
+  char text[64];
+  std::snprintf(text, sizeof text, Warning, line);
+  return text;
+}
+
+TEST(SceneLoader, FullFileAppliesEveryKeyword) {
+  const std::string a = meshFile("one.3ds", 1);
+  Scene s;
+  const Loaded r = load(s, "LIGHTS=ON\nFOG=ON\nOMNI=1,2,3,1\nSPOT=5,6,7,0.5\nADDMAGNET=0,1,0,-2\n"
+                           "CAMERAPOSITION=0,5,-20,9\nCAMERATARGET=1,2,3,4\nSCALEVALUE=0.5\n"
+                           "SHADING=ENVMAPPING\nTEXTUREID=7\nVORTEX=ON\nCULLFACE=ON\nCULLBACK=OFF\n"
+                           "MAGNETIC=ON\nBLEND=ON\nFLARE\nFILENAME=" + a + "\nEOF");
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(s.lightingEnabled);
+  EXPECT_TRUE(s.fogEnabled);
+  ASSERT_EQ(s.omniLightCount, 1);
+  ASSERT_EQ(s.spotLightCount, 1);
+  EXPECT_EQ(s.spotLights[0]->glLight, 1);
+  EXPECT_EQ(s.spotLights[0]->position.w, 0.5f);
+  ASSERT_EQ(s.magnetCount, 1);
+  EXPECT_EQ(s.magnets[0]->w, -2.0f);
+  EXPECT_EQ(s.camera.position.z, -20.0f);
+  EXPECT_EQ(s.camera.position.w, 9.0f);
+  EXPECT_EQ(s.camera.target.x, 1.0f);
+  EXPECT_EQ(s.camera.target.z, 3.0f);
+  EXPECT_EQ(s.camera.target.w, 0.0f);  // read, but 0 is stored
+  ASSERT_EQ(s.meshCount, 1);
+  const geometry::Mesh& m = *s.meshes[0];
+  EXPECT_EQ(m.vertices[0].position.y, 1.0f);  // scale 0.5
+  EXPECT_EQ(m.mappingMode, geometry::EnvironmentMapping);
+  EXPECT_EQ(m.textureId, 7);
+  EXPECT_TRUE(m.vortex && m.cullFace && m.magnetic && m.blend && m.visible);
+  EXPECT_FALSE(m.cullBack);
+  EXPECT_EQ(scene::SceneLineCounter, 18);  // 17 entries, EOF not counted
+}
+
+TEST(SceneLoader, PendingSettingsStartAtTheirDefaultsAndPersist) {
+  const std::string a = meshFile("a.3ds", 1), b = meshFile("b.3ds", 1);
+  Scene s;
+  load(s, "FILENAME=" + a + "\nSCALEVALUE=2\nBLEND=ON\nFILENAME=" + b + "\nFILENAME=" + a +
+              "\nEOF\n");
+  ASSERT_EQ(s.meshCount, 3);
+  const geometry::Mesh& first = *s.meshes[0];
+  // Loader defaults differ from a fresh mesh's: cull face off.
+  EXPECT_FALSE(first.cullFace);
+  EXPECT_TRUE(first.cullBack);
+  EXPECT_FALSE(first.blend || first.vortex || first.magnetic);
+  EXPECT_EQ(first.mappingMode, geometry::TextureMapping);
+  EXPECT_EQ(first.textureId, 0);
+  EXPECT_EQ(first.vertices[0].position.z, 3.0f);
+  for (int i : {1, 2}) {
+    EXPECT_TRUE(s.meshes[i]->blend);
+    EXPECT_FALSE(s.meshes[i]->cullFace);
+    EXPECT_EQ(s.meshes[i]->vertices[0].position.z, 6.0f);  // scale 2 for both
+  }
+}
+
+TEST(SceneLoader, FilenameConfiguresTheKthMeshOfTheScene) {
+  const std::string three = meshFile("three.3ds", 3), one = meshFile("one.3ds", 1),
+                    none = meshFile("none.3ds", 0);
+  Scene s;
+  load(s, "TEXTUREID=5\nFILENAME=" + three + "\nTEXTUREID=6\nBLEND=ON\nFILENAME=" + one +
+              "\nEOF\n");
+  ASSERT_EQ(s.meshCount, 4);
+  EXPECT_EQ(s.meshes[0]->textureId, 5);  // first object of three.3ds
+  EXPECT_FALSE(s.meshes[0]->cullFace);
+  EXPECT_EQ(s.meshes[1]->textureId, 6);  // second object of three.3ds, not one.3ds
+  EXPECT_TRUE(s.meshes[1]->blend);
+  for (int i : {2, 3}) {  // beyond the FILENAME lines: a fresh mesh's values
+    EXPECT_EQ(s.meshes[i]->textureId, 0);
+    EXPECT_TRUE(s.meshes[i]->cullFace);
+    EXPECT_FALSE(s.meshes[i]->blend);
+  }
+
+  // A file that adds no object: its settings go nowhere, later lines count on.
+  Scene t;
+  load(t, "FILENAME=" + none + "\nTEXTUREID=3\nFILENAME=" + three + "\nEOF\n");
+  ASSERT_EQ(t.meshCount, 3);
+  EXPECT_EQ(t.meshes[0]->textureId, 0);
+  EXPECT_EQ(t.meshes[1]->textureId, 3);
+}
+
+TEST(SceneLoader, BackslashesInFilenameValuesMapToSlashes) {
+  meshFile("one.3ds", 1);
+  std::string windows = tempDirectory() + "\\one.3ds";
+  Scene s;
+  const Loaded r = load(s, "TEXTUREID=4\nFILENAME=" + windows + "\r\nEOF\r\n");
+  EXPECT_TRUE(r.boxes.empty());
+  ASSERT_EQ(s.meshCount, 1);
+  EXPECT_EQ(s.meshes[0]->textureId, 4);
+}
+
+TEST(SceneLoader, FourNumberScratchCarriesOverMissingFields) {
+  Scene s;
+  load(s, "OMNI=1,2,3,1\nSPOT=5,6,7\nADDMAGNET=9\nCAMERAPOSITION=x\nCAMERATARGET=,,8,\n"
+          "OMNI=1 ,2,3,4\nEOF\n");
+  EXPECT_EQ(s.spotLights[0]->position.x, 5.0f);
+  EXPECT_EQ(s.spotLights[0]->position.w, 1.0f);  // from the omni line
+  EXPECT_EQ(s.magnets[0]->x, 9.0f);
+  EXPECT_EQ(s.magnets[0]->y, 6.0f);
+  EXPECT_EQ(s.magnets[0]->w, 1.0f);
+  EXPECT_EQ(s.camera.position.x, 9.0f);  // nothing parsed: all four carried
+  EXPECT_EQ(s.camera.position.z, 7.0f);
+  EXPECT_EQ(s.camera.target.x, 9.0f);  // the first field fails, so nothing parses
+  EXPECT_EQ(s.camera.target.z, 7.0f);
+  ASSERT_EQ(s.omniLightCount, 2);
+  EXPECT_EQ(s.omniLights[1]->position.x, 1.0f);  // a blank before the comma stops the parse
+  EXPECT_EQ(s.omniLights[1]->position.y, 6.0f);
+
+  Scene fresh;  // every load starts from zeros
+  load(fresh, "SPOT=,\nEOF\n");
+  EXPECT_EQ(fresh.spotLights[0]->position.x, 0.0f);
+  EXPECT_EQ(fresh.spotLights[0]->position.w, 0.0f);
+}
+
+TEST(SceneLoader, OnOffNumbersAndTextureIds) {
+  struct Case {
+    const char* text;
+    bool lighting;
+  } onOff[] = {{"LIGHTS=ON\n", true},  {"LIGHTS=OFF\n", false}, {"LIGHTS=on\n", false},
+               {"LIGHTS=xN\n", true},  {"LIGHTS=N\n", false},   {"LIGHTS=\n", false},
+               {"LIGHTS=", false}};
+  for (const Case& c : onOff) {
+    Scene s;
+    load(s, std::string(c.text) + "EOF\n");
+    EXPECT_EQ(s.lightingEnabled, c.lighting) << c.text;
+  }
+
+  struct IdCase {
+    const char* value;
+    int32_t id;
+  } ids[] = {{"12", 12}, {"  -3 trailing", -3}, {"250", 250}, {"junk", 8},
+             {"99999999999", INT32_MAX}};
+  const std::string a = meshFile("one.3ds", 1);
+  for (const IdCase& c : ids) {
+    Scene s;
+    load(s, std::string("TEXTUREID=8\nTEXTUREID=") + c.value + "\nSCALEVALUE=abc\nFILENAME=" + a +
+                "\nEOF\n");
+    EXPECT_EQ(s.meshes[0]->textureId, c.id) << c.value;
+    EXPECT_EQ(s.meshes[0]->vertices[0].position.x, 1.0f);  // the scale kept 1.0
+  }
+}
+
+TEST(SceneLoader, ShadingTakesTheCodeOfTheKeywordThatFollows) {
+  const std::string a = meshFile("one.3ds", 1);
+  struct Case {
+    const char* value;
+    int32_t mode;
+  } cases[] = {{"FLARE", 3}, {"TEXTUREMAPPING", 1}, {"ENVMAPPING", 2}, {"LIGHTS", 102}};
+  for (const Case& c : cases) {
+    Scene s;
+    load(s, std::string("SHADING=") + c.value + "\nFILENAME=" + a + "\nEOF\n");
+    EXPECT_EQ(s.meshes[0]->mappingMode, c.mode) << c.value;
+  }
+
+  // An unknown value: the warning, mode 0, the next line lost, loading goes on.
+  Scene s;
+  const Loaded r = load(s, "SHADING=GOURAUD\nLIGHTS=ON\nFOG=ON\nFILENAME=" + a + "\nEOF\n");
+  ASSERT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].text, warningAt(1));
+  EXPECT_FALSE(s.lightingEnabled);
+  EXPECT_TRUE(s.fogEnabled);
+  ASSERT_EQ(s.meshCount, 1);
+  EXPECT_EQ(s.meshes[0]->mappingMode, 0);
+}
+
+TEST(SceneLoader, WhatEndsLoading) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool warning;
+    bool fogAfter;  // FOG=ON after the point in question was applied
+  } cases[] = {
+      {"EOF without a final LF", "LIGHTS=ON\nEOF", false, false},
+      {"EOF stops reading", "LIGHTS=ON\nEOF\nFOG=ON\n", false, false},
+      {"end of file without EOF", "LIGHTS=ON\nFOG=ON\n", true, true},
+      {"a blank before '='", "LIGHTS=ON\nFOG =ON\nFOG=ON\nEOF\n", true, false},
+      {"a blank line", "LIGHTS=ON\n\nFOG=ON\nEOF\n", true, false},
+      {"lower case", "LIGHTS=ON\nfog=ON\nFOG=ON\nEOF\n", true, false},
+      {"FLARE alone changes nothing", "LIGHTS=ON\nFLARE\nFOG=ON\nEOF\n", false, true},
+      {"a keyword longer than the limit", "LIGHTS=ON\n" + std::string(120, 'F') + "=ON\nFOG=ON\n",
+       true, false},
+      {"EOF followed by more text on its line", "LIGHTS=ON\nEOF=x\nFOG=ON\n", false, false},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    const Loaded r = load(s, c.text);
+    EXPECT_TRUE(s.lightingEnabled) << c.what;
+    EXPECT_EQ(s.fogEnabled, c.fogAfter) << c.what;
+    ASSERT_EQ(r.boxes.size(), c.warning ? 1u : 0u) << c.what;
+    if (!c.warning) continue;
+    EXPECT_EQ(r.boxes[0].caption, "scenefile error");
+    EXPECT_EQ(r.boxes[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+  }
+}
+
+TEST(SceneLoader, LongValuesAreCutAndTheirLinesConsumed) {
+  const std::string a = meshFile("one.3ds", 1);
+  Scene s;
+  // 99 characters of the value are kept: the zeros, not the 7 after them.
+  const Loaded r = load(s, "TEXTUREID=" + std::string(99, '0') + "7\nLIGHTS=" +
+                               std::string(200, 'O') + "\nFOG=ON\nFILENAME=" + a + "\nEOF\n");
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_FALSE(s.lightingEnabled);
+  EXPECT_TRUE(s.fogEnabled);
+  EXPECT_EQ(s.meshes[0]->textureId, 0);
+
+  // A path beyond the limit is cut, so the cut path cannot be opened.
+  platform::doubles::ProcessEndTrap trap;
+  Scene t;
+  try {
+    load(t, "FILENAME=" + a + std::string(100, 'x') + "\nEOF\n");
+    ADD_FAILURE() << "the load returned";
+  } catch (const platform::doubles::ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+}
+
+TEST(SceneLoader, WarningLineNumbersRunOverAllFiles) {
+  Scene first, second;
+  const Loaded r1 = load(first, "LIGHTS=ON\nFOG=ON\n");
+  ASSERT_EQ(r1.boxes.size(), 1u);
+  EXPECT_EQ(r1.boxes[0].text, warningAt(3));
+  const Loaded r2 = load(second, "FOG=ON\nBAD=1\n", false);
+  ASSERT_EQ(r2.boxes.size(), 1u);
+  EXPECT_EQ(r2.boxes[0].text, warningAt(4));
+
+  scene::SceneErrorSwitch = false;  // silent, but loading still ends
+  Scene third;
+  const Loaded r3 = load(third, "BAD=1\nFOG=ON\n", false);
+  scene::SceneErrorSwitch = true;
+  EXPECT_TRUE(r3.boxes.empty());
+  EXPECT_FALSE(third.fogEnabled);
+}
+
+TEST(SceneLoader, The256thEntryOfTheProcessEndsItsLoadOnce) {
+  scene::SceneLineCounter = 254;
+  Scene first, second, third;
+  load(first, "LIGHTS=ON\nEOF\n", false);  // entry 254
+  load(second, "LIGHTS=ON\nVORTEX=ON\nFOG=ON\nEOF\n", false);  // 255, 256: FOG not read
+  EXPECT_TRUE(second.lightingEnabled);
+  EXPECT_FALSE(second.fogEnabled);
+  EXPECT_EQ(scene::SceneLineCounter, 257);
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "OMNI=1,2,3,4\n";
+  load(third, many + "EOF\n", false);  // later files are not limited
+  EXPECT_EQ(third.omniLightCount, 300);
+}
+
+TEST(SceneLoader, MissingFileShowsItsBoxWhateverTheSwitch) {
+  scene::SceneErrorSwitch = false;
+  Scene s;
+  s.addMagnet(1, 2, 3, 4);
+  BoxRecorder recorder;
+  s.load((tempDirectory() + "/nothing.dat").c_str());
+  s.load(tempDirectory().c_str());  // a directory is no scene file
+  scene::SceneErrorSwitch = true;
+  ASSERT_EQ(recorder.boxes().size(), 2u);
+  EXPECT_EQ(recorder.boxes()[0].text, "scenefile not found");
+  EXPECT_EQ(recorder.boxes()[0].caption, "scenefile error");
+  EXPECT_EQ(recorder.boxes()[0].flags, platform::MB_OK | platform::MB_ICONWARNING);
+  EXPECT_EQ(s.magnetCount, 1);
+}
+
+TEST(SceneLoader, FogValueNeedsACurrentContext) {
+  testsupport::ensureGlContext();
+  glFogf(GL_FOG_END, 7.0f);
+  testsupport::releaseGlContext();
+  ASSERT_FALSE(platform::glContextCurrent());
+  Scene s;
+  load(s, "FOGVALUE=42\nEOF\n");
+  testsupport::ensureGlContext();
+  float end = 0;
+  glGetFloatv(GL_FOG_END, &end);
+  EXPECT_EQ(end, 7.0f);
+}
+
+class SceneLoaderGl : public testsupport::GlTest {};
+
+TEST_F(SceneLoaderGl, FogValueSetsTheFogEndOfTheCurrentContext) {
+  glFogf(GL_FOG_END, 7.0f);
+  Scene s;
+  load(s, "FOGVALUE=-12.5\nFOGVALUE=junk\nEOF\n");
+  float end = 0;
+  glGetFloatv(GL_FOG_END, &end);
+  EXPECT_EQ(end, -12.5f);  // a value that does not parse changes nothing
+  EXPECT_FALSE(s.fogEnabled);
+}
+
+}  // namespace
