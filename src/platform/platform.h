@@ -7,11 +7,13 @@
 // Not here: GL itself (the program calls OpenGL 1.1 and GLU directly).
 //
 // Win32 vocabulary is kept where the program's behaviour is stated in it
-// (box flags and answers), so the calls read like the originals they stand
-// in for.
+// (box flags and answers, window messages, virtual-key codes, the audio
+// library's calls), so the calls read like the originals they stand in for.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -69,5 +71,216 @@ TimerSource setTimerSource(TimerSource source);  // nullptr restores the real on
 
 // True when a GL context is current on the calling thread (wglGetCurrentContext).
 bool glContextCurrent();
+
+// ---- Window, GL context and message queue (user32, GDI, WGL) -------------
+//
+// One process, one GL window (sdl_window.cpp). The calls keep Win32's order
+// and failure points; where SDL fixes something at another moment (the pixel
+// format when a GL window is made) the stand-in does what it takes to give
+// the Win32 outcome, and says so.
+
+struct NativeWindow;                   // a window made by createWindow
+using WindowHandle = NativeWindow*;    // HWND
+using DeviceContext = NativeWindow*;   // HDC: the window itself stands in for its DC
+using RenderContext = void*;           // HGLRC
+
+// Window messages, with their Win32 values.
+constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
+constexpr uint32_t WM_CLOSE = 0x0010;
+constexpr uint32_t WM_QUIT = 0x0012;
+constexpr uint32_t WM_KEYDOWN = 0x0100;
+constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
+
+// WM_SYSCOMMAND wParams.
+constexpr uintptr_t SC_CLOSE = 0xF060;
+constexpr uintptr_t SC_SCREENSAVE = 0xF140;
+constexpr uintptr_t SC_MONITORPOWER = 0xF170;
+
+// WM_ACTIVATE wParams.
+constexpr uintptr_t WA_INACTIVE = 0;
+constexpr uintptr_t WA_ACTIVE = 1;
+
+// Virtual-key codes (the ones with names; letters are 'A'..'Z' = 65..90 and
+// digits '0'..'9' = 48..57, as in Win32).
+constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
+                  VK_CONTROL = 0x11, VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14,
+                  VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
+                  VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
+                  VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+                  VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
+                  VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F4 = 0x73, VK_F12 = 0x7B,
+                  VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB,
+                  VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE,
+                  VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC,
+                  VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
+
+// The virtual-key code of an SDL keycode (SDL_Keycode), 0 for keys that have
+// none here. Shift, Control and Alt map to their side-neutral codes.
+uint8_t virtualKeyOf(int32_t sdlKeycode);
+
+// One queued message (MSG).
+struct Message {
+  WindowHandle window = nullptr;  // target window; null for thread messages (WM_QUIT)
+  uint32_t message = 0;           // WM_*
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+};
+
+// The window class's procedure (WNDPROC).
+using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                     intptr_t lParam);
+
+// RegisterClass: starts SDL's video and keeps the procedure for the class's
+// windows. False when video cannot start. One class at a time.
+bool registerWindowClass(const char* className, WindowProcedure procedure);
+// UnregisterClass: stops video. False when the class is not registered or
+// a window of it still exists.
+bool unregisterWindowClass(const char* className);
+
+// ChangeDisplaySettings (mode, CDS_FULLSCREEN). Succeeds when the display
+// offers exactly width x height with 32 bits per pixel (or, under Wayland,
+// where modes cannot be switched, always: scaled full screen stands in). The
+// mode is taken by the next full-screen createWindow.
+constexpr int DISP_CHANGE_SUCCESSFUL = 0;
+constexpr int DISP_CHANGE_BADMODE = -2;
+int changeDisplayMode(int width, int height, int bitsPerPixel);
+// ChangeDisplaySettings (null, 0): the desktop's own mode again.
+void restoreDisplayMode();
+
+// ShowCursor.
+void showCursor(bool show);
+
+// CreateWindowEx, reduced to what the program uses: a hidden window whose
+// client area is width x height at (x, y), full screen in the mode chosen
+// by changeDisplayMode when `fullscreen`. Null on failure.
+WindowHandle createWindow(const char* title, int x, int y, int width, int height, bool fullscreen);
+// DestroyWindow. False for an unknown window.
+bool destroyWindow(WindowHandle window);
+// ShowWindow (SW_SHOW), SetForegroundWindow, SetFocus.
+void showWindow(WindowHandle window);
+void setForegroundWindow(WindowHandle window);
+void setFocus(WindowHandle window);
+// SetWindowText.
+void setWindowText(WindowHandle window, const char* text);
+// The window's GL drawable in pixels (differs from its size in screen units
+// on high-density displays). 0 x 0 for an unknown window.
+void drawableSize(WindowHandle window, int* width, int* height);
+
+// GetDC / ReleaseDC.
+DeviceContext getDeviceContext(WindowHandle window);
+bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext);
+
+// PIXELFORMATDESCRIPTOR, the fields the program sets.
+constexpr uint32_t PFD_DOUBLEBUFFER = 0x01;
+constexpr uint32_t PFD_DRAW_TO_WINDOW = 0x04;
+constexpr uint32_t PFD_SUPPORT_OPENGL = 0x20;
+constexpr uint8_t PFD_TYPE_RGBA = 0;
+constexpr uint8_t PFD_MAIN_PLANE = 0;
+struct PixelFormatDescriptor {
+  uint16_t nSize = 40;       // bytes of the Win32 record
+  uint16_t nVersion = 1;
+  uint32_t dwFlags = 0;      // PFD_*
+  uint8_t iPixelType = PFD_TYPE_RGBA;
+  uint8_t cColorBits = 0;    // 16, 24 or 32
+  uint8_t cAlphaBits = 0;
+  uint8_t cAccumBits = 0;
+  uint8_t cDepthBits = 0;
+  uint8_t cStencilBits = 0;
+  uint8_t cAuxBuffers = 0;
+  uint8_t iLayerType = PFD_MAIN_PLANE;
+};
+// ChoosePixelFormat: 1 when the request can be met by a GL window, else 0.
+int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
+// SetPixelFormat. SDL fixes a GL window's format when it makes the window,
+// so this remakes the (still hidden) window with the format; false when
+// that fails.
+bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor);
+
+// wglCreateContext / wglMakeCurrent / wglDeleteContext / SwapBuffers.
+// makeCurrent (null, null) releases the current context. swapBuffers on a
+// null device context does nothing. Swaps wait for vertical sync where the
+// driver offers it.
+RenderContext createRenderContext(DeviceContext deviceContext);
+bool makeCurrent(DeviceContext deviceContext, RenderContext renderContext);
+bool deleteRenderContext(RenderContext renderContext);
+void swapBuffers(DeviceContext deviceContext);
+
+// PeekMessage (PM_REMOVE): takes the oldest message, false when none waits.
+// Never waits. SDL's events become messages here: the window's close
+// button, Alt+F4 and SIGINT/SIGTERM WM_CLOSE; keys WM_KEYDOWN/WM_KEYUP with
+// virtual-key codes; size changes WM_SIZE (drawable width in the low 16 bits
+// of lParam, height in the high 16); focus changes WM_ACTIVATE.
+bool peekMessage(Message& message);
+// PostMessage / PostQuitMessage: append to the queue.
+void postMessage(const Message& message);
+void postQuitMessage(int exitCode);
+// DispatchMessage: runs the class's procedure for a message of a live
+// window; thread messages and messages of unknown windows are not
+// dispatched (result 0).
+intptr_t dispatchMessage(const Message& message);
+// DefWindowProc: SC_CLOSE becomes WM_CLOSE to the window; else nothing, 0.
+intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// ---- Audio library (the BASS 0.7 interface) --------------------------------
+//
+// The calls of the audio library the demo was written against, over a
+// replaceable backend: SDL2_mixer's music stream by default (sdl_audio.cpp),
+// a recorder in tests, nothing audible in capture tools.
+
+constexpr uint32_t AudioInterfaceVersion = 0x70000;  // "0.7": high word 7, low word 0
+constexpr uint32_t AudioLevelFull = 32768;           // channel level of a full-scale peak
+
+struct AudioBackend {
+  uint32_t (*getVersion)();
+  // device -1 is the default output; frequency in Hz.
+  bool (*init)(int device, uint32_t frequency, uint32_t flags, WindowHandle window);
+  bool (*start)();
+  // A stream over the file's bytes from offset (length 0: to the end); its
+  // format is recognised from the content. 0 on failure.
+  uint32_t (*streamCreateFile)(const char* path, uint64_t offset, uint64_t length, uint32_t flags);
+  bool (*streamPlay)(uint32_t stream, bool flush, uint32_t flags);
+  // Peak of the most recently mixed block, 0 .. AudioLevelFull per channel:
+  // left in the low word, right in the high word. 0 when not playing.
+  uint32_t (*channelGetLevel)(uint32_t channel);
+  // Output volume 0 .. 100; false (and no change) outside that range.
+  bool (*setVolume)(int volume);
+  bool (*streamFree)(uint32_t stream);
+  void (*free)();
+};
+
+// The SDL2_mixer backend, and the one in use (SDL2_mixer's until replaced).
+const AudioBackend& sdlMixerAudio();
+// Installs a backend; returns the one that was in place.
+AudioBackend setAudioBackend(const AudioBackend& backend);
+
+// BASS_GetVersion, BASS_Init, BASS_Start, BASS_StreamCreateFile,
+// BASS_StreamPlay, BASS_ChannelGetLevel, BASS_SetVolume, BASS_StreamFree and
+// BASS_Free through the installed backend.
+uint32_t audioGetVersion();
+bool audioInit(int device, uint32_t frequency, uint32_t flags, WindowHandle window);
+bool audioStart();
+uint32_t audioStreamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t flags);
+bool audioStreamPlay(uint32_t stream, bool flush, uint32_t flags);
+uint32_t audioChannelGetLevel(uint32_t channel);
+bool audioSetVolume(int volume);
+bool audioStreamFree(uint32_t stream);
+void audioFree();
+
+// ---- Bitmap reader (auxDIBImageLoad) ---------------------------------------
+
+// A picture as 24-bit RGB: R, G, B per pixel, rows with no gap bytes, the
+// bottom row of the picture first.
+struct RgbImage {
+  int32_t width = 0;           // pixels
+  int32_t height = 0;          // pixels
+  std::vector<uint8_t> bytes;  // width * height * 3
+};
+
+// Reads a Windows bitmap file (1, 4, 8, 16, 24 or 32 bits per pixel, either
+// header form, bottom-up or top-down). Nothing when the file cannot be read
+// or is not such a bitmap, or has no pixels.
+std::optional<RgbImage> readBitmap(const char* path);
 
 }  // namespace platform

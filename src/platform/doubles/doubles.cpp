@@ -7,6 +7,8 @@ namespace {
 std::vector<RecordedBox> recordedBoxes;
 std::deque<int> queuedAnswers;
 uint32_t manualNow = 0;
+uint32_t manualStep = 0;
+uint32_t manualReadings = 0;
 
 int recordBox(const char* text, const char* caption, unsigned flags) {
   recordedBoxes.push_back({text ? text : "", caption ? caption : "", flags});
@@ -20,7 +22,56 @@ int recordBox(const char* text, const char* caption, unsigned flags) {
 
 void throwProcessEnded(int exitCode) { throw ProcessEnded{exitCode}; }
 
-uint32_t manualMilliseconds() { return manualNow; }
+uint32_t manualMilliseconds() {
+  const uint32_t now = manualNow;
+  manualNow += manualStep;
+  ++manualReadings;
+  return now;
+}
+
+AudioRecorder* recorder = nullptr;  // the one installed
+std::vector<AudioCall> audioCalls;
+std::vector<int> audioVolumes;
+int audioLevelQueries = 0;
+
+void record(const char* name, int64_t value = 0, const char* path = "") {
+  audioCalls.push_back({name, value, path ? path : ""});
+}
+
+uint32_t recordedVersion() {
+  record("getVersion");
+  return recorder->version;
+}
+bool recordedInit(int device, uint32_t, uint32_t, WindowHandle) {
+  record("init", device);
+  return recorder->initSucceeds;
+}
+bool recordedStart() {
+  record("start");
+  return true;
+}
+uint32_t recordedStreamCreateFile(const char* path, uint64_t, uint64_t, uint32_t) {
+  record("streamCreateFile", 0, path);
+  return recorder->stream;
+}
+bool recordedStreamPlay(uint32_t stream, bool, uint32_t) {
+  record("streamPlay", stream);
+  return recorder->playSucceeds && stream != 0;
+}
+uint32_t recordedChannelGetLevel(uint32_t) {
+  ++audioLevelQueries;
+  return recorder->level;
+}
+bool recordedSetVolume(int volume) {
+  record("setVolume", volume);
+  audioVolumes.push_back(volume);
+  return volume >= 0 && volume <= 100;
+}
+bool recordedStreamFree(uint32_t stream) {
+  record("streamFree", stream);
+  return stream != 0;
+}
+void recordedFree() { record("free"); }
 
 }  // namespace
 
@@ -37,10 +88,37 @@ ProcessEndTrap::~ProcessEndTrap() { setProcessEndHandler(previous); }
 
 ManualTimer::ManualTimer(uint32_t start) : previous(setTimerSource(manualMilliseconds)) {
   manualNow = start;
+  manualStep = 0;
+  manualReadings = 0;
 }
 ManualTimer::~ManualTimer() { setTimerSource(previous); }
 void ManualTimer::set(uint32_t milliseconds) { manualNow = milliseconds; }
 void ManualTimer::advance(uint32_t milliseconds) { manualNow += milliseconds; }
 uint32_t ManualTimer::now() const { return manualNow; }
+void ManualTimer::stepEachRead(uint32_t milliseconds) { manualStep = milliseconds; }
+uint32_t ManualTimer::readings() const { return manualReadings; }
+
+AudioRecorder::AudioRecorder()
+    : previous(setAudioBackend({recordedVersion, recordedInit, recordedStart,
+                                recordedStreamCreateFile, recordedStreamPlay,
+                                recordedChannelGetLevel, recordedSetVolume, recordedStreamFree,
+                                recordedFree})) {
+  recorder = this;
+  audioCalls.clear();
+  audioVolumes.clear();
+  audioLevelQueries = 0;
+}
+AudioRecorder::~AudioRecorder() {
+  setAudioBackend(previous);
+  recorder = nullptr;
+}
+std::vector<AudioCall>& AudioRecorder::calls() { return audioCalls; }
+std::vector<int>& AudioRecorder::volumes() { return audioVolumes; }
+int AudioRecorder::levelQueries() const { return audioLevelQueries; }
+std::vector<std::string> AudioRecorder::names() const {
+  std::vector<std::string> names;
+  for (const AudioCall& call : audioCalls) names.push_back(call.name);
+  return names;
+}
 
 }  // namespace platform::doubles

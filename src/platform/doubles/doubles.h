@@ -62,9 +62,49 @@ struct ManualTimer {
   void set(uint32_t milliseconds);
   void advance(uint32_t milliseconds);  // wraps like the real counter
   uint32_t now() const;
+  // From now on every reading advances the timer by `milliseconds` after
+  // returning it (0, the start setting: readings do not move it), so a loop
+  // that reads the timer once per frame runs at a fixed frame step.
+  void stepEachRead(uint32_t milliseconds);
+  uint32_t readings() const;  // readings taken since construction
 
  private:
   TimerSource previous;
+};
+
+// One call to the audio library, as it was made.
+struct AudioCall {
+  std::string name;  // "getVersion", "init", "start", "streamCreateFile", "streamPlay",
+                     // "channelGetLevel", "setVolume", "streamFree", "free"
+  int64_t value = 0;  // init: device; streamPlay, channelGetLevel, streamFree: the
+                      // handle; setVolume: the volume; otherwise 0
+  std::string path;   // streamCreateFile: the path
+};
+
+// Installs an audio backend that records every call and answers from its
+// settings; nothing is played. Calls other than channelGetLevel are kept in
+// calls(); levels are only counted, since a frame loop asks every frame.
+struct AudioRecorder {
+  AudioRecorder();
+  ~AudioRecorder();
+  AudioRecorder(const AudioRecorder&) = delete;
+  AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+  // Answers.
+  uint32_t version = AudioInterfaceVersion;
+  bool initSucceeds = true;
+  uint32_t stream = 1;  // the handle streamCreateFile gives (0: creation fails)
+  bool playSucceeds = true;
+  uint32_t level = 0;   // what channelGetLevel gives
+
+  std::vector<AudioCall>& calls();
+  std::vector<int>& volumes();  // every setVolume argument, in order
+  int levelQueries() const;
+  // The names of calls(), in order, for comparing call sequences.
+  std::vector<std::string> names() const;
+
+ private:
+  AudioBackend previous;
 };
 
 }  // namespace platform::doubles

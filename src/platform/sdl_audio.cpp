@@ -1,0 +1,193 @@
+// sdl_audio.cpp - the audio library's calls over SDL2_mixer's music stream,
+// and the switchable backend they go through.
+//
+// One output, streams made from files (the format found from the content:
+// whatever SDL2_mixer streams, Ogg Vorbis, WAV, FLAC, MP3, ...), the music
+// channel playing one of them. A post-mix hook measures each mixed block's
+// peak for the channel level and applies the output volume. Not here: what
+// the program does with the level and volume (the demo clock).
+// Depends on SDL2 and SDL2_mixer.
+#include "platform/audio_mix.h"
+#include "platform/platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+
+uint32_t measureAndScale(int16_t* samples, size_t frames, int channels, int volume) {
+  if (!samples || channels <= 0) return 0;
+  uint32_t peak[2] = {0, 0};
+  for (size_t f = 0; f < frames; ++f)
+    for (int c = 0; c < channels && c < 2; ++c) {
+      const uint32_t magnitude = uint32_t(std::abs(int32_t(samples[f * size_t(channels) + size_t(c)])));
+      if (magnitude > peak[c]) peak[c] = magnitude;
+    }
+  if (channels == 1) peak[1] = peak[0];
+  if (volume < 100) {
+    const int32_t v = volume < 0 ? 0 : volume;
+    for (size_t i = 0; i < frames * size_t(channels); ++i)
+      samples[i] = int16_t(int32_t(samples[i]) * v / 100);
+  }
+  return peak[0] | peak[1] << 16;
+}
+
+namespace {
+
+constexpr int MixerChunkFrames = 2048;  // about 46 ms at 44100 Hz
+
+bool outputOpen = false;
+int outputChannels = 2;
+std::vector<Mix_Music*> streams;  // stream handle h is streams[h - 1]; null once freed
+uint32_t playingStream = 0;
+// Shared with SDL's audio thread.
+std::atomic<int> outputVolume{100};
+std::atomic<uint32_t> lastLevel{0};
+
+void postMix(void*, Uint8* stream, int bytes) {
+  const size_t frames = size_t(bytes) / sizeof(int16_t) / size_t(outputChannels);
+  lastLevel = measureAndScale(reinterpret_cast<int16_t*>(stream), frames, outputChannels,
+                              outputVolume.load());
+}
+
+Mix_Music* streamOf(uint32_t handle) {
+  if (handle == 0 || handle > streams.size()) return nullptr;
+  return streams[handle - 1];
+}
+
+uint32_t mixerVersion() { return AudioInterfaceVersion; }
+
+bool mixerInit(int device, uint32_t frequency, uint32_t, WindowHandle) {
+  if (outputOpen || device != -1 || frequency == 0) return false;  // the default output only
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(int(frequency), AUDIO_S16SYS, 2, MixerChunkFrames) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  int actualFrequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&actualFrequency, &format, &channels) == 0 || format != AUDIO_S16SYS ||
+      channels <= 0) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  outputChannels = channels;
+  outputVolume = 100;
+  lastLevel = 0;
+  Mix_SetPostMix(postMix, nullptr);
+  outputOpen = true;
+  return true;
+}
+
+bool mixerStart() {
+  if (!outputOpen) return false;
+  Mix_ResumeMusic();
+  return true;
+}
+
+uint32_t mixerStreamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t) {
+  if (!outputOpen || !path) return 0;
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (!file) return 0;
+  const Sint64 size = SDL_RWsize(file);
+  if (size < 0 || offset > uint64_t(size) || (length != 0 && length > uint64_t(size) - offset)) {
+    SDL_RWclose(file);
+    return 0;
+  }
+  // SDL2_mixer decodes from the current position to the end of the file;
+  // a length short of the end is not offered.
+  if ((length != 0 && offset + length != uint64_t(size)) ||
+      SDL_RWseek(file, Sint64(offset), RW_SEEK_SET) < 0) {
+    SDL_RWclose(file);
+    return 0;
+  }
+  // MUS_NONE: the type is found from the file's first bytes, not its name.
+  Mix_Music* music = Mix_LoadMUSType_RW(file, MUS_NONE, SDL_TRUE);
+  if (!music) return 0;
+  streams.push_back(music);
+  return uint32_t(streams.size());
+}
+
+bool mixerStreamPlay(uint32_t stream, bool, uint32_t) {
+  Mix_Music* music = streamOf(stream);
+  if (!outputOpen || !music) return false;
+  if (Mix_PlayMusic(music, 1) != 0) return false;  // once through
+  playingStream = stream;
+  return true;
+}
+
+uint32_t mixerChannelGetLevel(uint32_t channel) {
+  if (!outputOpen || channel == 0 || channel != playingStream || !Mix_PlayingMusic()) return 0;
+  return lastLevel.load();
+}
+
+bool mixerSetVolume(int volume) {
+  if (!outputOpen || volume < 0 || volume > 100) return false;
+  outputVolume = volume;
+  return true;
+}
+
+bool mixerStreamFree(uint32_t stream) {
+  Mix_Music* music = streamOf(stream);
+  if (!music) return false;
+  if (stream == playingStream) {
+    Mix_HaltMusic();
+    playingStream = 0;
+  }
+  Mix_FreeMusic(music);
+  streams[stream - 1] = nullptr;
+  return true;
+}
+
+void mixerFree() {
+  if (!outputOpen) return;
+  Mix_HaltMusic();
+  playingStream = 0;
+  for (Mix_Music*& music : streams)
+    if (music) Mix_FreeMusic(music);
+  streams.clear();
+  Mix_SetPostMix(nullptr, nullptr);
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  outputOpen = false;
+}
+
+const AudioBackend mixerBackend{mixerVersion,        mixerInit,      mixerStart,
+                                mixerStreamCreateFile, mixerStreamPlay, mixerChannelGetLevel,
+                                mixerSetVolume,      mixerStreamFree, mixerFree};
+
+AudioBackend backend = mixerBackend;
+
+}  // namespace
+
+const AudioBackend& sdlMixerAudio() { return mixerBackend; }
+
+AudioBackend setAudioBackend(const AudioBackend& next) {
+  const AudioBackend previous = backend;
+  backend = next;
+  return previous;
+}
+
+uint32_t audioGetVersion() { return backend.getVersion(); }
+bool audioInit(int device, uint32_t frequency, uint32_t flags, WindowHandle window) {
+  return backend.init(device, frequency, flags, window);
+}
+bool audioStart() { return backend.start(); }
+uint32_t audioStreamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t flags) {
+  return backend.streamCreateFile(path, offset, length, flags);
+}
+bool audioStreamPlay(uint32_t stream, bool flush, uint32_t flags) {
+  return backend.streamPlay(stream, flush, flags);
+}
+uint32_t audioChannelGetLevel(uint32_t channel) { return backend.channelGetLevel(channel); }
+bool audioSetVolume(int volume) { return backend.setVolume(volume); }
+bool audioStreamFree(uint32_t stream) { return backend.streamFree(stream); }
+void audioFree() { backend.free(); }
+
+}  // namespace platform

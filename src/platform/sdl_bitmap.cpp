@@ -1,0 +1,48 @@
+// sdl_bitmap.cpp - the bitmap reader: a Windows bitmap file as 24-bit RGB
+// rows, bottom row first, the form the texture library uploads.
+//
+// SDL's BMP reader does the file format (1, 4, 8, 16, 24 and 32 bits, the
+// core and info header forms, bottom-up and top-down rows); this file converts its surface to tightly packed RGB and orders the
+// rows. Not here: opening checks and messages (the texture library).
+// Depends on SDL2 (its surface functions need no SDL_Init).
+#include "platform/platform.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+}  // namespace
+
+std::optional<RgbImage> readBitmap(const char* path) {
+  if (!path) return std::nullopt;
+  Surface loaded(SDL_LoadBMP(path));
+  if (!loaded || loaded->w <= 0 || loaded->h <= 0) return std::nullopt;
+  // RGB24 is byte-ordered: R, G, B in memory whatever the machine.
+  Surface rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
+  if (!rgb) return std::nullopt;
+
+  RgbImage image;
+  image.width = rgb->w;
+  image.height = rgb->h;
+  const size_t rowBytes = size_t(rgb->w) * 3;
+  image.bytes.resize(rowBytes * size_t(rgb->h));
+  if (SDL_MUSTLOCK(rgb.get()) && SDL_LockSurface(rgb.get()) != 0) return std::nullopt;
+  const auto* pixels = static_cast<const uint8_t*>(rgb->pixels);
+  // The surface holds the picture top row first; the image wants it last.
+  for (int row = 0; row < rgb->h; ++row)
+    std::memcpy(&image.bytes[size_t(rgb->h - 1 - row) * rowBytes],
+                pixels + size_t(row) * size_t(rgb->pitch), rowBytes);
+  if (SDL_MUSTLOCK(rgb.get())) SDL_UnlockSurface(rgb.get());
+  return image;
+}
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+// The window stand-ins on SDL's offscreen driver: virtual keys, the message
+// queue, SDL events turned into messages, and a GL window's life.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+std::vector<Message> dispatched;
+
+intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  dispatched.push_back({window, message, wParam, lParam});
+  if (message == WM_SYSCOMMAND) return defWindowProc(window, message, wParam, lParam);
+  return 0;
+}
+
+std::vector<Message> drain() {
+  std::vector<Message> taken;
+  Message m;
+  while (peekMessage(m)) taken.push_back(m);
+  return taken;
+}
+
+PixelFormatDescriptor demoDescriptor() {
+  PixelFormatDescriptor pfd;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  pfd.cColorBits = 32;
+  pfd.cDepthBits = 16;
+  return pfd;
+}
+
+// A registered class with one hidden 800 x 600 window.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(registerWindowClass("OpenGL", recordingProcedure));
+    window = createWindow("test", 0, 0, 800, 600, false);
+    ASSERT_NE(window, nullptr);
+    drain();
+    dispatched.clear();
+  }
+  void TearDown() override {
+    destroyWindow(window);
+    EXPECT_TRUE(unregisterWindowClass("OpenGL"));
+  }
+  WindowHandle window = nullptr;
+};
+
+}  // namespace
+
+TEST(VirtualKeys, SdlKeysGetTheirWindowsCodes) {
+  const std::pair<int32_t, int> keys[] = {
+      {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_SPACE, 32},
+      {SDLK_a, 65},      {SDLK_z, 90},      {SDLK_0, 48},        {SDLK_9, 57},
+      {SDLK_LEFT, 37},   {SDLK_UP, 38},     {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
+      {SDLK_F1, 112},    {SDLK_F12, 123},   {SDLK_LSHIFT, 16},   {SDLK_RCTRL, 17},
+      {SDLK_LALT, 18},   {SDLK_KP_0, 96},   {SDLK_KP_9, 105},    {SDLK_TAB, 9},
+      {SDLK_BACKSPACE, 8}, {SDLK_DELETE, 46}, {SDLK_PAGEUP, 33},  {SDLK_COMMA, 188},
+      {SDLK_F13, 0},     {SDLK_MUTE, 0},
+  };
+  for (const auto& [key, vk] : keys) EXPECT_EQ(virtualKeyOf(key), vk) << SDL_GetKeyName(key);
+}
+
+TEST(MessageQueue, TakesOneMessageAtATimeInOrder) {
+  postMessage({nullptr, WM_KEYDOWN, VK_ESCAPE, 0});
+  postMessage({nullptr, WM_KEYUP, VK_ESCAPE, 0});
+  postQuitMessage(0);
+  const auto taken = drain();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[0].message, WM_KEYDOWN);
+  EXPECT_EQ(taken[1].message, WM_KEYUP);
+  EXPECT_EQ(taken[2].message, WM_QUIT);
+  EXPECT_EQ(taken[2].wParam, 0u);
+  EXPECT_EQ(taken[2].window, nullptr);
+  Message none;
+  EXPECT_FALSE(peekMessage(none));
+  EXPECT_EQ(dispatchMessage(taken[0]), 0);  // a thread message goes to no procedure
+}
+
+TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
+  // The SDL window behind the handle, found by its title.
+  SDL_Window* sdl = nullptr;
+  for (Uint32 i = 1; i < 64 && !sdl; ++i)
+    if (SDL_Window* w = SDL_GetWindowFromID(i); w && SDL_GetWindowTitle(w) == std::string("test"))
+      sdl = w;
+  ASSERT_NE(sdl, nullptr);
+  const Uint32 windowId = SDL_GetWindowID(sdl);
+
+  auto key = [&](Uint32 type, SDL_Keycode sym, Uint16 mod, Uint8 repeat) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.type = type;
+    e.key.windowID = windowId;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  auto windowEvent = [&](Uint8 event, Uint32 target) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = target;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  };
+  key(SDL_KEYDOWN, SDLK_ESCAPE, 0, 0);
+  key(SDL_KEYDOWN, SDLK_ESCAPE, 0, 1);
+  key(SDL_KEYUP, SDLK_ESCAPE, 0, 0);
+  key(SDL_KEYDOWN, SDLK_F13, 0, 0);  // no code: no message
+  key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT, 0);
+  windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, windowId);
+  windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, windowId);
+  windowEvent(SDL_WINDOWEVENT_CLOSE, windowId + 1000);  // not ours
+  windowEvent(SDL_WINDOWEVENT_CLOSE, windowId);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+
+  const auto taken = drain();
+  struct Expected {
+    uint32_t message;
+    uintptr_t wParam;
+  };
+  const Expected expected[] = {{WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE},
+                               {WM_SYSCOMMAND, SC_CLOSE}, {WM_SIZE, 0},       {WM_ACTIVATE, WA_ACTIVE},
+                               {WM_CLOSE, 0},            {WM_CLOSE, 0}};
+  ASSERT_EQ(taken.size(), std::size(expected));
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(taken[i].window, window);
+    EXPECT_EQ(taken[i].message, expected[i].message);
+    EXPECT_EQ(taken[i].wParam, expected[i].wParam);
+  }
+  EXPECT_EQ(taken[0].lParam & (1 << 30), 0);  // first press
+  EXPECT_NE(taken[1].lParam & (1 << 30), 0);  // repeat: the key was down
+  EXPECT_EQ(taken[4].lParam, intptr_t(800 | 600 << 16));
+
+  // Dispatch runs the class's procedure; Alt+F4's system command becomes a
+  // WM_CLOSE through the default processing.
+  dispatchMessage(taken[3]);
+  ASSERT_EQ(dispatched.size(), 2u);
+  EXPECT_EQ(dispatched[0].message, WM_SYSCOMMAND);
+  EXPECT_EQ(dispatched[1].message, WM_CLOSE);
+  EXPECT_EQ(dispatched[1].window, window);
+}
+
+TEST_F(WindowTest, GlWindowLifeFollowsWin32Order) {
+  EXPECT_FALSE(unregisterWindowClass("OpenGL"));  // a window of the class still lives
+  DeviceContext dc = getDeviceContext(window);
+  ASSERT_EQ(dc, window);
+  EXPECT_EQ(createRenderContext(dc), nullptr);  // no pixel format yet
+
+  PixelFormatDescriptor noGl = demoDescriptor();
+  noGl.dwFlags = PFD_DRAW_TO_WINDOW;
+  PixelFormatDescriptor oddBits = demoDescriptor();
+  oddBits.cColorBits = 12;
+  EXPECT_EQ(choosePixelFormat(dc, noGl), 0);
+  EXPECT_EQ(choosePixelFormat(dc, oddBits), 0);
+  EXPECT_EQ(choosePixelFormat(nullptr, demoDescriptor()), 0);
+  const int format = choosePixelFormat(dc, demoDescriptor());
+  ASSERT_NE(format, 0);
+  ASSERT_TRUE(setPixelFormat(dc, format, demoDescriptor()));
+  EXPECT_FALSE(setPixelFormat(dc, format, demoDescriptor()));  // once per window
+
+  RenderContext rc = createRenderContext(dc);
+  ASSERT_NE(rc, nullptr);
+  ASSERT_TRUE(makeCurrent(dc, rc));
+  EXPECT_TRUE(glContextCurrent());
+  int depth = 0, alpha = -1;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
+  SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
+  EXPECT_GE(depth, 16);
+  EXPECT_EQ(alpha, 0);
+  int width = 0, height = 0;
+  drawableSize(window, &width, &height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+
+  EXPECT_TRUE(makeCurrent(nullptr, nullptr));
+  EXPECT_FALSE(glContextCurrent());
+  EXPECT_TRUE(deleteRenderContext(rc));
+  EXPECT_FALSE(deleteRenderContext(rc));
+  EXPECT_TRUE(releaseDeviceContext(window, dc));
+  EXPECT_TRUE(destroyWindow(window));
+  EXPECT_FALSE(destroyWindow(window));
+  EXPECT_FALSE(releaseDeviceContext(window, dc));
+  window = nullptr;
+}
+
+TEST(WindowClass, WindowsNeedTheClassAndTheClassIsRegisteredOnce) {
+  EXPECT_EQ(createWindow("x", 0, 0, 800, 600, false), nullptr);
+  EXPECT_FALSE(unregisterWindowClass("OpenGL"));
+  ASSERT_TRUE(registerWindowClass("OpenGL", recordingProcedure));
+  EXPECT_FALSE(registerWindowClass("OpenGL", recordingProcedure));
+  EXPECT_FALSE(unregisterWindowClass("Other"));
+  EXPECT_TRUE(unregisterWindowClass("OpenGL"));
+}
