@@ -1,0 +1,40 @@
+// render_state.h - the fixed GL state and the texture library.
+//
+// initRenderState runs once, right after the window opened: it builds every
+// texture named by texture.dat (ids in TextureTable, textures.h) and sets
+// the state the rest of the program assumes: smooth shading, sphere-map
+// texture generation, depth test less-or-equal, additive blending
+// (source alpha, one), linear black fog starting at -10. Fog itself is
+// switched on by scenes and its end set by the timeline.
+// Not here: overlay cards (overlay_card.h).
+// Depends on the platform layer (boxes, text files, the bitmap reader), GL and GLU.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <optional>
+
+namespace display {
+
+// Information boxes of the loader stay hidden while this is on; error
+// boxes are always shown.
+extern bool suppressTextureMessages;
+
+extern const float fogColour[4];  // RGBA (0, 0, 0, 1)
+
+constexpr char TextureListPath[] = "texture.dat";  // relative to the current directory
+constexpr int TextureLineChars = 98;               // characters one read takes at most
+
+// Builds the texture library, then sets the fixed state. False when the
+// library failed (its box has been shown; no state is set then).
+bool initRenderState();
+
+// One mipmapped texture per line of texture.dat; false at the first file
+// that cannot be read (textures already built stay).
+bool loadTextureList();
+
+// The bitmap at path, or nothing for a null path, a file that cannot be
+// opened for reading, or one the bitmap reader refuses.
+std::optional<platform::RgbImage> loadBitmap(const char* path);
+
+}  // namespace display

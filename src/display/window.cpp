@@ -1,0 +1,169 @@
+// window.cpp - opening and closing the GL window, resize, window procedure
+// and message pump.
+#include "display/window.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace display {
+
+using namespace platform;
+
+DisplayWindowState DisplayWindow;
+uint8_t KeyState[KeyCount] = {};
+bool quitRequested = false;
+int32_t exitCode = 0;
+
+namespace {
+
+constexpr double FieldOfView = 65.0;  // degrees, vertical
+constexpr float NearPlane = 0.1f;     // passed widened, as the single-precision value
+constexpr double FarPlane = 100.0;
+constexpr int DepthBits = 16;
+
+void errorBox(const char* text) { showMessageBox(text, "ERROR", MB_OK | MB_ICONEXCLAMATION); }
+void shutdownBox(const char* text) {
+  showMessageBox(text, "SHUTDOWN ERROR", MB_OK | MB_ICONINFORMATION);
+}
+
+// From the first opening on: double-buffered RGBA for a window, the
+// opening's colour bits, 16-bit depth, no alpha, stencil, accumulation or
+// auxiliary buffers.
+bool descriptorBuilt = false;
+PixelFormatDescriptor descriptor;
+
+// Closes what was opened, then shows the failure.
+bool failOpening(const char* text) {
+  closeDisplayWindow();
+  errorBox(text);
+  return false;
+}
+
+}  // namespace
+
+bool openDisplayWindow(const char* title, int width, int height, int bits, bool fullscreen) {
+  DisplayWindow.fullscreen = fullscreen;
+  if (!registerWindowClass(WindowClassName, windowProcedure)) {
+    errorBox("Failed To Register The Window Class.");
+    return false;
+  }
+  if (DisplayWindow.fullscreen && changeDisplayMode(width, height, bits) != DISP_CHANGE_SUCCESSFUL) {
+    const int answer = showMessageBox(
+        "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?",
+        FallbackCaption, MB_YESNO | MB_ICONEXCLAMATION);
+    if (answer != IDYES) {
+      showMessageBox("Program Will Now Close.", "ERROR", MB_OK | MB_ICONSTOP);
+      return false;  // the class stays registered; the process ends soon after
+    }
+    DisplayWindow.fullscreen = false;
+  }
+  if (DisplayWindow.fullscreen) showCursor(false);
+
+  // SDL sizes a window by its client area, so no frame adjustment is needed
+  // for the client area to be width x height.
+  DisplayWindow.window = createWindow(title, 0, 0, width, height, DisplayWindow.fullscreen);
+  if (!DisplayWindow.window) return failOpening("Window Creation Error.");
+
+  if (!descriptorBuilt) {
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = uint8_t(bits);
+    descriptor.cDepthBits = DepthBits;
+    descriptor.iLayerType = PFD_MAIN_PLANE;
+    descriptorBuilt = true;
+  }
+
+  DisplayWindow.deviceContext = getDeviceContext(DisplayWindow.window);
+  if (!DisplayWindow.deviceContext) return failOpening("Can't Create A GL Device Context.");
+  const int format = choosePixelFormat(DisplayWindow.deviceContext, descriptor);
+  if (format == 0) return failOpening("Can't Find A Suitable PixelFormat.");
+  if (!setPixelFormat(DisplayWindow.deviceContext, format, descriptor))
+    return failOpening("Can't Set The PixelFormat.");
+  DisplayWindow.renderContext = createRenderContext(DisplayWindow.deviceContext);
+  if (!DisplayWindow.renderContext) return failOpening("Can't Create A GL Rendering Context.");
+  if (!makeCurrent(DisplayWindow.deviceContext, DisplayWindow.renderContext))
+    return failOpening("Can't Activate The GL Rendering Context.");
+
+  showWindow(DisplayWindow.window);
+  setForegroundWindow(DisplayWindow.window);
+  setFocus(DisplayWindow.window);
+  // On high-density displays the drawable has more pixels than the window
+  // has screen units; the viewport must cover the drawable.
+  int drawableWidth = 0, drawableHeight = 0;
+  drawableSize(DisplayWindow.window, &drawableWidth, &drawableHeight);
+  if (drawableWidth > 0 && drawableHeight > 0)
+    resizeViewport(drawableWidth, drawableHeight);
+  else
+    resizeViewport(width, height);
+  return true;
+}
+
+void closeDisplayWindow() {
+  if (DisplayWindow.fullscreen) {
+    restoreDisplayMode();
+    showCursor(true);
+  }
+  if (DisplayWindow.renderContext) {
+    if (!makeCurrent(nullptr, nullptr)) shutdownBox("Release Of DC And RC Failed.");
+    if (!deleteRenderContext(DisplayWindow.renderContext))
+      shutdownBox("Release Rendering Context Failed.");
+    DisplayWindow.renderContext = nullptr;
+  }
+  if (DisplayWindow.deviceContext) {
+    if (!releaseDeviceContext(DisplayWindow.window, DisplayWindow.deviceContext))
+      shutdownBox("Release Device Context Failed.");
+    DisplayWindow.deviceContext = nullptr;
+  }
+  if (DisplayWindow.window) {
+    if (!destroyWindow(DisplayWindow.window)) shutdownBox("Could Not Release hWnd.");
+    DisplayWindow.window = nullptr;
+  }
+  if (!unregisterWindowClass(WindowClassName)) shutdownBox("Could Not Unregister Class.");
+}
+
+void resizeViewport(int width, int height) {
+  if (!glContextCurrent()) return;  // a WM_SIZE during creation: opening sets the viewport
+  if (height == 0) height = 1;
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(FieldOfView, double(width) / double(height), double(NearPlane), FarPlane);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case WM_ACTIVATE: return 0;
+    case WM_SYSCOMMAND:
+      if (wParam == SC_SCREENSAVE || wParam == SC_MONITORPOWER) return 0;
+      break;
+    case WM_CLOSE: postQuitMessage(0); return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      // Codes past the table are not keys this program knows; they must not
+      // write outside it.
+      if (wParam < KeyCount) KeyState[wParam] = message == WM_KEYDOWN ? 1 : 0;
+      return 0;
+    case WM_SIZE:
+      resizeViewport(int(uint32_t(lParam) & 0xFFFFu), int((uint32_t(lParam) >> 16) & 0xFFFFu));
+      return 0;
+    default: break;
+  }
+  return defWindowProc(window, message, wParam, lParam);
+}
+
+void pumpMessages() {
+  Message message;
+  if (!peekMessage(message)) return;
+  exitCode = int32_t(uint32_t(message.wParam));
+  if (message.message == WM_QUIT) {
+    quitRequested = true;
+    return;
+  }
+  // Nothing here reads character messages, so no translation is needed
+  // before the dispatch.
+  dispatchMessage(message);
+}
+
+}  // namespace display

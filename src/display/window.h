@@ -1,0 +1,53 @@
+// window.h - the one GL window: opening and closing, the projection set on
+// every resize, the window procedure and the once-per-frame message pump.
+//
+// Process-wide: DisplayWindow (handles and the full-screen switch), KeyState
+// (written only by windowProcedure), quitRequested and exitCode (written by
+// pumpMessages, read by the segment runner and the entry). Every failure of
+// opening or closing is shown in a box with its fixed text.
+// Not here: the render state set once the window is open (render_state.h).
+// Depends on the platform layer and GL/GLU.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+namespace display {
+
+struct DisplayWindowState {
+  platform::WindowHandle window = nullptr;         // the GL window
+  platform::DeviceContext deviceContext = nullptr; // buffers are swapped on it
+  platform::RenderContext renderContext = nullptr; // current from opening to closing
+  bool fullscreen = true;  // full-screen mode in use; off after the windowed fallback
+};
+
+extern DisplayWindowState DisplayWindow;
+
+constexpr int KeyCount = 256;
+extern uint8_t KeyState[KeyCount];  // by virtual-key code: 1 while down, else 0
+extern bool quitRequested;          // the quit message has been taken
+extern int32_t exitCode;            // wParam of the last message taken
+
+// The window class's name, and the caption of the windowed-fallback question.
+constexpr char WindowClassName[] = "OpenGL";
+constexpr char FallbackCaption[] = "Tavu GL";
+
+// Opens the window with its GL context current; false after a failure has
+// been shown. `fullscreen` switches the display to width x height x bits.
+bool openDisplayWindow(const char* title, int width, int height, int bits, bool fullscreen);
+
+// Releases whatever opening acquired, every step even after a failed one.
+void closeDisplayWindow();
+
+// Viewport and projection for a drawable of width x height pixels (height 0
+// is taken as 1). Changes nothing while no GL context is current.
+void resizeViewport(int width, int height);
+
+intptr_t windowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam);
+
+// Takes at most one message from the queue and handles it. Never waits.
+void pumpMessages();
+
+}  // namespace display
