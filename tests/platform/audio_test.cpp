@@ -1,5 +1,6 @@
 // The audio library over SDL2_mixer (on SDL's dummy output), the block
 // measurement behind the channel level and volume, and the recorder.
+#include "wav_files.h"
 #include "platform/audio_mix.h"
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
@@ -21,34 +22,6 @@ std::string tempPath(const char* name) {
   return (std::filesystem::temp_directory_path() /
           (std::string("talv_audio_") + std::to_string(::getpid()) + "_" + name))
       .string();
-}
-
-// A stereo 16-bit WAV of `seconds` holding a square wave of the given peaks.
-void writeSquareWav(const std::string& path, int16_t leftPeak, int16_t rightPeak, int seconds) {
-  const uint32_t rate = 44100, frames = rate * uint32_t(seconds);
-  std::vector<int16_t> samples;
-  for (uint32_t f = 0; f < frames; ++f) {
-    const int sign = (f / 50) % 2 ? -1 : 1;
-    samples.push_back(int16_t(sign * leftPeak));
-    samples.push_back(int16_t(sign * rightPeak));
-  }
-  const uint32_t dataBytes = uint32_t(samples.size() * 2);
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);  // PCM
-  u16(2);
-  u32(rate);
-  u32(rate * 4);
-  u16(4);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
 }
 
 }  // namespace
@@ -80,7 +53,7 @@ TEST(SdlMixerAudio, StreamsAFileByItsContentAndReportsItsLevel) {
   const AudioBackend& mixer = sdlMixerAudio();
   const std::string music = tempPath("matrix2.voc");  // a WAV under another name
   const std::string noise = tempPath("noise.voc");
-  writeSquareWav(music, 16000, 8000, 3);
+  testwav::writeSquareWav(music, 16000, 8000, 3);
   std::ofstream(noise, std::ios::binary) << std::string(4096, 'x');
 
   EXPECT_EQ(mixer.getVersion(), AudioInterfaceVersion);

@@ -1,0 +1,26 @@
+// entry.h - start-up and shutdown of the demo, in their fixed order.
+//
+// Start-up: content, window, render state and textures, music and clock.
+// Shutdown: music, content, window. Every start-up failure has been shown
+// when startDemo returns and gives exit code 1. The entry (main.cpp) runs
+// startDemo, the timeline and shutDownDemo; tools may run them the same way
+// with their own timer and audio backend installed.
+// Depends on the display, the clock and the content.
+#pragma once
+
+namespace driver {
+
+constexpr char WindowTitle[] = "quorvane :: talvenhold";
+constexpr int WindowWidth = 800;   // pixels
+constexpr int WindowHeight = 600;  // pixels
+constexpr int WindowBits = 32;     // bits per pixel
+constexpr int StartFailedCode = 1; // exit code after any start-up failure
+
+// 0 when the demo is ready to run, else the exit code to end with.
+int startDemo();
+
+// Releases everything; returns the exit code of the run: the quit
+// message's wParam when the run was ended by it, else 0.
+int shutDownDemo();
+
+}  // namespace driver

@@ -1,0 +1,35 @@
+// runner.h - the segment runner: eight segments, each a loop of frames until
+// its end mark in demo time, Escape, or the quit message.
+//
+// One frame: one window message, the colour buffer cleared, the segment's
+// body, in segment 8 one step of the music fade (its running out ends the
+// timeline), the clock sampled, the Escape check (which leaves the segment
+// without showing the frame), the buffer swap and the colour reset to
+// opaque white. The formulas of a frame see the time sampled at the end of
+// the previous frame.
+// Depends on the display window, the clock and the timeline.
+#pragma once
+
+#include <cstdint>
+
+namespace driver {
+
+constexpr int SegmentCount = 8;
+// Segment k runs while the demo time (tenths) is below SegmentEndMarks[k - 1].
+constexpr int32_t SegmentEndMarks[SegmentCount] = {260, 543, 817, 955, 1090, 1363, 1778, 2300};
+
+// S: the demo time truncated toward zero just before the current segment's
+// first frame. Read by the segment bodies and the closing fade.
+extern int32_t segmentStart;
+
+// Called once for every frame that is about to be shown (after the Escape
+// check, before the swap), with its segment. Returning false ends the
+// timeline once this frame has been shown. For tools that capture frames or
+// stop early; none is installed in the demo.
+using FrameHook = bool (*)(int segment);
+FrameHook setFrameHook(FrameHook hook);  // returns the previous one; nullptr for none
+
+// Runs segments 1 to 8 and returns.
+void runTimeline();
+
+}  // namespace driver

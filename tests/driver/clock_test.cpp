@@ -1,0 +1,172 @@
+// The demo clock and the music, through the audio recorder and a hand-driven
+// timer: start-up order and failures, sampling, the closing fade, stop, and
+// the two diagnostics.
+#include "display/window.h"
+#include "driver/clock.h"
+#include "platform/doubles/doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+using namespace driver;
+using namespace platform::doubles;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class Clock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DemoClock = {};
+    musicStream = 0;
+  }
+  BoxRecorder boxes;
+  AudioRecorder audio;
+  ManualTimer timer{5000};
+  ProcessEndTrap trap;
+};
+
+}  // namespace
+
+TEST_F(Clock, StartMusicPlaysTheStreamAndStartsTheClock) {
+  DemoClock.time = 99.0f;
+  ASSERT_TRUE(startMusic());
+  EXPECT_EQ(audio.names(), (Names{"getVersion", "init", "start", "streamCreateFile", "streamPlay"}));
+  EXPECT_EQ(audio.calls()[1].value, -1);  // the default output
+  EXPECT_EQ(audio.calls()[3].path, "data/matrix2.voc");
+  EXPECT_EQ(audio.calls()[4].value, 1);  // the stream just made
+  EXPECT_EQ(musicStream, 1u);
+  EXPECT_EQ(DemoClock.time, 0.0f);
+  EXPECT_EQ(DemoClock.startMs, 5000u);
+  EXPECT_TRUE(boxes.boxes().empty());
+
+  stopMusic();
+  EXPECT_EQ(audio.names().back(), "free");
+  EXPECT_EQ(audio.calls()[audio.calls().size() - 2].name, "streamFree");
+  EXPECT_TRUE(audio.volumes().empty());  // the volume is not set back
+}
+
+TEST_F(Clock, WrongVersionIsReportedToTheCallerOnly) {
+  audio.version = 0x70001;
+  EXPECT_FALSE(startMusic());
+  EXPECT_EQ(audio.names(), (Names{"getVersion"}));
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(Clock, AudioFailuresShowTheirBoxFreeTheLibraryAndEndWithCode1) {
+  struct Case {
+    const char* text;
+    bool initSucceeds, playSucceeds;
+    uint32_t stream;
+    Names calls;
+  };
+  const Case cases[] = {
+      {"Can't initialize digital sound system", false, true, 1, {"getVersion", "init", "free"}},
+      {"Can't play stream", true, false, 1,
+       {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"}},
+      {"Can't play stream", true, true, 0,  // no stream made: its play fails
+       {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    audio.calls().clear();
+    boxes.boxes().clear();
+    audio.initSucceeds = c.initSucceeds;
+    audio.playSucceeds = c.playSucceeds;
+    audio.stream = c.stream;
+    try {
+      startMusic();
+      FAIL() << "the process did not end";
+    } catch (const ProcessEnded& ended) {
+      EXPECT_EQ(ended.exitCode, 1);
+    }
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, c.text);
+    EXPECT_EQ(boxes.boxes()[0].caption, "BASS ERROR");
+    EXPECT_EQ(boxes.boxes()[0].flags, platform::MB_OK);
+    EXPECT_EQ(audio.names(), c.calls);
+  }
+}
+
+TEST_F(Clock, SampleTakesElapsedTenthsAndLevels) {
+  struct Case {
+    uint32_t start, now, level;
+    float time;
+    int32_t left, right;
+  };
+  const Case cases[] = {
+      {5000, 6234, 0x00400020, float(1234 * 0.01), 32, 64},
+      {0xFFFFFC18u, 234, 0, float(1234 * 0.01), 0, 0},  // the timer wrapped past 2^32
+      {0, 211000, 0x80008000u, float(211000 * 0.01), 32768, 32768},
+      {100, 100, 0xFFFF, 0.0f, 0xFFFF, 0},
+  };
+  for (const Case& c : cases) {
+    DemoClock.startMs = c.start;
+    timer.set(c.now);
+    audio.level = c.level;
+    sampleClock();
+    EXPECT_EQ(DemoClock.time, c.time);
+    EXPECT_EQ(DemoClock.leftLevel, c.left);
+    EXPECT_EQ(DemoClock.rightLevel, c.right);
+  }
+  EXPECT_FLOAT_EQ(float(1234 * 0.01), 12.34f);
+}
+
+TEST_F(Clock, FadeFallsThreeASecondAndRunsOutAfter333Tenths) {
+  struct Case {
+    int32_t start;
+    float time;
+    int volume;
+    bool over;
+  };
+  const Case cases[] = {
+      {1778, 1778.0f, 100, false},
+      {1778, 1878.0f, 70, false},
+      {0, 140.3333f, 57, false},  // 57.9 is passed as 57
+      {1778, 2111.3f, 0, false},
+      {1778, 2111.4f, 0, true},   // just below 0: the last volume passed is 0
+      {1778, 2200.0f, -26, true}, // after a long stall
+  };
+  for (const Case& c : cases) {
+    DemoClock.time = c.time;
+    audio.volumes().clear();
+    EXPECT_EQ(stepMusicFade(c.start), c.over) << c.time;
+    ASSERT_EQ(audio.volumes().size(), 1u);
+    EXPECT_EQ(audio.volumes()[0], c.volume) << c.time;
+  }
+  // The end is reported first just above 1778 + 333.33.
+  float first = 0.0f;
+  for (float t = 2110.0f; first == 0.0f && t < 2113.0f; t += 0.01f) {
+    DemoClock.time = t;
+    if (stepMusicFade(1778)) first = t;
+  }
+  EXPECT_GT(first, 2111.333f);
+  EXPECT_LT(first, 2111.35f);
+}
+
+TEST_F(Clock, DiagnosticsShowTimeAndLevels) {
+  DemoClock.time = 12.34f;
+  DemoClock.leftLevel = 32;
+  DemoClock.rightLevel = 64;
+  showClockMessage();
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "basstimer: 12.340000");
+  EXPECT_EQ(boxes.boxes()[0].caption, "multimedia info");
+  EXPECT_EQ(boxes.boxes()[0].flags, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+
+  display::DisplayWindow.fullscreen = false;
+  ASSERT_TRUE(display::openDisplayWindow("quorvane :: talvenhold", 800, 600, 32, false));
+  showClockInTitle(1.5f);
+  std::string title;
+  for (Uint32 id = 1; id < 64; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)).rfind("basstimer", 0) == 0)
+      title = SDL_GetWindowTitle(w);
+  display::closeDisplayWindow();
+  display::DisplayWindow.fullscreen = true;
+  EXPECT_EQ(title, "basstimer: 12 left: 32 right: 64 extern: 1.500000");
+  showClockInTitle(2.0f);  // no window: nothing happens
+}

@@ -1,0 +1,271 @@
+// Start-up and shutdown in-process (boxes, their order, exit codes), and the
+// real program started in a temporary directory.
+#include "../platform/bmp_files.h"
+#include "../platform/wav_files.h"
+#include "display/render_state.h"
+#include "display/textures.h"
+#include "display/window.h"
+#include "driver/clock.h"
+#include "driver/entry.h"
+#include "driver/runner.h"
+#include "platform/doubles/doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace driver;
+using namespace platform;
+using namespace platform::doubles;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char Question[] =
+    "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
+
+// A fresh current directory, optionally with a texture list and its bitmap.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    char pattern[] = "/tmp/talv_entry_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(dir);
+  }
+  static void writeTextures() {
+    testbmp::writeBmp("white.bmp", {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}}, 2, 2);
+    std::ofstream("texture.dat") << "white.bmp\n";
+  }
+  fs::path previous, dir;
+};
+
+// In-process start-up with recorded boxes and audio.
+class StartUp : public InTempDir {
+ protected:
+  void SetUp() override {
+    InTempDir::SetUp();
+    display::DisplayWindow.fullscreen = true;
+    display::quitRequested = false;
+    display::exitCode = 0;
+    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+  }
+  void TearDown() override {
+    if (display::DisplayWindow.window) display::closeDisplayWindow();
+    for (uint32_t& name : display::TextureTable) name = 0;
+    display::DisplayWindow.fullscreen = true;
+    display::quitRequested = false;
+    InTempDir::TearDown();
+  }
+  std::vector<std::string> boxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.boxes()) texts.push_back(box.caption + ": " + box.text);
+    return texts;
+  }
+  BoxRecorder boxes;
+  AudioRecorder audio;
+  ManualTimer timer{1000};
+  ProcessEndTrap trap;
+};
+
+std::string fallback() { return std::string("Tavu GL: ") + Question; }
+
+}  // namespace
+
+TEST_F(StartUp, StartsRunsAndShutsDownInOrder) {
+  writeTextures();
+  ASSERT_EQ(startDemo(), 0);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{fallback()});
+  EXPECT_TRUE(glContextCurrent());
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));  // the render state is set
+  EXPECT_NE(display::TextureTable[0], 0u);
+  EXPECT_EQ(audio.names(), (std::vector<std::string>{"getVersion", "init", "start",
+                                                     "streamCreateFile", "streamPlay"}));
+  // One frame, then the last message is a key release: still a success.
+  FrameHook previous = setFrameHook([](int) { return false; });
+  postMessage({display::DisplayWindow.window, WM_KEYUP, 'A', 0});
+  runTimeline();
+  setFrameHook(previous);
+  EXPECT_EQ(display::exitCode, 'A');
+  EXPECT_EQ(shutDownDemo(), 0);
+  const auto names = audio.names();
+  EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
+            (std::vector<std::string>{"streamFree", "free"}));
+  EXPECT_EQ(display::DisplayWindow.window, nullptr);
+  EXPECT_FALSE(glContextCurrent());
+  EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST_F(StartUp, QuitMessageGivesItsCode) {
+  writeTextures();
+  ASSERT_EQ(startDemo(), 0);
+  postMessage({display::DisplayWindow.window, WM_CLOSE, 0, 0});
+  runTimeline();
+  EXPECT_TRUE(display::quitRequested);
+  EXPECT_EQ(shutDownDemo(), 0);
+}
+
+TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
+  struct Case {
+    const char* name;
+    bool textures;
+    int answer;         // to the windowed-fallback question
+    uint32_t version;
+    std::vector<std::string> boxes;
+    unsigned lastFlags;  // of the last box
+    bool windowStays;    // the version failure leaves the window to the process end
+  };
+  const Case cases[] = {
+      {"declined fallback", true, IDNO, AudioInterfaceVersion,
+       {fallback(), "ERROR: Program Will Now Close."}, MB_OK | MB_ICONSTOP, false},
+      {"no texture list", false, IDYES, AudioInterfaceVersion,
+       {fallback(), "multimedia error: Unable to open texture.dat", "ERROR: Initialization Failed."},
+       MB_OK | MB_ICONEXCLAMATION, false},
+      {"wrong audio version", true, IDYES, 0x60000,
+       {fallback(), "Incorrect BASS.DLL: BASS version 0.7 was not loaded"}, MB_OK, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("texture.dat");
+    if (c.textures) writeTextures();
+    boxes.boxes().clear();
+    boxes.answers().push_back(c.answer);
+    audio.version = c.version;
+    display::DisplayWindow.fullscreen = true;  // the fallback of the case before switched it off
+    EXPECT_EQ(startDemo(), 1);
+    EXPECT_EQ(boxTexts(), c.boxes);
+    EXPECT_EQ(display::DisplayWindow.window != nullptr, c.windowStays);
+    ASSERT_FALSE(boxes.boxes().empty());
+    EXPECT_EQ(boxes.boxes().back().flags, c.lastFlags);
+    EXPECT_EQ(audio.calls().empty(), c.version == AudioInterfaceVersion);  // audio comes last
+    audio.calls().clear();
+    BoxRecorder quiet;  // cleaning up after a case shows nothing of interest
+    display::closeDisplayWindow();
+  }
+}
+
+TEST_F(StartUp, AudioFailureEndsTheProcessWithCode1AndTheWindowOpen) {
+  writeTextures();
+  audio.playSucceeds = false;
+  try {
+    startDemo();
+    FAIL() << "the process did not end";
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+  EXPECT_EQ(boxTexts(), (std::vector<std::string>{fallback(), "BASS ERROR: Can't play stream"}));
+  EXPECT_EQ(audio.names().back(), "free");
+  EXPECT_NE(display::DisplayWindow.window, nullptr);
+}
+
+// ---- The real program -----------------------------------------------------
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string errors;  // standard error
+};
+
+// The program beside this test program (both land in the build's bin
+// folder), unless TALV_BIN_DIR names another folder.
+std::string program() {
+  const char* bin = std::getenv("TALV_BIN_DIR");
+  const fs::path folder = bin ? fs::path(bin) : fs::read_symlink("/proc/self/exe").parent_path();
+  return (folder / "talvenhold").string();
+}
+
+// Starts the program in the current directory with the given environment
+// settings, standard error to a file; returns its process id.
+pid_t start(const std::vector<std::string>& environment) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    if (!freopen("errors.txt", "w", stderr)) _exit(126);
+    const std::string path = program();
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+std::string readErrors() {
+  std::ifstream in("errors.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ProgramRun finish(pid_t pid) {
+  ProgramRun run;
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  run.errors = readErrors();
+  return run;
+}
+
+const std::vector<std::string> Headless = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+
+}  // namespace
+
+TEST_F(InTempDir, ProgramWithoutTextureListFailsWithItsMessages) {
+  const ProgramRun run = finish(start(Headless));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("multimedia error: Unable to open texture.dat\nERROR: Initialization Failed.\n"),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST_F(InTempDir, ProgramWithoutMusicFailsToPlayTheStream) {
+  writeTextures();
+  const ProgramRun run = finish(start(Headless));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("BASS ERROR: Can't play stream\n"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("Initialization Failed."), std::string::npos);
+}
+
+TEST_F(InTempDir, ProgramWithoutVideoCannotRegisterItsWindowClass) {
+  const ProgramRun run = finish(start({"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "ERROR: Failed To Register The Window Class.\n");
+}
+
+TEST_F(InTempDir, InterruptEndsARunningProgramLikeClosingTheWindow) {
+  writeTextures();
+  fs::create_directory("data");
+  testwav::writeSquareWav("data/matrix2.voc", 1000, 1000, 2);
+  const pid_t pid = start(Headless);
+  // Once the fallback question has been answered the window is being
+  // opened and SDL's signal handling is in place.
+  bool asked = false;
+  for (int i = 0; i < 500 && !asked; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    asked = readErrors().find("Tavu GL:") != std::string::npos;
+  }
+  ASSERT_TRUE(asked);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  kill(pid, SIGINT);
+  const ProgramRun run = finish(pid);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.errors, fallback() + "\n");
+}

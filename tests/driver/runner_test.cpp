@@ -1,0 +1,218 @@
+// The segment runner with the real window (offscreen), a timer that moves
+// a fixed step per frame, recorded audio, and a frame hook that records
+// every shown frame and posts window messages as a viewer would.
+#include "display/window.h"
+#include "driver/clock.h"
+#include "driver/runner.h"
+#include "platform/doubles/doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace driver;
+using namespace platform;
+using namespace platform::doubles;
+
+namespace {
+
+struct Frame {
+  int segment;
+  float time;     // sampled at the end of the frame
+  int32_t start;  // the segment's S
+};
+
+std::vector<Frame> frames;
+// What the viewer does after a shown frame, and when a tool would stop.
+void (*viewer)(const Frame&) = nullptr;
+size_t stopAfterFrames = 0;
+
+bool recordFrame(int segment) {
+  frames.push_back({segment, DemoClock.time, segmentStart});
+  if (viewer) viewer(frames.back());
+  return stopAfterFrames == 0 || frames.size() < stopAfterFrames;
+}
+
+void post(uint32_t message, uintptr_t wParam) {
+  postMessage({display::DisplayWindow.window, message, wParam, 0});
+}
+
+std::vector<Frame> framesOf(int segment) {
+  std::vector<Frame> of;
+  std::copy_if(frames.begin(), frames.end(), std::back_inserter(of),
+               [segment](const Frame& f) { return f.segment == segment; });
+  return of;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+    display::quitRequested = false;
+    display::exitCode = 0;
+    display::DisplayWindow.fullscreen = false;
+    ASSERT_TRUE(display::openDisplayWindow("quorvane :: talvenhold", 800, 600, 32, false));
+    Message m;
+    while (peekMessage(m)) {
+    }
+    frames.clear();
+    viewer = nullptr;
+    stopAfterFrames = 0;
+    previousHook = setFrameHook(recordFrame);
+  }
+  void TearDown() override {
+    setFrameHook(previousHook);
+    display::closeDisplayWindow();
+    display::DisplayWindow.fullscreen = true;
+    display::quitRequested = false;
+    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+  }
+  // Starts the music (recorded) and the clock, then moves the timer by
+  // `step` milliseconds at every reading: one reading per frame.
+  void startClock(uint32_t step) {
+    ASSERT_TRUE(startMusic());
+    timer.stepEachRead(step);
+  }
+  // Frames that sampled the clock: shown ones and the ones Escape hid.
+  uint32_t framesSampled() const { return timer.readings() - 1; }
+
+  ManualTimer timer{0xFFFF0000u};  // wraps 65 s into the run
+  AudioRecorder audio;
+  BoxRecorder boxes;
+  FrameHook previousHook = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Runner, SegmentsRunInOrderToTheirMarksAndTheFadeEndsTheDemo) {
+  startClock(100);  // one tenth per frame
+  runTimeline();
+
+  int last = 0;
+  for (const Frame& f : frames) {
+    ASSERT_GE(f.segment, last);
+    last = f.segment;
+  }
+  float segmentEntry = 0.0f;
+  for (int k = 1; k <= SegmentCount; ++k) {
+    SCOPED_TRACE(k);
+    const auto of = framesOf(k);
+    ASSERT_FALSE(of.empty());
+    EXPECT_EQ(of.front().start, int32_t(segmentEntry));
+    for (size_t i = 0; i + 1 < of.size(); ++i) EXPECT_LT(of[i].time, SegmentEndMarks[k - 1]);
+    if (k < SegmentCount) {
+      EXPECT_GE(of.back().time, SegmentEndMarks[k - 1]);  // the last frame ends after the mark
+      EXPECT_LT(of.back().time - 1.0f, SegmentEndMarks[k - 1]);
+    }
+    segmentEntry = of.back().time;
+  }
+  // Segment 8 starts at 1778; the fade runs out after 333.3 tenths.
+  EXPECT_EQ(framesOf(8).front().start, 1778);
+  EXPECT_NEAR(frames.back().time, 1778 + 333.3, 1.0);
+  // Every sampled frame was shown; the one in which the fade ran out left
+  // before sampling.
+  EXPECT_EQ(framesSampled(), frames.size());
+  ASSERT_FALSE(audio.volumes().empty());
+  EXPECT_EQ(audio.volumes().front(), 100);
+  EXPECT_EQ(audio.volumes().back(), 0);
+  EXPECT_TRUE(std::is_sorted(audio.volumes().rbegin(), audio.volumes().rend()));
+  EXPECT_EQ(audio.volumes().size(), framesOf(8).size() + 1);  // and the step that ended it
+  EXPECT_FALSE(display::quitRequested);
+}
+
+TEST_F(Runner, SegmentStartIsTheTimeTruncatedTowardZero) {
+  startClock(0);
+  // Enter the timeline at 300.7: segment 1 (mark 260) has no frame.
+  DemoClock.startMs = timer.now() - 30070;
+  DemoClock.time = 300.7f;
+  stopAfterFrames = 1;
+  runTimeline();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].segment, 2);
+  EXPECT_EQ(frames[0].start, 300);
+}
+
+TEST_F(Runner, EscapeForOneFrameSkipsOneSegment) {
+  startClock(100);
+  viewer = [](const Frame& f) {
+    if (f.segment == 3 && framesOf(3).size() == 1) {
+      post(WM_KEYDOWN, VK_ESCAPE);
+      post(WM_KEYUP, VK_ESCAPE);
+    }
+  };
+  runTimeline();
+  EXPECT_EQ(framesOf(3).size(), 1u);  // the next frame took the key and was not shown
+  const auto four = framesOf(4);
+  ASSERT_FALSE(four.empty());
+  EXPECT_LT(four.front().start, 560);  // segment 4 started right away with the running clock
+  EXPECT_GE(four.back().time, 955.0f);
+  for (int k : {5, 6, 7, 8}) EXPECT_FALSE(framesOf(k).empty()) << k;
+  EXPECT_EQ(framesSampled(), frames.size() + 1);  // one hidden frame
+}
+
+TEST_F(Runner, HeldEscapePassesEveryRemainingSegmentAfterOneHiddenFrameEach) {
+  startClock(100);
+  viewer = [](const Frame& f) {
+    if (f.segment == 3 && framesOf(3).size() == 1) post(WM_KEYDOWN, VK_ESCAPE);
+  };
+  runTimeline();
+  EXPECT_EQ(frames.back().segment, 3);
+  EXPECT_EQ(framesOf(3).size(), 1u);
+  EXPECT_EQ(framesSampled(), frames.size() + 6);  // segments 3 to 8, one hidden frame each
+  EXPECT_EQ(audio.volumes().size(), 1u);          // segment 8's one frame
+  EXPECT_LT(DemoClock.time, 560.0f);  // no segment ran to its mark
+}
+
+TEST_F(Runner, ClosingTheWindowEndsTheRunAfterTheFrameThatTakesTheQuit) {
+  startClock(100);
+  static size_t closedAt = 0;
+  closedAt = 0;
+  viewer = [](const Frame& f) {
+    if (f.segment == 2 && closedAt == 0) {
+      post(WM_CLOSE, 0);
+      closedAt = frames.size();
+    }
+  };
+  runTimeline();
+  // The next frame takes WM_CLOSE (which posts the quit), the one after
+  // takes the quit and is the last frame drawn.
+  EXPECT_EQ(frames.size(), closedAt + 2);
+  EXPECT_EQ(frames.back().segment, 2);
+  EXPECT_TRUE(display::quitRequested);
+  EXPECT_EQ(display::exitCode, 0);
+  EXPECT_EQ(framesSampled(), frames.size());
+  EXPECT_TRUE(audio.volumes().empty());
+}
+
+TEST_F(Runner, FrameHookCanStopTheRun) {
+  startClock(100);
+  stopAfterFrames = 40;
+  runTimeline();
+  EXPECT_EQ(frames.size(), 40u);
+  EXPECT_EQ(framesSampled(), 40u);
+  EXPECT_EQ(frames.back().segment, 1);
+}
+
+TEST_F(Runner, FramesAreClearedAndEndInOpaqueWhite) {
+  startClock(100);
+  stopAfterFrames = 1;
+  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+  glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+  glBegin(GL_TRIANGLES);  // something on the picture before the frame
+  glVertex2f(-1, -1);
+  glVertex2f(3, -1);
+  glVertex2f(-1, 3);
+  glEnd();
+  runTimeline();
+  GLubyte pixel[4] = {};
+  glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ(pixel[0], 0);
+  EXPECT_EQ(pixel[2], 255);
+  GLfloat colour[4];
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float>{1, 1, 1, 1}));
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
