@@ -1,6 +1,8 @@
 # The two commands of the README, and a few more for developers.
 #   make run    install dependencies, build (release), generate the content, play the demo
-#   make test   install dependencies, build, run the whole suite (normal and sanitizer builds)
+#   make test   install dependencies, build, run the whole suite (normal and sanitizer builds,
+#               then a short fuzz run of the file readers)
+#   make fuzz   the file readers' fuzz targets, FUZZ_TIME seconds each (default 60)
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -9,7 +11,12 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export ASAN_OPTIONS := detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
-.PHONY: deps build run test test-normal test-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TARGETS := 3ds lwo scene
+FUZZ_TIME ?= 60
+FUZZ_SMOKE_TIME ?= 20
+
+.PHONY: deps build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,7 +32,7 @@ run: build
 	  echo "talvenhold: the demo program is not written yet; what exists is the library and its tests (make test)."; \
 	fi
 
-test: deps test-normal test-asan
+test: deps test-normal test-asan fuzz-smoke
 
 test-normal: build
 	cd $(BUILD) && $(CTEST)
@@ -34,3 +41,31 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST)
+
+# libFuzzer (clang, ASan, UBSan) on the 3DS reader, the LWOB reader and the
+# scene loader. Seeds come from the tests' fixture writers; new inputs collect
+# in $(FUZZ_BUILD)/corpus, findings in $(FUZZ_BUILD)/artifacts, each target's
+# chatter in $(FUZZ_BUILD)/fuzz_<target>.log.
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DTALV_FUZZ=ON -DTALV_TESTS=OFF \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS)) fuzz_seeds
+
+fuzz: fuzz-build
+	@$(MAKE) --no-print-directory fuzz-run RUN_TIME=$(FUZZ_TIME)
+
+fuzz-smoke: fuzz-build
+	@$(MAKE) --no-print-directory fuzz-run RUN_TIME=$(FUZZ_SMOKE_TIME)
+
+fuzz-run:
+	@$(FUZZ_BUILD)/bin/fuzz_seeds $(FUZZ_BUILD)/seeds
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/artifacts; \
+	  echo "fuzz_$$t: $(RUN_TIME) s"; \
+	  if ! $(FUZZ_BUILD)/bin/fuzz_$$t $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/seeds/$$t \
+	      -max_total_time=$(RUN_TIME) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	      -artifact_prefix=$(FUZZ_BUILD)/artifacts/fuzz_$$t- >$(FUZZ_BUILD)/fuzz_$$t.log 2>&1; then \
+	    tail -n 60 $(FUZZ_BUILD)/fuzz_$$t.log; echo "fuzz_$$t: FAILED (input in $(FUZZ_BUILD)/artifacts)"; exit 1; \
+	  fi; \
+	  grep -E '^#[0-9]+[[:space:]]+DONE' $(FUZZ_BUILD)/fuzz_$$t.log || true; \
+	done

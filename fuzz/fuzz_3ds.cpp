@@ -1,0 +1,24 @@
+// fuzz_3ds - the 3DS reader on any bytes, imported into a scene that already
+// holds a mesh from an earlier import, so lists before the file's first
+// object have a mesh to go to, as they do when a scene names several files.
+#include "fuzz_support.h"
+#include "scene/scene.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::quietProcess();
+  const std::string path = fuzzing::writeInput("input.3ds", data, size);
+  scene::Scene scene;
+  auto earlier = std::make_unique<geometry::Mesh>();
+  earlier->vertices.resize(3);
+  earlier->vertexCount = 3;
+  earlier->vertices[1].position.set(1, 0, 0, 0);
+  earlier->vertices[2].position.set(0, 1, 0, 0);
+  earlier->faces.resize(1);
+  earlier->faces[0].b = 1;
+  earlier->faces[0].c = 2;
+  earlier->faceCount = 1;
+  scene.meshes.push_back(std::move(earlier));
+  scene.meshCount = 1;
+  fuzzing::survive([&] { scene.import3ds(path.c_str(), 1.0f); });
+  return 0;
+}
