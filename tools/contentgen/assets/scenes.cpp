@@ -1,0 +1,399 @@
+// scenes.cpp - the content of the seven scenes.
+//
+// Camera paths are those of the segment timeline (t in tenths of a second);
+// the comments give the reach of each so the placements can be checked.
+// Meshes turn about the world origin, so meshes the timeline spins are
+// built around the origin, and a mesh's place is baked into its points.
+#include "assets/scenes.h"
+
+#include "assets/image.h"
+#include "assets/shapes.h"
+#include "assets/textures.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+
+namespace assets {
+namespace {
+
+constexpr double Tau = 2.0 * std::numbers::pi;
+
+// Turns a shape built around the y axis to lie around the z axis, facing
+// a camera on the z axis (a proper rotation: faces keep their outside).
+void standUp(Shape& shape) {
+  for (Point3& p : shape.points) p = {p.x, p.z, -p.y};
+}
+
+SceneMesh mesh(const std::string& file, Shape shape, MaterialColour colour = {}) {
+  return {file, std::move(shape), colour};
+}
+
+// ---- scene.dat: the well (segment 3) --------------------------------------
+// Camera at y = 10 on an ellipse of 8 x 9 round the y axis, looking near the
+// origin; particles fall inside a column of radius 1.5 from y = 12 to -10,
+// with three large glows at (0, -10, 0). Everything stays below y = 4.5.
+SceneContent sceneWell() {
+  SceneContent s{"scene.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", false);
+  f.four("CAMERAPOSITION", 0, 10, 9, 0);
+  f.four("CAMERATARGET", 0, 0, 0, 0);
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexMarble);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("well_floor.3ds");
+  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 16.0, -11.0, 48, 8, 8.0, 2.0),
+                          {220, 215, 205}));
+
+  // Three rings round the column, written at half size and scaled back.
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexGold);
+  f.number("SCALEVALUE", 2.0);
+  f.filename("well_rings.3ds");
+  Shape rings;
+  rings.name = "well_rings";
+  const double heights[] = {-9.0, -4.5, 0.0}, radii[] = {4.2, 3.6, 3.0};
+  for (int i = 0; i < 3; ++i) {
+    Shape ring = torusShape("ring", radii[i] / 2.0, 0.35 / 2.0, 48, 10, 8.0, 1.0);
+    translateShape(ring, 0.0, heights[i] / 2.0, 0.0);
+    appendShape(rings, ring);
+  }
+  s.meshes.push_back(mesh("well_rings.3ds", rings, {230, 180, 90}));
+  f.number("SCALEVALUE", 1.0);
+
+  // The glass tube the particles fall through: blended, and only its far
+  // wall drawn (front faces culled) so it does not veil the column.
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexGlowGrid);
+  f.onOff("BLEND", true);
+  f.onOff("CULLBACK", false);
+  f.filename("well_tube.3ds");
+  s.meshes.push_back(
+      mesh("well_tube.3ds", cylinderShape("well_tube", 1.9, -11.0, 4.0, 32, 12, 4.0, 3.0),
+           {120, 200, 255}));
+
+  f.four("OMNI", 6, 14, 6, 1);
+  f.four("SPOT", 4.2, -9, 0, 1.2);
+  f.four("SPOT", -3, -4.5, 2, 1);
+  f.four("SPOT", 0, 0, -3, 0.8);
+  return s;
+}
+
+// ---- scene2.dat: magnets (segment 6) --------------------------------------
+// Camera at y = -10 anywhere within 10 of the y axis in x and z, looking
+// near the origin; two magnets of strength 5 wander within 6 of the origin.
+// Meshes 1 and 2 spin about the origin, so they sit on it; deformed they
+// reach at most 6.9 + 2.5 from it, short of the camera's 10.
+SceneContent sceneMagnets() {
+  SceneContent s{"scene2.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", false);
+  f.four("CAMERAPOSITION", 0, -10, 10, 0);
+  f.four("CAMERATARGET", 0, 0, 0, 0);
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexPanels);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("gate_ring.3ds");
+  Shape gate = torusShape("gate_ring", 15.0, 1.3, 64, 10, 16.0, 1.0);
+  translateShape(gate, 0.0, 5.0, 0.0);
+  s.meshes.push_back(mesh("gate_ring.3ds", gate, {140, 150, 170}));
+
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexGold);
+  f.onOff("MAGNETIC", true);
+  f.filename("magnet_sphere.3ds");
+  s.meshes.push_back(
+      mesh("magnet_sphere.3ds", sphereShape("magnet_sphere", 3.4, 40, 28, 4.0, 2.0), {230, 180, 90}));
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexMarble);
+  f.filename("magnet_torus.3ds");
+  s.meshes.push_back(
+      mesh("magnet_torus.3ds", torusShape("magnet_torus", 5.8, 1.1, 72, 16, 8.0, 1.0), {220, 215, 205}));
+
+  f.four("ADDMAGNET", 0, 4, 0, 5);
+  f.four("ADDMAGNET", 0, -3, 5, 5);
+  f.four("OMNI", 0, -14, 4, 1);
+  f.four("OMNI", 10, 12, -6, 1);
+  for (int i = 0; i < 4; ++i) {
+    const double a = Tau * (i + 0.5) / 4.0;
+    f.four("SPOT", 15.0 * std::cos(a), 3.4, 15.0 * std::sin(a), 1.4);
+  }
+  return s;
+}
+
+// ---- scene3.dat: the valley (segments 2 and 8) ----------------------------
+// Camera at y = 8 .. 12 within 15 x 18 of the y axis, looking at points
+// within 4 x 6 of the origin on the ground; particles hang over +-20 from
+// y = 1 to 21. The valley floor stays below y = 3 where the camera passes.
+SceneContent sceneValley() {
+  SceneContent s{"scene3.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", true);
+  f.number("FOGVALUE", 35);
+  // Where the segment's camera path starts (t = 260): its first frame
+  // shows the file's camera.
+  f.four("CAMERAPOSITION", -13.24, 12, -17.97, 0);
+  f.four("CAMERATARGET", 3.99, 0, 2.81, 0);
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexRock);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("valley.3ds");
+  const auto height = [](double x, double z) {
+    const double r = std::hypot(x, z);
+    const double bumps = tiledFractal(x / 60.0 * 8.0 + 8.0, z / 60.0 * 8.0 + 8.0, 8, 4, 5u);
+    return -2.5 + 5.5 * smoothstep(10.0, 30.0, r) + 1.2 * bumps;
+  };
+  s.meshes.push_back(mesh("valley.3ds", terrainShape("valley", 30.0, 40, height, 6.0), {180, 185, 200}));
+
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexChrome);
+  f.filename("valley_knot.3ds");
+  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.2, 0.9, 0.5, 120, 10, 6.0, 1.0);
+  translateShape(knot, 0.0, 3.5, 0.0);
+  s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexGlowGrid);
+  f.onOff("CULLFACE", false);
+  f.onOff("BLEND", true);
+  f.filename("valley_halo.3ds");
+  Shape halo = torusShape("valley_halo", 4.5, 0.12, 64, 6, 16.0, 1.0);
+  translateShape(halo, 0.0, 3.5, 0.0);
+  s.meshes.push_back(mesh("valley_halo.3ds", halo, {120, 200, 255}));
+
+  f.four("OMNI", 20, 30, 10, 0);  // a sun far away: w = 0 makes it directional
+  f.four("SPOT", -6, 2.5, -4, 1.2);
+  f.four("SPOT", 6, 2.5, 4, 1.2);
+  f.four("SPOT", 0, 6.5, 0, 0.9);
+  return s;
+}
+
+// ---- scene4.dat: the title (segment 1) ------------------------------------
+// Camera at (0, 0, 18) looking at the origin; mesh 0 and mesh 1 spin about
+// z; magnet 0 roams +-10 in x and y, +-6 in z with strength 4 .. 8. The fog
+// end is still 1 here, so this scene has no fog.
+SceneContent sceneTitle() {
+  SceneContent s{"scene4.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", false);
+  f.four("CAMERAPOSITION", 0, 0, 18, 0);
+  f.four("CAMERATARGET", 0, 0, 0, 0);
+
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexChrome);
+  f.onOff("MAGNETIC", true);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("title_knot.3ds");
+  Shape knot = torusKnotShape("title_knot", 2, 3, 4.2, 1.6, 1.0, 180, 12, 8.0, 1.0);
+  standUp(knot);
+  s.meshes.push_back(mesh("title_knot.3ds", knot, {200, 210, 230}));
+
+  f.onOff("MAGNETIC", false);
+  f.onOff("CULLFACE", false);
+  f.shading("FLARE");
+  f.integer("TEXTUREID", TexDot);
+  f.onOff("BLEND", true);
+  f.filename("title_spiral.3ds");
+  Shape spiral = spiralCloud("title_spiral", 360, 3, 7.0, 12.5, 1.5, 1234u);
+  translateShape(spiral, 0.0, 0.0, -2.0);
+  s.meshes.push_back(mesh("title_spiral.3ds", spiral, {255, 240, 220}));
+
+  f.four("ADDMAGNET", 0, 0, 6, 6);
+  f.four("OMNI", 8, 10, 20, 1);
+  f.four("SPOT", -10, 7, -3, 1.6);
+  f.four("SPOT", 10, -7, -3, 1.6);
+  return s;
+}
+
+// ---- scene5.dat: the vortex (segment 4) -----------------------------------
+// Mesh 0 flies within x +-10, y +-6, z 8 .. 24 and the camera follows it
+// from a fixed place; the mesh also turns about the world origin by a tenth
+// of a degree per axis each frame, so the camera stands well back (23 to 60
+// units from it) where that swing stays in view at 60 and 144 frames a
+// second. No fog: the fog end is 35 and the mesh is farther. The scene
+// draws over the background card, so it has no backdrop of its own.
+SceneContent sceneVortex() {
+  SceneContent s{"scene5.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", false);
+  f.four("CAMERAPOSITION", -24, 9, 33, 0);
+  f.four("CAMERATARGET", 0, 0, 16, 0);
+
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexGold);
+  f.onOff("VORTEX", true);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("vortex_star.3ds");
+  Shape star = sphereShape("vortex_star", 2.4, 24, 14, 2.0, 1.0);
+  constexpr int Spikes = 14;
+  for (int i = 0; i < Spikes; ++i) {
+    // Directions spread evenly over the sphere (a golden-angle spiral).
+    const double y = 1.0 - 2.0 * (i + 0.5) / Spikes;
+    const double r = std::sqrt(1.0 - y * y);
+    const double around = i * std::numbers::pi * (3.0 - std::sqrt(5.0));
+    appendShape(star, spikeShape("spike", {r * std::cos(around), y, r * std::sin(around)}, 2.0,
+                                 6.5, 0.75, 13, 8));
+  }
+  s.meshes.push_back(mesh("vortex_star.3ds", star, {230, 180, 90}));
+
+  f.onOff("VORTEX", false);
+  f.four("OMNI", -30, 20, 40, 0);
+  f.four("OMNI", 20, -10, 10, 1);
+  f.four("SPOT", 12, 7, 12, 1.5);
+  f.four("SPOT", -10, -6, 22, 1.5);
+  return s;
+}
+
+// ---- scene7.dat: the cavern (segment 5) -----------------------------------
+// Camera within x +-10, y +-2, z +-8 of the origin, looking anywhere within
+// 12 x 8 x 14; green particles fill +-40 x +-10 x +-40. A knot loops round
+// it all at 17 to 25 from the y axis (the camera gets no nearer than 2.4 to
+// its surface), a glowing grid floor and ceiling 9 above and below.
+SceneContent sceneCavern() {
+  SceneContent s{"scene7.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", true);
+  f.four("CAMERAPOSITION", 0, 0, 8, 0);
+  f.four("CAMERATARGET", 0, 0, -10, 0);
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexPanels);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("cavern_knot.3ds");
+  s.meshes.push_back(mesh("cavern_knot.3ds",
+                          torusKnotShape("cavern_knot", 2, 3, 21.0, 4.0, 1.8, 200, 9, 40.0, 1.0),
+                          {140, 150, 170}));
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexGlowGrid);
+  f.onOff("CULLFACE", false);
+  f.onOff("BLEND", true);
+  f.filename("cavern_grid.3ds");
+  const auto flat = [](double, double) { return 0.0; };
+  Shape grid = terrainShape("cavern_grid", 40.0, 20, flat, 10.0);
+  translateShape(grid, 0.0, -9.0, 0.0);
+  Shape ceiling = terrainShape("ceiling", 40.0, 20, flat, 10.0);
+  for (Point3& p : ceiling.points) p.y = 9.0f;
+  for (Triangle& face : ceiling.faces) std::swap(face[1], face[2]);  // faces down
+  appendShape(grid, ceiling);
+  s.meshes.push_back(mesh("cavern_grid.3ds", grid, {120, 200, 255}));
+
+  f.four("OMNI", 0, 0, 0, 1);
+  f.four("SPOT", 14, 0, 0, 1.2);
+  f.four("SPOT", -7, 3, 12, 1.2);
+  f.four("SPOT", -7, -3, -12, 1.2);
+  return s;
+}
+
+// ---- scene8.dat: the rising gyroscope (segment 7) -------------------------
+// Camera at y = 2 within 10 x 8 of the y axis, looking up at mesh 1, which
+// rises and sinks on the y axis between 20 and 40 and turns about it. Its
+// hoops sit each in one vortex ring (radius n / 2 + 0.25, tube 0.18), so
+// the vortex tilts each hoop whole, the outer ones later. Pillars stand 24
+// from the axis and stars arch above; the fog reaches 75 here.
+SceneContent sceneSpire() {
+  SceneContent s{"scene8.dat", {}, {}};
+  SceneFile& f = s.text;
+  f.onOff("LIGHTS", true);
+  f.onOff("FOG", true);
+  f.number("FOGVALUE", 75);
+  f.four("CAMERAPOSITION", 0, 2, 8, 0);
+  f.four("CAMERATARGET", 0, 30, 0, 0);
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexRock);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
+  f.filename("spire_pillars.3ds");
+  Shape pillars;
+  pillars.name = "spire_pillars";
+  for (int i = 0; i < 8; ++i) {
+    const double a = Tau * i / 8.0;
+    Shape pillar = cylinderShape("pillar", 1.4, -3.0, 50.0, 12, 4, 1.0, 8.0);
+    translateShape(pillar, 24.0 * std::cos(a), 0.0, 24.0 * std::sin(a));
+    appendShape(pillars, pillar);
+  }
+  s.meshes.push_back(mesh("spire_pillars.3ds", pillars, {180, 185, 200}));
+
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexChrome);
+  f.onOff("VORTEX", true);
+  f.filename("gyroscope.3ds");
+  Shape gyro = sphereShape("gyroscope", 0.9, 16, 10, 1.0, 1.0);
+  for (int n = 3; n <= 18; n += 3) {
+    appendShape(gyro, torusShape("hoop", n / 2.0 + 0.25, 0.18, 48, 6, 8.0, 1.0));
+  }
+  s.meshes.push_back(mesh("gyroscope.3ds", gyro, {200, 210, 230}));
+
+  f.onOff("VORTEX", false);
+  f.shading("FLARE");
+  f.integer("TEXTUREID", TexStar);
+  f.onOff("CULLFACE", false);
+  f.onOff("BLEND", true);
+  f.filename("spire_stars.3ds");
+  s.meshes.push_back(mesh("spire_stars.3ds", domeCloud("spire_stars", 300, 42.0, 8.0, 777u),
+                          {255, 255, 255}));
+
+  f.four("OMNI", 0, 0, 0, 1);
+  f.four("OMNI", 0, 60, 0, 1);
+  for (int i = 0; i < 4; ++i) {
+    const double a = Tau * (i * 2 + 0.0) / 8.0;
+    f.four("SPOT", 24.0 * std::cos(a), 51.0, 24.0 * std::sin(a), 2.0);
+  }
+  return s;
+}
+
+bool writeText(const std::string& path, const std::string& text, std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                        &std::fclose);
+  if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
+      std::fclose(file.release()) != 0) {
+    error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<SceneContent> buildScenes() {
+  std::vector<SceneContent> scenes;
+  scenes.push_back(sceneWell());
+  scenes.push_back(sceneMagnets());
+  scenes.push_back(sceneValley());
+  scenes.push_back(sceneTitle());
+  scenes.push_back(sceneVortex());
+  scenes.push_back(sceneCavern());
+  scenes.push_back(sceneSpire());
+  return scenes;
+}
+
+bool writeScenes(const std::string& outDir, std::string& error) {
+  for (const SceneContent& scene : buildScenes()) {
+    for (const SceneMesh& m : scene.meshes) {
+      if (!write3ds(outDir + "/data/" + m.file, m.shape, m.colour, error)) return false;
+    }
+    if (!writeText(outDir + "/data/" + scene.file, scene.text.text(), error)) return false;
+  }
+  return true;
+}
+
+}  // namespace assets
