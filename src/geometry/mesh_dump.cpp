@@ -12,6 +12,7 @@
 namespace scene {
 
 void Scene::dumpMeshes(std::FILE* out) const {
+  if (!out) return;
   std::fprintf(out, "number of objects        : %d\n", meshCount);
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     const Mesh& mesh = *meshes[i];

@@ -65,7 +65,7 @@ bool readCount(std::FILE* file, uint16_t& count) {
 // Opens a regular file for binary reading; anything else (a directory, a
 // device, a pipe) counts as a file that cannot be opened.
 FileOwner openRegular(const char* path, long& size) {
-  FileOwner file(std::fopen(path, "rb"));
+  FileOwner file(path ? std::fopen(path, "rb") : nullptr);
   struct stat info;
   if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;

@@ -130,7 +130,7 @@ namespace scene {
 void Scene::importLwo(const char* path) {
   using namespace geometry;
   lwoEndOfFile = false;
-  FileOwner owner(std::fopen(path, "rb"));
+  FileOwner owner(path ? std::fopen(path, "rb") : nullptr);
   struct stat info;
   // Only a regular file has an end to reach; a directory, device or pipe
   // counts as a file that cannot be opened.
