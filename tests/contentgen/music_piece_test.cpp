@@ -175,9 +175,10 @@ TEST(MusicPiece, SectionsChangeWithinABeatOfEachPictureChange) {
         const Split s = bestSplit(energy, mark);
         EXPECT_LE(std::fabs(s.seconds - mark), beat) << "picture change at " << mark << " s; music changes at "
                                                      << s.seconds << " s";
-        EXPECT_GT(s.share, 0.05) << "the change at " << mark << " s is too faint";
+        EXPECT_GT(s.share, 0.10) << "the change at " << mark << " s is too faint";
     }
-    for (double steady : {40.0, 120.0, 195.0}) EXPECT_LT(bestSplit(energy, steady).share, 0.05) << steady << " s";
+    // Mid-phrase moments of the landscape, the climax and the close.
+    for (double steady : {34.0, 120.0, 186.0}) EXPECT_LT(bestSplit(energy, steady).share, 0.05) << steady << " s";
 }
 
 // In time: the low-band onsets (the kicks) of the grooves fall on a grid of

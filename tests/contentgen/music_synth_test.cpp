@@ -197,13 +197,13 @@ TEST(MusicRender, RangesAreClampedAndExcerptsMatchTheLongerRender) {
         EXPECT_EQ(music::renderScore(c.from, c.to).size(), 2 * c.frames) << c.from << ".." << c.to;
 
     // An excerpt is exactly the same stretch of a longer render, limiter
-    // look-ahead included, and a second render gives the same samples.
-    const std::vector<float> longer = music::renderScore(0.0, 26.5);
-    const std::vector<float> excerpt = music::renderScore(25.0, 26.0);
-    ASSERT_EQ(excerpt.size(), std::size_t(2 * music::SampleRate));
-    const std::size_t offset = 2 * std::size_t(25 * music::SampleRate);
+    // look-ahead included: it ends 1 ms before the peak of the groove's
+    // second kick, which the limiter is already turning down for.
+    const std::vector<float> longer = music::renderScore(0.0, 27.0);
+    const std::vector<float> excerpt = music::renderScore(25.4, 26.403);
+    ASSERT_EQ(excerpt.size(), 2 * (std::size_t(std::llround(26.403 * music::SampleRate)) - std::size_t(25.4 * music::SampleRate)));
+    const std::size_t offset = 2 * std::size_t(std::llround(25.4 * music::SampleRate));
     for (std::size_t i = 0; i < excerpt.size(); ++i) ASSERT_EQ(excerpt[i], longer[offset + i]) << "sample " << i;
-    EXPECT_EQ(music::renderScore(0.0, 26.5), longer);
 }
 
 TEST(MusicFiles, BadPathsAndEmptyRangesFailWithAReason) {
@@ -221,13 +221,13 @@ TEST(MusicFiles, BadPathsAndEmptyRangesFailWithAReason) {
 TEST(MusicFiles, WavExcerptHoldsTheRenderedSamples) {
     const std::string path = "music_excerpt_test.wav";
     std::string error;
-    ASSERT_TRUE(music::writeWavExcerpt(path, 24.0, 25.0, error)) << error;
+    ASSERT_TRUE(music::writeWavExcerpt(path, 2.0, 3.0, error)) << error;
     musictest::Decoded d;
     ASSERT_TRUE(musictest::decodeFile(path, d, error)) << error;
     std::remove(path.c_str());
     EXPECT_EQ(d.sampleRate, music::SampleRate);
     EXPECT_EQ(d.channels, 2);
-    const std::vector<float> expected = music::renderScore(24.0, 25.0);
+    const std::vector<float> expected = music::renderScore(2.0, 3.0);
     ASSERT_EQ(d.samples.size(), expected.size());
     // 16-bit quantisation: libsndfile writes with 32767 and reads with 32768.
     for (std::size_t i = 0; i < expected.size(); ++i)

@@ -6,10 +6,13 @@
 // sanitizers) and ctest runs every test in its own process, so the first
 // test to need it writes it once into the working directory under a name
 // taken from this test program's own size and time stamp: a rebuilt program
-// (and so a changed synthesiser) never reads an old render.
+// (and so a changed synthesiser) never reads an old render. It is written
+// under another name and renamed, so a killed run leaves no half file.
 #pragma once
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +64,14 @@ inline std::string sharedPiecePath(std::string& error) {
     }
     const std::string name = "music_piece_" + std::to_string(self.st_mtime) + "_" +
                              std::to_string(self.st_size) + ".ogg";
+    // ctest runs tests in parallel: the first process writes the piece while
+    // the others wait on the lock, then find it written.
+    struct Lock {
+        int fd = open("music_piece.lock", O_CREAT | O_RDWR, 0644);
+        Lock() { if (fd >= 0) flock(fd, LOCK_EX); }
+        ~Lock() { if (fd >= 0) close(fd); }
+    } lock;
     if (std::filesystem::exists(name)) return name;
-    // Another test process may be writing it too: write privately, then rename.
     const std::string temporary = name + ".tmp" + std::to_string(getpid());
     if (!music::writeMusic(temporary, error)) return {};
     std::error_code ec;

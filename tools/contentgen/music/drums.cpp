@@ -60,7 +60,7 @@ void renderKick(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
     OnePole clickTone;
     setOnePole(clickTone, 2500.0, Rate);
     for (std::size_t n = 0; n < s.length; ++n) {
-        setFrequency(body, 46.0 + 115.0 * sweep, Rate);
+        setFrequency(body, 55.0 + 110.0 * sweep, Rate);  // settles on A1, the key's root
         sweep *= sweepFall;
         double y = nextSine(body) * amp + processOnePole(clickTone, nextNoise(rng)) * click;
         amp *= ampFall;

@@ -197,7 +197,7 @@ struct ArpStyle {
     double velocity = 0.6;
     double brightnessFrom = 0.5;  // across the bar
     double brightnessTo = 0.5;
-    double pan = 0.3;
+    double pan = 0.45;        // alternate steps go left and right by this much
     double delay = 0.3;
     double reverb = 0.2;
 };
@@ -351,8 +351,8 @@ constexpr std::string_view ArpUp = "0123432101234321";
 void groove(Writer& w, const Bar& bar, const Chord& c, bool openHats, double level) {
     drums(w, bar, Voice::Kick, FourOnFloor, level);
     drums(w, bar, Voice::Snare, BackbeatGhost, 0.85 * level, 0.05, 0.15);
-    drums(w, bar, Voice::ClosedHat, Sixteenths, 0.8 * level, 0.25);
-    if (openHats) drums(w, bar, Voice::OpenHat, OffbeatEighths, 0.55 * level, -0.25);
+    drums(w, bar, Voice::ClosedHat, Sixteenths, 0.8 * level, 0.35);
+    if (openHats) drums(w, bar, Voice::OpenHat, OffbeatEighths, 0.55 * level, -0.35);
     BassStyle bass;
     bassLine(w, bar, c, GrooveBass, bass);
 }
@@ -480,8 +480,8 @@ void fallingLight(Writer& w) {
 }
 
 // 3: the build. From a bare kick the arpeggio's filter opens bar by bar,
-// hats, bass and snare join one after another, a roll climbs, and the beat
-// holds its breath for the last beat before the acid part drops.
+// hats, bass and snare join one after another; in the last bar only a roll
+// climbs, and the beat holds its breath for one beat before the acid drops.
 void build(Writer& w) {
     const std::vector<Bar> bars = barsOf(3);
     const std::size_t full = bars.size() - 1;
@@ -490,11 +490,13 @@ void build(Writer& w) {
         const Chord& c = *chords[i];
         const double t0 = double(i) / double(full);
         const double t1 = double(i + 1) / double(full);
-        drums(w, bars[i], Voice::Kick, FourOnFloor, 0.6 + 0.35 * t0);
+        // The last bar drops kick and bass and leaves the roll and riser.
+        const bool last = i + 1 == full;
+        if (!last) drums(w, bars[i], Voice::Kick, FourOnFloor, 0.6 + 0.35 * t0);
         if (i >= 2) drums(w, bars[i], Voice::ClosedHat, OffbeatEighths, 0.5 + 0.3 * t0, 0.2);
-        if (i >= 4 && i + 1 < full) drums(w, bars[i], Voice::Snare, Backbeat, 0.7);
-        if (i + 1 == full) snareRoll(w, bars[i], 1, 0.3, 0.9);
-        if (i >= 3) {
+        if (i >= 4 && !last) drums(w, bars[i], Voice::Snare, Backbeat, 0.7);
+        if (last) snareRoll(w, bars[i], 1, 0.3, 0.9);
+        if (i >= 3 && !last) {
             BassStyle pump;
             pump.velocity = 0.7 + 0.2 * t0;
             pump.brightness = 0.1 + 0.25 * t0;
