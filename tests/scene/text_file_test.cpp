@@ -1,20 +1,16 @@
 // The text-mode reader and the path mapping.
 #include "platform/text_file.h"
+#include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 std::string writeTemp(const std::string& name, const std::string& bytes) {
-  const auto path = std::filesystem::temp_directory_path() / ("talv_text_" + name);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  return path.string();
+  return testsupport::writeTempFile("text_" + name, bytes);
 }
 
 std::string readAll(platform::TextFile& file) {
