@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "music/filter.h"
+#include "music/mixer.h"
 #include "music/music.h"
 #include "music/oscillator.h"
 #include "music/score.h"
@@ -161,6 +162,55 @@ TEST(MusicVoices, PitchedNotesSoundAtTheirWrittenPitch) {
         const double hz = musictest::lowestPeakHz(mono, music::SampleRate, 30.0, 2000.0);
         EXPECT_NEAR(hz, c.expectedHz, c.expectedHz * 0.005) << c.name;
     }
+}
+
+TEST(MusicVoices, MalformedNotesGiveFiniteBoundedSound) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { const char* what; music::NoteEvent note; };
+    auto with = [](music::Voice v, auto change) {
+        music::NoteEvent e;
+        e.voice = v;
+        change(e);
+        return e;
+    };
+    const Case cases[] = {
+        {"NaN velocity", with(music::Voice::Lead, [&](music::NoteEvent& e) { e.velocity = nan; })},
+        {"NaN brightness", with(music::Voice::Acid, [&](music::NoteEvent& e) { e.brightness = nan; e.brightnessEnd = inf; })},
+        {"endless gate", with(music::Voice::Pad, [&](music::NoteEvent& e) { e.lengthBeats = inf; })},
+        {"NaN gate", with(music::Voice::Riser, [&](music::NoteEvent& e) { e.lengthBeats = nan; })},
+        {"negative gate", with(music::Voice::Bass, [&](music::NoteEvent& e) { e.lengthBeats = -3.0; })},
+        {"note far out of range", with(music::Voice::Bell, [&](music::NoteEvent& e) { e.note = 100000; })},
+        {"negative velocity", with(music::Voice::Kick, [&](music::NoteEvent& e) { e.velocity = -2.0; })},
+    };
+    const std::size_t limit = std::size_t((music::PieceBeats * 60.0 / music::BeatsPerMinute + music::MaxTailSeconds) *
+                                          music::SampleRate) + 1;
+    for (const Case& c : cases) {
+        std::vector<float> out;
+        music::renderVoice(c.note, 1, out);
+        EXPECT_LE(out.size() / 2, limit) << c.what;
+        for (float s : out) ASSERT_TRUE(std::isfinite(s) && std::fabs(s) < 4.0f) << c.what;
+    }
+
+    // The mixer skips notes that do not start inside the mix.
+    music::Score score;
+    for (double start : {nan, inf, -inf, -1.0, 1e300, 0.5}) {
+        music::NoteEvent e;
+        e.voice = music::Voice::Kick;
+        e.startBeat = start;
+        e.pan = nan;
+        e.delaySend = inf;
+        e.reverbSend = nan;
+        score.events.push_back(e);
+    }
+    const std::vector<float> mix = music::mixScore(score, 2 * music::SamplesPerBeat);
+    ASSERT_EQ(mix.size(), std::size_t(4 * music::SamplesPerBeat));
+    double energy = 0.0;
+    for (float s : mix) {
+        ASSERT_TRUE(std::isfinite(s));
+        energy += double(s) * double(s);
+    }
+    EXPECT_GT(energy, 0.0);  // the one sound kick at half a beat
 }
 
 TEST(MusicScore, IsWrittenWithoutFaultsInsideThePiece) {

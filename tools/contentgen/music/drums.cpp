@@ -115,7 +115,7 @@ void renderMetal(const NoteEvent& note, Rng& rng, std::vector<float>& out, doubl
 // Noise through a bandpass that sweeps up while the level swells, for the
 // length of the gate; used to lead into a section.
 void renderRiser(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
-    double beats = std::clamp(note.lengthBeats, 0.25, 32.0);
+    const double beats = std::isfinite(note.lengthBeats) ? std::clamp(note.lengthBeats, 0.25, 32.0) : 0.25;
     const HitShape s = shape(beatSeconds(beats), 0.01, 0.04);
     out.assign(2 * s.length, 0.0f);
     SvfFilter filter;
@@ -130,6 +130,10 @@ void renderRiser(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
 }  // namespace
 
 void renderDrum(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out) {
+    renderDrumSanitized(sanitized(note), seed, out);
+}
+
+void renderDrumSanitized(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out) {
     Rng rng = seedRng(seed);
     switch (note.voice) {
     case Voice::Kick: renderKick(note, rng, out); return;

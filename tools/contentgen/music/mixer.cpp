@@ -37,6 +37,12 @@ bool ducked(Voice v) {
     return v == Voice::Bass || v == Voice::Acid || v == Voice::Pad || v == Voice::Pluck;
 }
 
+// True when the note starts inside the first `frames` frames; false for
+// negative, infinite or NaN starts too.
+bool startsWithin(const NoteEvent& e, std::size_t frames) {
+    return e.startBeat >= 0.0 && e.startBeat * SamplesPerBeat < double(frames);
+}
+
 constexpr double DuckDepth = 0.35;     // gain taken away at the kick's peak
 constexpr double DuckAttack = 0.004;   // seconds to full depth (a ramp, not a step)
 constexpr double DuckRelease = 0.16;   // seconds, time constant of the recovery
@@ -49,9 +55,9 @@ std::vector<float> duckCurve(const Score& score, std::size_t frames) {
     // The recovery is shifted down by its final value so it lands on zero.
     const double floor = std::exp(-double(release) / (DuckRelease * SampleRate));
     for (const NoteEvent& e : score.events) {
-        if (e.voice != Voice::Kick || !(e.startBeat >= 0.0)) continue;
+        if (e.voice != Voice::Kick || !startsWithin(e, frames)) continue;
         const auto start = std::size_t(std::llround(e.startBeat * SamplesPerBeat));
-        const double peak = DuckDepth * std::clamp(e.velocity, 0.0, 1.0);
+        const double peak = std::isfinite(e.velocity) ? DuckDepth * std::clamp(e.velocity, 0.0, 1.0) : 0.0;
         for (std::size_t n = 0; n < attack + release && start + n < frames; ++n) {
             double d = 1.0;
             if (n < attack) {
@@ -78,16 +84,16 @@ std::vector<float> mixScore(const Score& score, std::size_t frames) {
     std::vector<float> note;
     for (std::size_t index = 0; index < score.events.size(); ++index) {
         const NoteEvent& e = score.events[index];
-        if (!(e.startBeat >= 0.0)) continue;  // also skips NaN
+        if (!startsWithin(e, frames)) continue;
         const auto start = std::size_t(std::llround(e.startBeat * SamplesPerBeat));
-        if (start >= frames) continue;
         renderVoice(e, index * 7919u + 17u, note);
         const double level = voiceLevel(e.voice);
-        const double angle = (std::clamp(e.pan, -1.0, 1.0) + 1.0) * 0.25 * Pi;
+        const double pan = std::isfinite(e.pan) ? std::clamp(e.pan, -1.0, 1.0) : 0.0;
+        const double angle = (pan + 1.0) * 0.25 * Pi;
         const double gl = std::cos(angle) * std::sqrt(2.0) * level;  // unity at the centre
         const double gr = std::sin(angle) * std::sqrt(2.0) * level;
-        const double echoSend = std::clamp(e.delaySend, 0.0, 1.0);
-        const double roomSend = std::clamp(e.reverbSend, 0.0, 1.0);
+        const double echoSend = std::isfinite(e.delaySend) ? std::clamp(e.delaySend, 0.0, 1.0) : 0.0;
+        const double roomSend = std::isfinite(e.reverbSend) ? std::clamp(e.reverbSend, 0.0, 1.0) : 0.0;
         const bool duckIt = ducked(e.voice);
         const std::size_t count = std::min(note.size() / 2, frames - start);
         for (std::size_t n = 0; n < count; ++n) {

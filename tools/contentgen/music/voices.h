@@ -18,8 +18,14 @@ namespace music {
 // Never longer than the gate plus MaxTailSeconds.
 void renderVoice(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out);
 
-// Drum voices (Kick .. Riser); called by renderVoice.
+// Drum voices (Kick .. Riser); renderVoice calls the second form with a
+// note it has already sanitised.
 void renderDrum(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out);
+void renderDrumSanitized(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out);
+
+// The note with out-of-range or non-finite velocity, brightness and note
+// number replaced by the nearest sound value (velocity NaN: silent).
+NoteEvent sanitized(const NoteEvent& note);
 
 constexpr double MaxTailSeconds = 4.0;
 
