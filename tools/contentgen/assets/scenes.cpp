@@ -43,11 +43,11 @@ SceneContent sceneWell() {
   f.four("CAMERATARGET", 0, 0, 0, 0);
 
   f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexMarble);
+  f.integer("TEXTUREID", TexWellFloor);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("well_floor.3ds");
-  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 16.0, -11.0, 48, 8, 8.0, 2.0),
+  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0),
                           {220, 215, 205}));
 
   // Three rings round the column, written at half size and scaled back.
@@ -119,6 +119,16 @@ SceneContent sceneMagnets() {
   s.meshes.push_back(
       mesh("magnet_torus.3ds", torusShape("magnet_torus", 5.8, 1.1, 72, 16, 8.0, 1.0), {220, 215, 205}));
 
+  // Stars all round, drawn last: blending turns the depth test off.
+  f.onOff("MAGNETIC", false);
+  f.shading("FLARE");
+  f.integer("TEXTUREID", TexStar);
+  f.onOff("CULLFACE", false);
+  f.onOff("BLEND", true);
+  f.filename("magnet_stars.3ds");
+  s.meshes.push_back(mesh("magnet_stars.3ds", domeCloud("magnet_stars", 260, 34.0, -34.0, 4321u),
+                          {255, 255, 255}));
+
   f.four("ADDMAGNET", 0, 4, 0, 5);
   f.four("ADDMAGNET", 0, -3, 5, 5);
   f.four("OMNI", 0, -14, 4, 1);
@@ -164,16 +174,24 @@ SceneContent sceneValley() {
   translateShape(knot, 0.0, 3.5, 0.0);
   s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexGlowGrid);
+  // A ring of lanterns round the knot.
+  f.shading("FLARE");
+  f.integer("TEXTUREID", TexDot);
   f.onOff("CULLFACE", false);
   f.onOff("BLEND", true);
-  f.filename("valley_halo.3ds");
-  Shape halo = torusShape("valley_halo", 4.5, 0.12, 64, 6, 16.0, 1.0);
-  translateShape(halo, 0.0, 3.5, 0.0);
-  s.meshes.push_back(mesh("valley_halo.3ds", halo, {120, 200, 255}));
+  f.filename("valley_lanterns.3ds");
+  Shape lanterns;
+  lanterns.name = "valley_lanterns";
+  for (int i = 0; i < 48; ++i) {
+    const double a = Tau * i / 48.0;
+    lanterns.points.push_back({float(5.5 * std::cos(a)), float(3.5 + 0.6 * std::sin(3.0 * a)),
+                               float(5.5 * std::sin(a))});
+  }
+  s.meshes.push_back(mesh("valley_lanterns.3ds", lanterns, {255, 240, 220}));
 
   f.four("OMNI", 20, 30, 10, 0);  // a sun far away: w = 0 makes it directional
+  f.four("OMNI", -10, 20, -15, 0);
+  f.four("OMNI", 0, 12, 0, 1);
   f.four("SPOT", -6, 2.5, -4, 1.2);
   f.four("SPOT", 6, 2.5, 4, 1.2);
   f.four("SPOT", 0, 6.5, 0, 0.9);
@@ -262,9 +280,11 @@ SceneContent sceneVortex() {
 
 // ---- scene7.dat: the cavern (segment 5) -----------------------------------
 // Camera within x +-10, y +-2, z +-8 of the origin, looking anywhere within
-// 12 x 8 x 14; green particles fill +-40 x +-10 x +-40. A knot loops round
-// it all at 17 to 25 from the y axis (the camera gets no nearer than 2.4 to
-// its surface), a glowing grid floor and ceiling 9 above and below.
+// 12 x 8 x 14; green particles fill +-40 x +-10 x +-40. The fog (end 35)
+// darkens everything beyond about 20, so the cavern is close round the
+// camera's box: a knot loops round it at 16 to 22 from the y axis (the
+// camera gets no nearer than 1.7 to its surface), a glowing grid floor and
+// ceiling 6 below and above.
 SceneContent sceneCavern() {
   SceneContent s{"scene7.dat", {}, {}};
   SceneFile& f = s.text;
@@ -273,14 +293,14 @@ SceneContent sceneCavern() {
   f.four("CAMERAPOSITION", 0, 0, 8, 0);
   f.four("CAMERATARGET", 0, 0, -10, 0);
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexPanels);
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexChrome);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("cavern_knot.3ds");
   s.meshes.push_back(mesh("cavern_knot.3ds",
-                          torusKnotShape("cavern_knot", 2, 3, 21.0, 4.0, 1.8, 200, 9, 40.0, 1.0),
-                          {140, 150, 170}));
+                          torusKnotShape("cavern_knot", 2, 3, 19.0, 3.0, 1.5, 200, 9, 40.0, 1.0),
+                          {200, 210, 230}));
 
   f.shading("TEXTUREMAPPING");
   f.integer("TEXTUREID", TexGlowGrid);
@@ -289,14 +309,18 @@ SceneContent sceneCavern() {
   f.filename("cavern_grid.3ds");
   const auto flat = [](double, double) { return 0.0; };
   Shape grid = terrainShape("cavern_grid", 40.0, 20, flat, 10.0);
-  translateShape(grid, 0.0, -9.0, 0.0);
+  translateShape(grid, 0.0, -6.0, 0.0);
   Shape ceiling = terrainShape("ceiling", 40.0, 20, flat, 10.0);
-  for (Point3& p : ceiling.points) p.y = 9.0f;
+  for (Point3& p : ceiling.points) p.y = 6.0f;
   for (Triangle& face : ceiling.faces) std::swap(face[1], face[2]);  // faces down
   appendShape(grid, ceiling);
   s.meshes.push_back(mesh("cavern_grid.3ds", grid, {120, 200, 255}));
 
   f.four("OMNI", 0, 0, 0, 1);
+  f.four("OMNI", 0, 1, 0, 0);
+  f.four("OMNI", 0, -1, 0, 0);
+  f.four("OMNI", 1, 0, 0, 0);
+  f.four("OMNI", -1, 0, 0, 0);
   f.four("SPOT", 14, 0, 0, 1.2);
   f.four("SPOT", -7, 3, 12, 1.2);
   f.four("SPOT", -7, -3, -12, 1.2);
@@ -306,7 +330,7 @@ SceneContent sceneCavern() {
 // ---- scene8.dat: the rising gyroscope (segment 7) -------------------------
 // Camera at y = 2 within 10 x 8 of the y axis, looking up at mesh 1, which
 // rises and sinks on the y axis between 20 and 40 and turns about it. Its
-// hoops sit each in one vortex ring (radius n / 2 + 0.25, tube 0.18), so
+// hoops sit each in one vortex ring (radius n / 2 + 0.25, tube 0.23), so
 // the vortex tilts each hoop whole, the outer ones later. Pillars stand 24
 // from the axis and stars arch above; the fog reaches 75 here.
 SceneContent sceneSpire() {
@@ -334,12 +358,12 @@ SceneContent sceneSpire() {
   s.meshes.push_back(mesh("spire_pillars.3ds", pillars, {180, 185, 200}));
 
   f.shading("ENVMAPPING");
-  f.integer("TEXTUREID", TexChrome);
+  f.integer("TEXTUREID", TexGold);
   f.onOff("VORTEX", true);
   f.filename("gyroscope.3ds");
   Shape gyro = sphereShape("gyroscope", 0.9, 16, 10, 1.0, 1.0);
   for (int n = 3; n <= 18; n += 3) {
-    appendShape(gyro, torusShape("hoop", n / 2.0 + 0.25, 0.18, 48, 6, 8.0, 1.0));
+    appendShape(gyro, torusShape("hoop", n / 2.0 + 0.25, 0.23, 48, 6, 8.0, 1.0));
   }
   s.meshes.push_back(mesh("gyroscope.3ds", gyro, {200, 210, 230}));
 
@@ -354,6 +378,7 @@ SceneContent sceneSpire() {
 
   f.four("OMNI", 0, 0, 0, 1);
   f.four("OMNI", 0, 60, 0, 1);
+  f.four("OMNI", 0, -1, 0, 0);
   for (int i = 0; i < 4; ++i) {
     const double a = Tau * (i * 2 + 0.0) / 8.0;
     f.four("SPOT", 24.0 * std::cos(a), 51.0, 24.0 * std::sin(a), 2.0);

@@ -88,7 +88,7 @@ const Sky GoldSky{{0.55, 0.3, 0.1}, {1.0, 0.85, 0.45}, {0.15, 0.06, 0.02}, {1.0,
 Colour rockPixel(double u, double v) {
   const double n = tiledFractal(u * 8.0, v * 8.0, 8, 5, 11u);
   const double fine = tiledFractal(u * 32.0, v * 32.0, 32, 2, 12u);
-  const Colour rock = mix({0.28, 0.3, 0.36}, {0.48, 0.47, 0.5}, 0.5 + 0.5 * fine);
+  const Colour rock = mix({0.36, 0.38, 0.45}, {0.56, 0.55, 0.58}, 0.5 + 0.5 * fine);
   const Colour snow = mix({0.75, 0.82, 0.92}, {0.95, 0.97, 1.0}, 0.5 + 0.5 * fine);
   return mix(rock, snow, smoothstep(-0.05, 0.2, n));
 }
@@ -103,7 +103,7 @@ Colour panelPixel(double u, double v) {
   const double bevel = (fx < 0.06 || fy < 0.06) ? 0.12 : 0.0;  // lit upper-left rims
   const double tint = 0.5 + 0.5 * tiledNoise(ix * 1.0 + 0.5, iy * 1.0 + 0.5, Cells, 21u);
   const double grain = 0.06 * tiledFractal(u * 32.0, v * 4.0, 32, 3, 22u);
-  Colour c = mix({0.35, 0.38, 0.45}, {0.55, 0.58, 0.62}, tint);
+  Colour c = mix({0.5, 0.53, 0.6}, {0.72, 0.74, 0.78}, tint);
   c = scaleColour(addColour(c, {bevel + grain, bevel + grain, bevel + grain}), groove);
   // A small light in some panels.
   if ((ix * 7 + iy * 3) % 5 == 0) {
@@ -119,6 +119,17 @@ Colour marblePixel(double u, double v) {
   const double vein = std::pow(1.0 - veins, 8.0);
   const Colour stone = mix({0.82, 0.8, 0.78}, {0.95, 0.94, 0.92}, 0.5 + 0.5 * turbulence);
   return mix(stone, {0.3, 0.35, 0.45}, vein * 0.8);
+}
+
+// Around a disc u runs round (tiling), v runs out to the rim, where the
+// stone fades into the dark.
+Colour wellFloorPixel(double u, double v) {
+  const double radius = 1.0 - v;  // the picture's top row is the rim
+  const double grain = tiledFractal(u * 16.0, radius * 8.0, 16, 4, 51u);
+  const double rings = 0.5 + 0.5 * std::cos(radius * 2.0 * Pi * 6.0 + grain * 2.0);
+  const Colour stone = mix({0.25, 0.27, 0.33}, {0.5, 0.52, 0.58}, 0.5 + 0.5 * grain);
+  const Colour c = mix(stone, {0.7, 0.6, 0.4}, 0.35 * std::pow(rings, 6.0));
+  return scaleColour(c, 1.0 - smoothstep(0.45, 1.0, radius));
 }
 
 Colour glowGridPixel(double u, double v) {
@@ -259,16 +270,17 @@ bool paintFrameCard(Image& image, std::string& error) {
 }
 
 bool paintClosing(Image& image, std::string& error) {
-  if (!addTextLine(image, BoldFont, "talvenhold", 0.5, 0.42, 0.1, 0.6, 4, Ice, Blue, 1.6,
+  // In the lower third, clear of the landscape's centrepiece in mid-view.
+  if (!addTextLine(image, BoldFont, "talvenhold", 0.5, 0.7, 0.08, 0.5, 4, Ice, Blue, 1.6,
                    error)) {
     return false;
   }
-  addFadingRule(image, 0.49, 0.28, 0.003, scaleColour(Teal, 0.9));
-  if (!addTextLine(image, LightFont, "a quorvane production, 2026", 0.5, 0.54, 0.035, 0.6, 2,
+  addFadingRule(image, 0.755, 0.25, 0.003, scaleColour(Teal, 0.9));
+  if (!addTextLine(image, LightFont, "a quorvane production, 2026", 0.5, 0.79, 0.03, 0.5, 2,
                    scaleColour(Ice, 0.8), Blue, 0.0, error)) {
     return false;
   }
-  return addTextLine(image, LightFont, "thanks for watching", 0.5, 0.62, 0.03, 0.5, 3,
+  return addTextLine(image, LightFont, "thanks for watching", 0.5, 0.845, 0.026, 0.4, 3,
                      scaleColour(Ice, 0.6), Blue, 0.0, error);
 }
 
@@ -291,6 +303,7 @@ const std::vector<TextureEntry>& textureList() {
       {TexFrameCard, "textures/frame_card.bmp", 1024},
       {TexClosing, "textures/closing.bmp", 1024},
       {TexStar, "textures/star.bmp", 128},
+      {TexWellFloor, "textures/well_floor.bmp", 256},
   };
   return list;
 }
@@ -312,6 +325,7 @@ bool paintTexture(int id, Image& image, std::string& error) {
     case TexFrameCard: return paintFrameCard(image, error);
     case TexClosing: return paintClosing(image, error);
     case TexStar: image.fill(starPixel); return true;
+    case TexWellFloor: image.fill(wellFloorPixel); return true;
     default: break;
   }
   error = "no painter for texture id " + std::to_string(id);

@@ -33,7 +33,8 @@ enum TextureId : int {
   TexFrameCard = 12,     // overlay of the magnet and rising segments
   TexClosing = 13,       // the closing card
   TexStar = 14,          // four-pointed star sprite, for flare meshes
-  TextureCount = 15,
+  TexWellFloor = 15,     // stone rings fading to black at v = 1, for a disc
+  TextureCount = 16,
 };
 
 // Fraction of a card's texture (centred) that a card at depth -20 shows.
