@@ -1,14 +1,44 @@
-// content.h - the demo content: scenes and particle clouds, built before
-// the window opens and released after the timeline.
-// Depends on nothing yet.
+// content.h - what the eight segments show: seven scenes read from their
+// description files, each with its roll setting, and three particle clouds
+// placed by the classic random generator.
+//
+// Built by start-up before the window opens (no GL call happens here: the
+// scene files' fog end stays out of GL), kept for the whole run, released at
+// shutdown.
+// Depends on scene/scene.h, effects/particles.h, effects/random.h.
 #pragma once
+
+#include "effects/particles.h"
+#include "scene/scene.h"
 
 namespace driver {
 
-// Builds and loads the content. Scene file problems never stop start-up.
+constexpr int CloudSlots = 300;     // particle slots of each cloud
+constexpr int CloudTextureId = 1;   // the soft round sprite
+
+struct DemoContent {
+  scene::Scene scene1;  // "data\scene.dat"
+  scene::Scene scene2;  // "data\scene2.dat"
+  scene::Scene scene3;  // "data\scene3.dat"
+  scene::Scene scene4;  // "data\scene4.dat"
+  scene::Scene scene5;  // "data\scene5.dat"
+  scene::Scene scene7;  // "data\scene7.dat" (there is no scene 6)
+  scene::Scene scene8;  // "data\scene8.dat"
+  effects::ParticleSystem cloud1{CloudSlots, CloudTextureId};  // falling lights of segment 3
+  effects::ParticleSystem cloud2{CloudSlots, CloudTextureId};  // sky dust of segments 2 and 8
+  effects::ParticleSystem cloud3{CloudSlots, CloudTextureId};  // green swarm of segment 5
+};
+
+// Constructs the content afresh, seeds the three clouds from the
+// generator's initial state (900 draws), then loads the seven scenes in
+// order and gives each its roll. Scene file problems are reported by the
+// loader and start-up goes on.
 void prepareDemoContent();
 
-// Releases the scenes in load order.
+// Releases the seven scenes in load order: 1, 2, 3, 4, 5, 7, 8.
 void releaseDemoContent();
+
+// The content being shown; null before prepareDemoContent.
+DemoContent* demoContent();
 
 }  // namespace driver

@@ -1,17 +1,26 @@
-// timeline.h - what each segment does: the actions before it and the body
-// of each of its frames. The runner (runner.h) calls both.
-// Depends on nothing yet.
+// timeline.h - the eight segment bodies and the actions between segments:
+// every camera path, mesh and magnet move, particle cloud and card of the show.
+//
+// A body is one frame's moves and drawing for its segment, called by the
+// runner between its colour clear and its clock sample; all formulas read the
+// demo time sampled at the end of the previous frame. Moves whose mesh or
+// magnet a scene file does not provide are skipped.
+// Without content (none prepared) every frame is just the cleared picture.
+// Depends on driver/content.h, driver/clock.h, display/ (cards), GL.
 #pragma once
 
 #include <cstdint>
 
 namespace driver {
 
-// Actions before segment k (1 .. 8): fog settings, the fade level.
+// Alpha of the card being faded (the title fade-in, the segment-start fades).
+extern float fadeLevel;
+
+// Fog end and fade level before segment k (1 .. 8).
 void actionsBeforeSegment(int k);
 
-// One frame of segment k, drawn after the colour buffer was cleared;
-// segmentStart is the segment's start S in tenths.
+// One frame of segment k (1 .. 8) that started at segmentStart (tenths),
+// drawn after the colour buffer was cleared.
 void segmentBody(int k, int32_t segmentStart);
 
 }  // namespace driver
