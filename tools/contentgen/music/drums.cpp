@@ -55,18 +55,18 @@ void renderKick(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
     const double sweepFall = decayFactor(0.028);
     double amp = 1.0;
     const double ampFall = decayFactor(0.22);
-    double click = 0.25;
+    double click = 0.15;
     const double clickFall = decayFactor(0.0025);
     OnePole clickTone;
     setOnePole(clickTone, 2500.0, Rate);
     for (std::size_t n = 0; n < s.length; ++n) {
         setFrequency(body, 55.0 + 110.0 * sweep, Rate);  // settles on A1, the key's root
         sweep *= sweepFall;
-        double y = nextSine(body) * amp + processOnePole(clickTone, nextNoise(rng)) * click;
+        double y = 0.9 * (nextSine(body) * amp + processOnePole(clickTone, nextNoise(rng)) * click);
         amp *= ampFall;
         click *= clickFall;
-        y = y * (1.4 - 0.4 * y * y);  // gentle fattening; |y| <= 1.1 stays monotonic
-        mono(out, n, y * window(s, n) * note.velocity * 0.9);
+        y = y * (1.4 - 0.4 * y * y);  // soft saturation; rising while |y| < 1.08, and |y| <= 1.04 here
+        mono(out, n, y * window(s, n) * note.velocity);
     }
 }
 
@@ -130,10 +130,6 @@ void renderRiser(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
 }  // namespace
 
 void renderDrum(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out) {
-    renderDrumSanitized(sanitized(note), seed, out);
-}
-
-void renderDrumSanitized(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out) {
     Rng rng = seedRng(seed);
     switch (note.voice) {
     case Voice::Kick: renderKick(note, rng, out); return;

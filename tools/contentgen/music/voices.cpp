@@ -1,4 +1,5 @@
-// voices.cpp - the melodic instruments: bass, acid bass, pad, lead, pluck, bell.
+// voices.cpp - the melodic instruments (bass, acid bass, pad, lead, pluck,
+// bell), the guard that sanitises every note, and the dispatch to the drums.
 //
 // Each is a few band-limited oscillators into a resonant filter under an
 // envelope. Filter cutoffs are retuned every ControlInterval samples.
@@ -273,7 +274,7 @@ void renderVoice(const NoteEvent& event, std::uint64_t seed, std::vector<float>&
     case Voice::Lead: renderLead(note, rng, out); return;
     case Voice::Pluck: renderPluck(note, rng, out); return;
     case Voice::Bell: renderBell(note, rng, out); return;
-    default: renderDrumSanitized(note, seed, out); return;
+    default: renderDrum(note, seed, out); return;
     }
 }
 

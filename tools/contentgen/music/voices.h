@@ -18,10 +18,9 @@ namespace music {
 // Never longer than the gate plus MaxTailSeconds.
 void renderVoice(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out);
 
-// Drum voices (Kick .. Riser); renderVoice calls the second form with a
-// note it has already sanitised.
+// Drum voices (Kick .. Riser), for a note already sanitised; renderVoice
+// calls it.
 void renderDrum(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out);
-void renderDrumSanitized(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out);
 
 // The note with out-of-range or non-finite velocity, brightness and note
 // number replaced by the nearest sound value (velocity NaN: silent).
