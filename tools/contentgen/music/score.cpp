@@ -366,7 +366,7 @@ void fill(Writer& w, const Bar& bar, double from, double to) {
 // ---- Sections ---------------------------------------------------------------
 
 // 0: under the title. A dark pad opens up, bells join, then a soft pulse;
-// a roll and a riser lead into the groove.
+// a riser swells and the beat holds its breath before the groove.
 void intro(Writer& w) {
     const std::vector<Bar> bars = barsOf(0);
     const std::size_t full = bars.size() - 1;  // the last bar is short
