@@ -135,8 +135,8 @@ using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uint
 // RegisterClass: starts SDL's video and keeps the procedure for the class's
 // windows. False when video cannot start. One class at a time.
 bool registerWindowClass(const char* className, WindowProcedure procedure);
-// UnregisterClass: stops video. False when the class is not registered or
-// a window of it still exists.
+// UnregisterClass. False when the class is not registered or a window of
+// it still exists. SDL's video stays up until the process ends.
 bool unregisterWindowClass(const char* className);
 
 // ChangeDisplaySettings (mode, CDS_FULLSCREEN). Succeeds when the display

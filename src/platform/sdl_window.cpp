@@ -32,6 +32,7 @@ struct NativeWindow {
 
 namespace {
 
+bool videoStarted = false;  // SDL's video, started by the first registration
 bool classRegistered = false;
 std::string registeredClass;
 WindowProcedure classProcedure = nullptr;
@@ -190,7 +191,13 @@ bool registerWindowClass(const char* className, WindowProcedure procedure) {
   // A window's close button must arrive as WM_CLOSE only, not also as
   // SDL's quit event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!videoStarted) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // The GL driver stays loaded as long as video is up: SDL would unload
+    // it with the last GL window, and load it again for the next one.
+    SDL_GL_LoadLibrary(nullptr);
+    videoStarted = true;
+  }
   SDL_DisableScreenSaver();  // no screen saver or monitor power-down while the demo runs
   classRegistered = true;
   registeredClass = className;
@@ -205,7 +212,9 @@ bool unregisterWindowClass(const char* className) {
   classProcedure = nullptr;
   messageQueue.clear();
   SDL_EnableScreenSaver();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video and the GL driver stay up until the process ends: the
+  // desktop's mode is already back (destroying a full-screen window restores
+  // it), and unloading the driver gains a process about to end nothing.
   return true;
 }
 

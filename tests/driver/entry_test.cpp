@@ -75,9 +75,12 @@ class StartUp : public InTempDir {
     display::quitRequested = false;
     InTempDir::TearDown();
   }
+  // The boxes of start-up as "caption: text". The content reports its own
+  // scene file problems; those are its business, not start-up's.
   std::vector<std::string> boxTexts() {
     std::vector<std::string> texts;
-    for (const auto& box : boxes.boxes()) texts.push_back(box.caption + ": " + box.text);
+    for (const auto& box : boxes.boxes())
+      if (box.caption != "scenefile error") texts.push_back(box.caption + ": " + box.text);
     return texts;
   }
   BoxRecorder boxes;
@@ -111,7 +114,7 @@ TEST_F(StartUp, StartsRunsAndShutsDownInOrder) {
             (std::vector<std::string>{"streamFree", "free"}));
   EXPECT_EQ(display::DisplayWindow.window, nullptr);
   EXPECT_FALSE(glContextCurrent());
-  EXPECT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxTexts().size(), 1u);
 }
 
 TEST_F(StartUp, QuitMessageGivesItsCode) {
@@ -147,7 +150,7 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
     fs::remove("texture.dat");
     if (c.textures) writeTextures();
     boxes.boxes().clear();
-    boxes.answers().push_back(c.answer);
+    boxes.questionAnswers().push_back(c.answer);
     audio.version = c.version;
     display::DisplayWindow.fullscreen = true;  // the fallback of the case before switched it off
     EXPECT_EQ(startDemo(), 1);
@@ -155,6 +158,7 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
     EXPECT_EQ(display::DisplayWindow.window != nullptr, c.windowStays);
     ASSERT_FALSE(boxes.boxes().empty());
     EXPECT_EQ(boxes.boxes().back().flags, c.lastFlags);
+    EXPECT_NE(boxes.boxes().back().caption, "scenefile error");
     EXPECT_EQ(audio.calls().empty(), c.version == AudioInterfaceVersion);  // audio comes last
     audio.calls().clear();
     BoxRecorder quiet;  // cleaning up after a case shows nothing of interest
@@ -247,7 +251,10 @@ TEST_F(InTempDir, ProgramWithoutMusicFailsToPlayTheStream) {
 TEST_F(InTempDir, ProgramWithoutVideoCannotRegisterItsWindowClass) {
   const ProgramRun run = finish(start({"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.errors, "ERROR: Failed To Register The Window Class.\n");
+  const std::string last = "ERROR: Failed To Register The Window Class.\n";
+  ASSERT_GE(run.errors.size(), last.size()) << run.errors;
+  EXPECT_EQ(run.errors.substr(run.errors.size() - last.size()), last);
+  EXPECT_EQ(run.errors.find("Tavu GL"), std::string::npos);
 }
 
 TEST_F(InTempDir, InterruptEndsARunningProgramLikeClosingTheWindow) {
@@ -267,5 +274,5 @@ TEST_F(InTempDir, InterruptEndsARunningProgramLikeClosingTheWindow) {
   kill(pid, SIGINT);
   const ProgramRun run = finish(pid);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.errors, fallback() + "\n");
+  EXPECT_EQ(run.errors.substr(run.errors.find("Tavu GL:")), fallback() + "\n") << run.errors;
 }

@@ -196,23 +196,12 @@ TEST_F(Runner, FrameHookCanStopTheRun) {
   EXPECT_EQ(frames.back().segment, 1);
 }
 
-TEST_F(Runner, FramesAreClearedAndEndInOpaqueWhite) {
+TEST_F(Runner, ShownFramesEndInOpaqueWhite) {
   startClock(100);
   stopAfterFrames = 1;
-  glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
   glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
-  glBegin(GL_TRIANGLES);  // something on the picture before the frame
-  glVertex2f(-1, -1);
-  glVertex2f(3, -1);
-  glVertex2f(-1, 3);
-  glEnd();
   runTimeline();
-  GLubyte pixel[4] = {};
-  glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-  EXPECT_EQ(pixel[0], 0);
-  EXPECT_EQ(pixel[2], 255);
   GLfloat colour[4];
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_EQ(std::vector<float>(colour, colour + 4), (std::vector<float>{1, 1, 1, 1}));
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }

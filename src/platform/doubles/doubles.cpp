@@ -6,12 +6,18 @@ namespace {
 
 std::vector<RecordedBox> recordedBoxes;
 std::deque<int> queuedAnswers;
+std::deque<int> queuedQuestionAnswers;
 uint32_t manualNow = 0;
 uint32_t manualStep = 0;
 uint32_t manualReadings = 0;
 
 int recordBox(const char* text, const char* caption, unsigned flags) {
   recordedBoxes.push_back({text ? text : "", caption ? caption : "", flags});
+  if ((flags & MB_BUTTON_MASK) == MB_YESNO && !queuedQuestionAnswers.empty()) {
+    const int answer = queuedQuestionAnswers.front();
+    queuedQuestionAnswers.pop_front();
+    return answer;
+  }
   if (!queuedAnswers.empty()) {
     int answer = queuedAnswers.front();
     queuedAnswers.pop_front();
@@ -78,10 +84,12 @@ void recordedFree() { record("free"); }
 BoxRecorder::BoxRecorder() : previous(setBoxPresenter(recordBox)) {
   recordedBoxes.clear();
   queuedAnswers.clear();
+  queuedQuestionAnswers.clear();
 }
 BoxRecorder::~BoxRecorder() { setBoxPresenter(previous); }
 std::vector<RecordedBox>& BoxRecorder::boxes() { return recordedBoxes; }
 std::deque<int>& BoxRecorder::answers() { return queuedAnswers; }
+std::deque<int>& BoxRecorder::questionAnswers() { return queuedQuestionAnswers; }
 
 ProcessEndTrap::ProcessEndTrap() : previous(setProcessEndHandler(throwProcessEnded)) {}
 ProcessEndTrap::~ProcessEndTrap() { setProcessEndHandler(previous); }

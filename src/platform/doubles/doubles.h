@@ -29,6 +29,9 @@ struct BoxRecorder {
 
   std::vector<RecordedBox>& boxes();
   std::deque<int>& answers();
+  // Answers for Yes/No boxes only, taken before answers(): a question can
+  // be answered however many OK boxes come before it.
+  std::deque<int>& questionAnswers();
 
  private:
   BoxPresenter previous;
