@@ -1,0 +1,235 @@
+// capture_parts_test.cpp - the capture tool's pieces called directly: the
+// command line, the frame step, the timeline forecast, the shaped music, the
+// silent audio backend under the demo clock, the sheet and the statistics.
+#include "bench.h"
+#include "capture_support.h"
+#include "driver/clock.h"
+#include "music_track.h"
+#include "options.h"
+#include "platform/platform.h"
+#include "progress.h"
+#include "sheet.h"
+#include "silent_audio.h"
+#include "step_timer.h"
+#include "timeline_plan.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace capture;
+
+TEST(CaptureOptions, ModesAndValuesAreRead) {
+  Options options;
+  std::string error;
+  ASSERT_TRUE(parseOptions({"--shots", "3,0.5,3,12.3456", "--png", "d"}, options, error)) << error;
+  EXPECT_EQ(options.mode, Mode::Shots);
+  EXPECT_EQ(options.fps, DefaultFps);
+  EXPECT_EQ(options.shotsMs, (std::vector<int64_t>{500, 3000, 12346}));  // sorted, once each
+
+  ASSERT_TRUE(parseOptions({"--fps", "144", "--from", "2", "--png", "d"}, options, error));
+  EXPECT_EQ(options.mode, Mode::Range);
+  EXPECT_EQ(options.fps, 144);
+  EXPECT_EQ(options.fromMs, 2000);
+  EXPECT_EQ(options.toMs, -1);  // to the end
+
+  ASSERT_TRUE(parseOptions({"--video", "a.mp4", "--to", "230"}, options, error));
+  EXPECT_EQ(options.mode, Mode::Video);
+  EXPECT_EQ(options.toMs, MaxTimeMs);
+  ASSERT_TRUE(parseOptions({"--bench", "--json", "b.json"}, options, error));
+  EXPECT_EQ(options.mode, Mode::Bench);
+  ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--help"}, options, error));
+  EXPECT_EQ(options.mode, Mode::Help);
+}
+
+TEST(CaptureStep, FrameTimesAreRoundedFromTheIndexWithoutDrift) {
+  struct Case {
+    int fps;
+    int64_t index, ms;
+  };
+  for (const Case& c : std::vector<Case>{{60, 0, 0}, {60, 1, 17}, {60, 2, 33}, {60, 3, 50},
+                                         {60, 60, 1000}, {60, 12661, 211017}, {144, 1, 7},
+                                         {144, 144, 1000}, {7, 1, 143}, {7, 7000, 1000000},
+                                         {1000, 5, 5}})
+    EXPECT_EQ(stepMilliseconds(c.index, c.fps), c.ms) << c.fps << " fps, frame " << c.index;
+
+  StepTimer timer(60);
+  std::vector<uint32_t> readings;
+  for (int i = 0; i < 4; ++i) readings.push_back(platform::readMilliseconds());
+  EXPECT_EQ(readings, (std::vector<uint32_t>{0, 17, 33, 50}));
+  EXPECT_EQ(timer.lastReading(), 50);
+  EXPECT_EQ(timer.readings(), 4);
+}
+
+TEST(CaptureStep, TimelineForecastFollowsTheEndMarksAndTheFade) {
+  // At 10 fps frame i is drawn at i tenths exactly: each segment starts at its
+  // predecessor's end mark, and the fade from 1778 is below 0 first at 2112.
+  const TimelinePlan plan = planTimeline(10);
+  const int64_t starts[] = {0, 26000, 54300, 81700, 95500, 109000, 136300, 177800};
+  for (int k = 0; k < driver::SegmentCount; ++k) EXPECT_EQ(plan.segmentStartMs[k], starts[k]);
+  EXPECT_EQ(plan.endMs, 211200);
+  EXPECT_EQ(plan.framesShown, 2112);
+  // At 60 fps the frame drawn at 211133 ms still has a volume just above 0.
+  EXPECT_EQ(planTimeline(60).endMs, 211150);
+}
+
+TEST(CaptureMusic, VolumesScaleTheSamplesFromTheFrameThatSetThem) {
+  // 1000 frames a second: sample frame n plays at n ms.
+  std::vector<int16_t> samples = {10000, -10001, 10000, -10001, 10000, 10000, 10000, 32767};
+  const std::vector<VolumeChange> volumes = {{5, 57}, {8, 0}, {9, 100}};
+  shapeByVolume(samples.data(), 4, 2, 1000, 3, volumes);  // frames 3 .. 6
+  // Frames 3 and 4 before the first change; 5 and 6 at 57 % (toward zero, as
+  // the live output scales).
+  EXPECT_EQ(samples, (std::vector<int16_t>{10000, -10001, 10000, -10001, 5700, 5700, 5700, 18677}));
+}
+
+TEST(CaptureMusic, TrackIsCutShapedAndPaddedToTheVideoLength) {
+  const std::string folder = capturetest::scratchFolder("music");
+  const std::string musicPath = folder + "/music.wav";
+  SF_INFO info{};
+  info.samplerate = 8000;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* music = sf_open(musicPath.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(music, nullptr);
+  const std::vector<int16_t> second(8000 * 2, 1000);  // one second at a steady level
+  ASSERT_EQ(sf_writef_short(music, second.data(), 8000), 8000);
+  sf_close(music);
+
+  std::string error;
+  const std::string trackPath = folder + "/track.wav";
+  ASSERT_TRUE(writeShapedMusic(musicPath, 250, 1000, {{500, 50}}, trackPath, error)) << error;
+  SF_INFO trackInfo{};
+  SNDFILE* track = sf_open(trackPath.c_str(), SFM_READ, &trackInfo);
+  ASSERT_NE(track, nullptr);
+  EXPECT_EQ(trackInfo.frames, 8000);
+  EXPECT_EQ(trackInfo.channels, 2);
+  std::vector<int16_t> read(size_t(trackInfo.frames) * 2);
+  EXPECT_EQ(sf_readf_short(track, read.data(), trackInfo.frames), trackInfo.frames);
+  sf_close(track);
+  struct Probe {
+    size_t frame;
+    int16_t value;
+  };
+  // 250 .. 499 ms full, 500 .. 999 ms at half, past the music's end silent.
+  for (const Probe& p : std::vector<Probe>{{0, 1000}, {1999, 1000}, {2000, 500}, {5999, 500},
+                                           {6000, 0}, {7999, 0}})
+    EXPECT_EQ(read[p.frame * 2 + 1], p.value) << "frame " << p.frame;
+
+  EXPECT_FALSE(writeShapedMusic(folder + "/none.ogg", 0, 1000, {}, trackPath, error));
+  EXPECT_NE(error.find("cannot read the music"), std::string::npos);
+}
+
+TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {
+  // The demo clock over the silent backend: start, step to segment 8's fade.
+  const std::string folder = capturetest::scratchFolder("silent");
+  std::filesystem::create_directories(folder + "/data");
+  std::FILE* music = std::fopen((folder + "/data/matrix2.voc").c_str(), "wb");
+  ASSERT_NE(music, nullptr);
+  std::fclose(music);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  {
+    StepTimer timer(10);
+    SilentAudio audio(timer);
+    ASSERT_TRUE(driver::startMusic());
+    EXPECT_EQ(audio.musicPath(), folder + "/data/matrix2.voc");
+    for (int frame = 0; frame < 3; ++frame) driver::sampleClock();  // to 300 ms
+    EXPECT_FALSE(driver::stepMusicFade(-30));  // 100 - (3 + 30) * 0.3 = 90.1
+    driver::sampleClock();
+    EXPECT_TRUE(driver::stepMusicFade(-330));  // -0.2: over, and passed as 0
+    EXPECT_TRUE(driver::stepMusicFade(-400));  // -3 after a stall: refused, not kept
+    ASSERT_EQ(audio.volumes().size(), 2u);
+    EXPECT_EQ(audio.volumes()[0].atMs, 300);
+    EXPECT_EQ(audio.volumes()[0].volume, 90);
+    EXPECT_EQ(audio.volumes()[1].atMs, 400);
+    EXPECT_EQ(audio.volumes()[1].volume, 0);
+    driver::stopMusic();
+  }
+  std::filesystem::current_path(previous);
+}
+
+TEST(CaptureSheet, CellsAreScaledPlacedAndLabelled) {
+  // Averaging: a half-white, half-black picture becomes one of each.
+  Picture halves = blankPicture(6, 3, 0, 0, 0);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) halves.pixel(x, y)[0] = halves.pixel(x, y)[1] = halves.pixel(x, y)[2] = 255;
+  const Picture two = scaledDown(halves, 2, 1);
+  EXPECT_EQ(two.rgb, (std::vector<uint8_t>{255, 255, 255, 0, 0, 0}));
+
+  std::vector<SheetCell> cells;
+  for (int i = 0; i < SheetRows * SheetColumns; ++i)
+    cells.push_back({blankPicture(ThumbWidth, ThumbHeight, uint8_t(i * 10), 0, 200),
+                     i / SheetColumns + 1, int64_t(i) * 1000});
+  Picture sheet;
+  std::string error;
+  ASSERT_TRUE(composeSheet(cells, sheet, error)) << error;
+  EXPECT_EQ(sheet.width, SheetGap + SheetColumns * (ThumbWidth + SheetGap));
+  EXPECT_EQ(sheet.height, SheetGap + SheetRows * (LabelHeight + ThumbHeight + SheetGap));
+  for (int i : {0, 4, 23}) {
+    const int left = SheetGap + (i % SheetColumns) * (ThumbWidth + SheetGap);
+    const int top = SheetGap + (i / SheetColumns) * (LabelHeight + ThumbHeight + SheetGap);
+    const uint8_t* middle = sheet.pixel(left + ThumbWidth / 2, top + LabelHeight + ThumbHeight / 2);
+    EXPECT_EQ(middle[0], uint8_t(i * 10));
+    EXPECT_EQ(middle[2], 200);
+    int lit = 0;  // text pixels in the label strip
+    for (int y = top; y < top + LabelHeight; ++y)
+      for (int x = left; x < left + ThumbWidth; ++x) lit += sheet.pixel(x, y)[0] > 128;
+    EXPECT_GT(lit, 40) << "cell " << i;
+  }
+  cells.pop_back();
+  EXPECT_FALSE(composeSheet(cells, sheet, error));
+  EXPECT_NE(error.find("needs 24 frames, got 23"), std::string::npos);
+
+  // The wanted times: three in each segment, inside it, ascending.
+  const TimelinePlan plan = planTimeline(10);
+  const std::vector<int64_t> times = sheetTimes(plan);
+  ASSERT_EQ(times.size(), 24u);
+  EXPECT_EQ(times[0], 26000 / 6);
+  EXPECT_EQ(times[23], 177800 + (211200 - 177800) * 5 / 6);
+  for (size_t i = 0; i < times.size(); ++i) {
+    const int k = int(i) / SheetColumns;
+    EXPECT_GT(times[i], plan.segmentStartMs[k]);
+    EXPECT_LT(times[i], k + 1 < SheetRows ? plan.segmentStartMs[k + 1] : plan.endMs);
+  }
+}
+
+TEST(CaptureBench, StatisticsAndReport) {
+  struct Case {
+    std::vector<double> times;
+    double median, p95;
+  };
+  std::vector<double> twenty;
+  for (int i = 20; i >= 1; --i) twenty.push_back(i);
+  for (const Case& c : std::vector<Case>{{{}, 0, 0}, {{5}, 5, 5}, {{4, 1, 3, 2}, 2.5, 4},
+                                         {twenty, 10.5, 19}}) {
+    const FrameStats stats = statsOf(c.times);
+    EXPECT_EQ(stats.frames, int64_t(c.times.size()));
+    EXPECT_DOUBLE_EQ(stats.medianMs, c.median);
+    EXPECT_DOUBLE_EQ(stats.p95Ms, c.p95);
+  }
+  BenchReport report;
+  report.floor = statsOf({2, 2, 2});
+  report.segments[7] = statsOf({6, 6, 8});
+  report.startUp = {120.0, 340.0};
+  const std::string json = benchJson(report);
+  EXPECT_NE(json.find("\"segment\": 8, \"frames\": 3, \"median_ms\": 6.000, \"p95_ms\": 8.000, "
+                      "\"fps\": 166.7, \"median_to_floor\": 3.00}"),
+            std::string::npos) << json;
+  EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
+  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0"),
+            std::string::npos) << benchTable(report);
+}
+
+TEST(CaptureProgress, LineShowsFramesRateAndTimeLeft) {
+  EXPECT_EQ(progressLine(50, 100, 10.0, 10), "[#####.....] 50/100 frames  5.0 fps  0:10 left");
+  EXPECT_EQ(progressLine(0, 100, 0.0, 4), "[....] 0/100 frames");
+  EXPECT_EQ(progressLine(130, 100, 10.0, 4), "[####] 100/100 frames  10.0 fps  0:00 left");
+}
+
+}  // namespace

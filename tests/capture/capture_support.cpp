@@ -1,0 +1,94 @@
+// capture_support.cpp - runCapture, scratchFolder, filesIn, brightnessOf.
+#include "capture_support.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace capturetest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string result = "'";
+  for (const char c : text) {
+    if (c == '\'') result += "'\\''";
+    else result += c;
+  }
+  result += '\'';
+  return result;
+}
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string scratchFolder(const std::string& name) {
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
+                          ("talv-capture-" + std::to_string(getpid())) / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder.string();
+}
+
+Outcome runCapture(const std::vector<std::string>& args, const std::string& path) {
+  const std::string program = std::string(std::getenv("TALV_BIN_DIR")) + "/capture";
+  const fs::path folder = scratchFolder("run");
+  std::string command = "cd ";
+  command += quoted(folder.string());
+  command += " && ";
+  if (!path.empty()) {
+    command += "PATH=";
+    command += quoted(path);
+    command += ' ';
+  }
+  command += quoted(program);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += quoted(arg);
+  }
+  command += " >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  Outcome outcome;
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = slurp(folder / "out.txt");
+  outcome.err = slurp(folder / "err.txt");
+  return outcome;
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Brightness brightnessOf(const capture::Picture& picture) {
+  Brightness result;
+  if (picture.rgb.empty()) return result;
+  double sum = 0.0, squares = 0.0;
+  for (const uint8_t value : picture.rgb) {
+    sum += value;
+    squares += double(value) * value;
+  }
+  const double n = double(picture.rgb.size());
+  result.mean = sum / n;
+  result.spread = std::sqrt(std::max(0.0, squares / n - result.mean * result.mean));
+  return result;
+}
+
+}  // namespace capturetest

@@ -1,0 +1,169 @@
+// bench.cpp - statsOf, benchTable, benchJson, runBench.
+#include "bench.h"
+
+#include "platform/platform.h"
+#include "display/window.h"
+
+#include <GL/gl.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+
+namespace capture {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct BenchJob {
+  const Options* options = nullptr;
+  std::vector<double> floorMs;
+  std::vector<double> segmentMs[driver::SegmentCount];
+  Clock::time_point lastEnd;
+};
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+void measureFloor(void* context) {
+  BenchJob& job = *static_cast<BenchJob*>(context);
+  Clock::time_point last = Clock::now();
+  for (int i = 0; i < FloorFrames; ++i) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    platform::swapBuffers(display::DisplayWindow.deviceContext);
+    glFinish();
+    const Clock::time_point now = Clock::now();
+    job.floorMs.push_back(msBetween(last, now));
+    last = now;
+  }
+  job.lastEnd = Clock::now();
+}
+
+bool onBenchFrame(const FrameInfo& frame, void* context) {
+  BenchJob& job = *static_cast<BenchJob*>(context);
+  glFinish();
+  const Clock::time_point now = Clock::now();
+  const Options& options = *job.options;
+  if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs) &&
+      frame.segment >= 1 && frame.segment <= driver::SegmentCount)
+    job.segmentMs[frame.segment - 1].push_back(msBetween(job.lastEnd, now));
+  job.lastEnd = Clock::now();
+  return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
+}
+
+double ratio(double part, double whole) { return whole > 0.0 ? part / whole : 0.0; }
+
+std::string statsJson(const FrameStats& stats, double floorMedian) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "{\"frames\": %" PRId64 ", \"median_ms\": %.3f, \"p95_ms\": %.3f, "
+                "\"fps\": %.1f, \"median_to_floor\": %.2f}",
+                stats.frames, stats.medianMs, stats.p95Ms, stats.fps,
+                ratio(stats.medianMs, floorMedian));
+  return text;
+}
+
+}  // namespace
+
+FrameStats statsOf(std::vector<double> timesMs) {
+  FrameStats stats;
+  if (timesMs.empty()) return stats;
+  std::sort(timesMs.begin(), timesMs.end());
+  const size_t n = timesMs.size();
+  stats.frames = int64_t(n);
+  stats.medianMs = n % 2 ? timesMs[n / 2] : (timesMs[n / 2 - 1] + timesMs[n / 2]) / 2.0;
+  const size_t rank = (95 * n + 99) / 100;  // ceil(0.95 n), at least 1
+  stats.p95Ms = timesMs[std::max<size_t>(rank, 1) - 1];
+  stats.fps = stats.medianMs > 0.0 ? 1000.0 / stats.medianMs : 0.0;
+  return stats;
+}
+
+std::string benchTable(const BenchReport& report) {
+  std::string table;
+  char line[160];
+  std::snprintf(line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish\n",
+                report.fps);
+  table += line;
+  table += "            frames  median ms  p95 ms     fps  x floor\n";
+  auto row = [&](const char* name, const FrameStats& s) {
+    std::snprintf(line, sizeof line, "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f\n", name,
+                  s.frames, s.medianMs, s.p95Ms, s.fps, ratio(s.medianMs, report.floor.medianMs));
+    table += line;
+  };
+  row("floor", report.floor);
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "segment %d", k + 1);
+    row(name, report.segments[k]);
+  }
+  std::snprintf(line, sizeof line,
+                "start-up: content loading %.0f ms, texture building %.0f ms\npeak memory: %.1f MiB\n",
+                report.startUp.contentMs, report.startUp.texturesMs, report.peakMemoryMiB);
+  table += line;
+  return table;
+}
+
+std::string benchJson(const BenchReport& report) {
+  char text[256];
+  std::string json = "{\n";
+  std::snprintf(text, sizeof text, "  \"fps_step\": %d,\n", report.fps);
+  json += text;
+  std::snprintf(text, sizeof text,
+                "  \"startup_ms\": {\"content_loading\": %.1f, \"texture_building\": %.1f},\n",
+                report.startUp.contentMs, report.startUp.texturesMs);
+  json += text;
+  std::snprintf(text, sizeof text, "  \"peak_memory_mib\": %.1f,\n", report.peakMemoryMiB);
+  json += text;
+  json += "  \"floor\": " + statsJson(report.floor, report.floor.medianMs) + ",\n";
+  json += "  \"segments\": [\n";
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    std::snprintf(text, sizeof text, "    {\"segment\": %d, ", k + 1);
+    std::string entry = statsJson(report.segments[k], report.floor.medianMs);
+    json += text;
+    json += entry.substr(1);  // the segment number leads the entry's fields
+    json += k + 1 < driver::SegmentCount ? ",\n" : "\n";
+  }
+  json += "  ]\n}\n";
+  return json;
+}
+
+int runBench(const Options& options) {
+  BenchJob job;
+  job.options = &options;
+  FrameRun run;
+  run.fps = options.fps;
+  run.contentDir = options.contentDir;
+  run.timedStartUp = true;
+  run.context = &job;
+  run.beforeTimeline = measureFloor;
+  run.onFrame = onBenchFrame;
+  RunRecord record;
+  if (const int failed = runDemo(run, record)) return failed;
+
+  BenchReport report;
+  report.fps = options.fps;
+  report.startUp = record.startUp;
+  report.floor = statsOf(job.floorMs);
+  for (int k = 0; k < driver::SegmentCount; ++k) report.segments[k] = statsOf(job.segmentMs[k]);
+  struct rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  report.peakMemoryMiB = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+
+  std::fputs(benchTable(report).c_str(), stdout);
+  std::ofstream out(options.jsonPath, std::ios::binary | std::ios::trunc);
+  out << benchJson(report);
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "capture: cannot write %s\n", options.jsonPath.c_str());
+    return 1;
+  }
+  std::printf("report: %s\n", options.jsonPath.c_str());
+  return 0;
+}
+
+}  // namespace capture

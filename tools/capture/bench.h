@@ -1,0 +1,52 @@
+// bench.h - the frame-time benchmark: the timeline at the fixed frame step,
+// offscreen, every frame finished with glFinish and timed from the end of
+// the previous one (CPU and GPU work, wall time), summed up per segment
+// against a floor frame (colour clear and swap only) measured in the same
+// run, with the start-up split into content loading and texture building,
+// and the peak memory.
+//
+// The table goes to standard output, the same figures as JSON to a file.
+// Timings are what this machine gives: nothing here judges them.
+// Not here: the demo run (frame_run.h).
+// Depends on frame_run.h and GL.
+#pragma once
+
+#include "driver/runner.h"
+#include "frame_run.h"
+#include "options.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace capture {
+
+constexpr int FloorFrames = 300;  // floor frames measured before the timeline
+
+struct FrameStats {
+  int64_t frames = 0;     // frames measured
+  double medianMs = 0.0;  // median frame time
+  double p95Ms = 0.0;     // 95th percentile (nearest rank)
+  double fps = 0.0;       // 1000 / median
+};
+
+// Median (the mean of the two middle values for an even count) and the
+// nearest-rank 95th percentile of the times; all zero for none.
+FrameStats statsOf(std::vector<double> timesMs);
+
+struct BenchReport {
+  int fps = 60;                                   // frame step of the run
+  StartUpTimes startUp;                           // ms
+  double peakMemoryMiB = 0.0;                     // peak resident set
+  FrameStats floor;                               // clear and swap only
+  FrameStats segments[driver::SegmentCount];      // frames of each segment
+};
+
+// The report as a table (standard output) and as JSON.
+std::string benchTable(const BenchReport& report);
+std::string benchJson(const BenchReport& report);
+
+// Runs the benchmark and writes options.jsonPath. Exit code 0 or 1.
+int runBench(const Options& options);
+
+}  // namespace capture

@@ -1,0 +1,119 @@
+// frame_run.cpp - runDemo.
+#include "frame_run.h"
+
+#include "display/render_state.h"
+#include "display/window.h"
+#include "driver/clock.h"
+#include "driver/content.h"
+#include "driver/entry.h"
+#include "driver/runner.h"
+#include "platform/platform.h"
+#include "step_timer.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace capture {
+
+namespace {
+
+// The runner's hook is a plain function: the run in progress lives here.
+struct ActiveRun {
+  const FrameRun* run = nullptr;
+  const StepTimer* timer = nullptr;
+  RunRecord* record = nullptr;
+  int64_t drawMs = 0;  // what the next shown frame was drawn with
+};
+ActiveRun active;
+
+bool frameHook(int segment) {
+  FrameInfo frame;
+  frame.segment = segment;
+  frame.index = active.record->framesShown;
+  frame.drawMs = active.drawMs;
+  // The clock has just been sampled: that reading is the next frame's time.
+  frame.nextDrawMs = active.timer->lastReading();
+  active.drawMs = frame.nextDrawMs;
+  active.record->framesShown += 1;
+  active.record->lastDrawMs = frame.drawMs;
+  return active.run->onFrame ? active.run->onFrame(frame, active.run->context) : true;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// driver::startDemo's steps in its order, with the content and texture steps
+// timed. Failures are shown as startDemo shows them.
+int startDemoTimed(StartUpTimes& times) {
+  using namespace platform;
+  auto start = std::chrono::steady_clock::now();
+  driver::prepareDemoContent();
+  times.contentMs = millisecondsSince(start);
+  if (!display::openDisplayWindow(driver::WindowTitle, driver::WindowWidth,
+                                  driver::WindowHeight, driver::WindowBits,
+                                  display::DisplayWindow.fullscreen))
+    return driver::StartFailedCode;
+  start = std::chrono::steady_clock::now();
+  const bool rendered = display::initRenderState();
+  times.texturesMs = millisecondsSince(start);
+  if (!rendered) {
+    display::closeDisplayWindow();
+    showMessageBox("Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
+    return driver::StartFailedCode;
+  }
+  if (!driver::startMusic()) {
+    showMessageBox("BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK);
+    return driver::StartFailedCode;
+  }
+  return 0;
+}
+
+// Back to the caller's working folder whatever happens.
+struct WorkingFolder {
+  std::filesystem::path previous;
+  explicit WorkingFolder(const std::string& folder) {
+    std::error_code ignored;
+    previous = std::filesystem::current_path(ignored);
+    std::filesystem::current_path(folder, ignored);
+  }
+  ~WorkingFolder() {
+    std::error_code ignored;
+    if (!previous.empty()) std::filesystem::current_path(previous, ignored);
+  }
+};
+
+}  // namespace
+
+int runDemo(const FrameRun& run, RunRecord& record) {
+  record = RunRecord{};
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  platform::useConsoleBoxes();
+  display::DisplayWindow.fullscreen = false;
+
+  WorkingFolder folder(run.contentDir);
+  StepTimer timer(run.fps);
+  SilentAudio audio(timer);
+  active = ActiveRun{&run, &timer, &record, 0};
+
+  const int failed = run.timedStartUp ? startDemoTimed(record.startUp) : driver::startDemo();
+  if (failed) {
+    active = ActiveRun{};
+    return failed;
+  }
+  if (run.beforeTimeline) run.beforeTimeline(run.context);
+  const driver::FrameHook previous = driver::setFrameHook(frameHook);
+  driver::runTimeline();
+  driver::setFrameHook(previous);
+  driver::shutDownDemo();
+  record.musicPath = audio.musicPath();
+  record.volumes = audio.volumes();
+  active = ActiveRun{};
+  return 0;
+}
+
+}  // namespace capture

@@ -1,0 +1,61 @@
+// frame_run.h - runs the real demo start-up, timeline and shutdown headless
+// and silent, with the demo clock stepped by a fixed frame step, and hands
+// every shown frame to the caller before the buffer swap.
+//
+// The run forces SDL's offscreen video driver and windowed mode (so no
+// full-screen question comes up), shows message boxes on standard error,
+// installs the step timer and the silent audio backend, and works in the
+// content folder (texture.dat and data/ are read relative to it). The
+// caller's onFrame sees each frame after it is drawn, with the GL context
+// current and the picture in the draw buffer; returning false ends the
+// timeline after that frame.
+// Not here: what is done with a frame (pictures, video, sheet, bench).
+// Depends on driver/ (start-up, runner, clock), display/, the step timer and
+// the silent audio backend.
+#pragma once
+
+#include "silent_audio.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace capture {
+
+struct FrameInfo {
+  int segment = 1;         // 1 .. 8
+  int64_t index = 0;       // frames shown before this one
+  int64_t drawMs = 0;      // demo time this frame's formulas saw, ms
+  int64_t nextDrawMs = 0;  // demo time the next frame will see, ms
+};
+
+struct StartUpTimes {
+  double contentMs = 0.0;   // building the content: scene files, meshes, particle clouds
+  double texturesMs = 0.0;  // render state and the texture library
+};
+
+struct FrameRun {
+  int fps = 60;                 // frames per second of demo time
+  std::string contentDir;       // folder to run in
+  bool timedStartUp = false;    // time the start-up steps (into RunRecord::startUp)
+  void* context = nullptr;      // handed to the callbacks
+  // Called once the demo has started, before the first frame (may be null).
+  void (*beforeTimeline)(void* context) = nullptr;
+  // Called for every shown frame; false ends the timeline after it.
+  bool (*onFrame)(const FrameInfo& frame, void* context) = nullptr;
+};
+
+struct RunRecord {
+  int64_t framesShown = 0;             // frames handed to onFrame
+  int64_t lastDrawMs = 0;              // drawing time of the last of them, ms
+  StartUpTimes startUp;                // filled when timedStartUp
+  std::string musicPath;               // the music file the demo streamed
+  std::vector<VolumeChange> volumes;   // every output volume it set
+};
+
+// 0 after a run to the end (or to onFrame's stop); otherwise the start-up
+// failed (it has been shown on standard error) and the result is the exit
+// code to end with. An audio start-up failure ends the process, as in the demo.
+int runDemo(const FrameRun& run, RunRecord& record);
+
+}  // namespace capture

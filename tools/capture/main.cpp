@@ -1,0 +1,87 @@
+// capture - runs the demo headless and silent at a fixed frame step and
+// writes what it draws: PNG frames, an MP4 with the music, a contact sheet,
+// or a frame-time benchmark (see usageText in options.cpp).
+//
+// Paths given on the command line are taken relative to the folder capture
+// is started in; the demo itself runs in its content folder (by default
+// the folder of this program, where the build generates the content).
+// Exit codes: 0 done, 1 failed (said why on standard error), 2 bad arguments.
+// Depends on every piece beside it.
+#include "bench.h"
+#include "options.h"
+#include "pictures.h"
+#include "sheet.h"
+#include "video.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+namespace fs = std::filesystem;
+
+// The folder of this program; "" when the system does not say.
+fs::path programFolder() {
+  std::error_code failure;
+  const fs::path self = fs::read_symlink("/proc/self/exe", failure);
+  return failure ? fs::path() : self.parent_path();
+}
+
+std::string absolute(const std::string& path) {
+  std::error_code failure;
+  const fs::path made = fs::absolute(path, failure);
+  return failure ? path : made.lexically_normal().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  capture::Options options;
+  std::string error;
+  if (!capture::parseOptions(args, options, error)) {
+    std::fprintf(stderr, "capture: %s\n%s", error.c_str(), capture::usageText());
+    return ExitUsage;
+  }
+  if (options.mode == capture::Mode::Help) {
+    std::fputs(capture::usageText(), stdout);
+    return 0;
+  }
+
+  // The demo runs in its content folder: every other path is fixed first.
+  const fs::path here = programFolder();
+  if (options.contentDir.empty()) options.contentDir = here.string();
+  options.contentDir = absolute(options.contentDir);
+  std::error_code failure;
+  if (!fs::is_directory(options.contentDir, failure)) {
+    std::fprintf(stderr, "capture: the content folder %s does not exist\n",
+                 options.contentDir.c_str());
+    return ExitFailed;
+  }
+  if (!options.pngDir.empty()) options.pngDir = absolute(options.pngDir);
+  if (!options.videoPath.empty()) options.videoPath = absolute(options.videoPath);
+  if (!options.sheetPath.empty()) options.sheetPath = absolute(options.sheetPath);
+  if (options.mode == capture::Mode::Bench && options.jsonPath.empty())
+    options.jsonPath = (here.parent_path() / "bench.json").string();  // build/bench.json
+  if (!options.jsonPath.empty()) options.jsonPath = absolute(options.jsonPath);
+
+  switch (options.mode) {
+    case capture::Mode::Shots:
+    case capture::Mode::Range:
+      return capture::writePictures(options);
+    case capture::Mode::Video:
+      return capture::writeVideo(options);
+    case capture::Mode::Sheet:
+      return capture::writeSheet(options);
+    case capture::Mode::Bench:
+      return capture::runBench(options);
+    case capture::Mode::Help:
+      break;
+  }
+  return 0;
+}

@@ -1,0 +1,183 @@
+// options.cpp - parseOptions, parseSeconds, usageText.
+#include "options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace capture {
+
+namespace {
+
+bool parseFps(const std::string& text, int& fps) {
+  if (text.empty() || text.size() > 4) return false;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > MaxFps) return false;
+  fps = value;
+  return true;
+}
+
+bool parseTimeList(const std::string& text, std::vector<int64_t>& times, std::string& error) {
+  times.clear();
+  size_t begin = 0;
+  while (true) {
+    const size_t comma = text.find(',', begin);
+    const std::string item = text.substr(begin, comma == std::string::npos ? comma : comma - begin);
+    int64_t ms = 0;
+    if (!parseSeconds(item, ms)) {
+      error = "--shots: \"" + item + "\" is not a time in seconds from 0 to 230";
+      return false;
+    }
+    times.push_back(ms);
+    if (comma == std::string::npos) break;
+    begin = comma + 1;
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return true;
+}
+
+}  // namespace
+
+bool parseSeconds(const std::string& text, int64_t& ms) {
+  if (text.empty() || text.size() > 32) return false;
+  // Digits and one point only: no signs, exponents, hex, inf or nan.
+  int points = 0;
+  for (const char c : text) {
+    if (c == '.') ++points;
+    else if (c < '0' || c > '9') return false;
+  }
+  if (points > 1 || text == ".") return false;
+  errno = 0;
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(seconds)) return false;
+  const double rounded = std::round(seconds * 1000.0);
+  if (rounded < 0.0 || rounded > double(MaxTimeMs)) return false;
+  ms = int64_t(rounded);
+  return true;
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  options = Options{};
+  bool help = false, bench = false, haveFrom = false, haveTo = false, haveShots = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      continue;
+    }
+    if (arg == "--bench") {
+      bench = true;
+      continue;
+    }
+    static const char* const valued[] = {"--fps", "--content", "--shots", "--png", "--from",
+                                         "--to", "--video", "--sheet", "--json"};
+    if (std::find_if(std::begin(valued), std::end(valued),
+                     [&](const char* name) { return arg == name; }) == std::end(valued)) {
+      error = "unknown argument \"" + arg + "\"";
+      return false;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      error = arg + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (arg == "--fps") {
+      if (!parseFps(value, options.fps)) {
+        error = "--fps: \"" + value + "\" is not a whole number from 1 to 1000";
+        return false;
+      }
+    } else if (arg == "--content") {
+      options.contentDir = value;
+    } else if (arg == "--shots") {
+      if (!parseTimeList(value, options.shotsMs, error)) return false;
+      haveShots = true;
+    } else if (arg == "--png") {
+      options.pngDir = value;
+    } else if (arg == "--from" || arg == "--to") {
+      int64_t ms = 0;
+      if (!parseSeconds(value, ms)) {
+        error = arg + ": \"" + value + "\" is not a time in seconds from 0 to 230";
+        return false;
+      }
+      (arg == "--from" ? options.fromMs : options.toMs) = ms;
+      (arg == "--from" ? haveFrom : haveTo) = true;
+    } else if (arg == "--video") {
+      options.videoPath = value;
+    } else if (arg == "--sheet") {
+      options.sheetPath = value;
+    } else {
+      options.jsonPath = value;
+    }
+  }
+  if (help) {
+    options.mode = Mode::Help;
+    return true;
+  }
+
+  const int outputs = int(haveShots) + int(!options.videoPath.empty()) +
+                      int(!options.sheetPath.empty()) + int(bench);
+  if (outputs > 1) {
+    error = "choose one of --shots, --video, --sheet and --bench";
+    return false;
+  }
+  if (haveShots) options.mode = Mode::Shots;
+  else if (!options.videoPath.empty()) options.mode = Mode::Video;
+  else if (!options.sheetPath.empty()) options.mode = Mode::Sheet;
+  else if (bench) options.mode = Mode::Bench;
+  else if (!options.pngDir.empty()) options.mode = Mode::Range;
+  else {
+    error = "nothing to do: give --shots, --from/--to with --png, --video, --sheet or --bench";
+    return false;
+  }
+
+  const bool pictures = options.mode == Mode::Shots || options.mode == Mode::Range;
+  if (pictures && options.pngDir.empty()) {
+    error = "--shots needs --png DIR";
+    return false;
+  }
+  if (!pictures && !options.pngDir.empty()) {
+    error = "--png goes with --shots or --from/--to only";
+    return false;
+  }
+  if ((haveFrom || haveTo) && (options.mode == Mode::Shots || options.mode == Mode::Sheet)) {
+    error = "--from and --to do not go with --shots or --sheet";
+    return false;
+  }
+  if (!options.jsonPath.empty() && options.mode != Mode::Bench) {
+    error = "--json goes with --bench only";
+    return false;
+  }
+  if (haveTo && options.toMs < options.fromMs) {
+    error = "--to comes before --from";
+    return false;
+  }
+  return true;
+}
+
+const char* usageText() {
+  return "usage: capture [--fps N] [--content DIR] WHAT\n"
+         "Runs the demo headless and silent with its clock stepped by exactly 1/N s a frame\n"
+         "and writes what it draws. Times are seconds of demo time.\n"
+         "WHAT is one of:\n"
+         "  --shots T1,T2,... --png DIR  one PNG per time: the first frame drawn at or after it\n"
+         "  [--from T0] [--to T1] --png DIR  every frame drawn from T0 to T1\n"
+         "  --video FILE.mp4 [--from T0] [--to T1]  H.264 and AAC with the music (needs ffmpeg)\n"
+         "  --sheet FILE.png               three frames of each segment in one labelled picture\n"
+         "  --bench [--json FILE] [--from T0] [--to T1]  frame times per segment, against a\n"
+         "                                 floor frame; the report goes to FILE (default\n"
+         "                                 bench.json beside the build's bin folder)\n"
+         "Options:\n"
+         "  --fps N        frames per second of demo time, 1 to 1000 (default 60)\n"
+         "  --content DIR  folder with texture.dat and data/ (default: this program's folder)\n"
+         "  --help         this text\n"
+         "Exit codes: 0 done, 1 failed (said why), 2 bad arguments.\n";
+}
+
+}  // namespace capture

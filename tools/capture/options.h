@@ -1,0 +1,49 @@
+// options.h - the capture tool's command line: what to make and how.
+//
+//   capture [--fps N] [--content DIR] (--shots T1,T2,... --png DIR
+//           | [--from T0] [--to T1] --png DIR | --video FILE.mp4 [--from T0] [--to T1]
+//           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1])
+//
+// Times are seconds of demo time, kept to the millisecond. Parsing checks
+// every value and combination and says what is wrong; it touches no file.
+// Not here: making paths absolute or running anything (main.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace capture {
+
+constexpr int DefaultFps = 60;
+constexpr int MaxFps = 1000;           // one frame per millisecond of the timer at most
+constexpr int64_t MaxTimeMs = 230000;  // the timeline's last end mark (2300 tenths)
+
+enum class Mode { Help, Shots, Range, Video, Sheet, Bench };
+
+struct Options {
+  Mode mode = Mode::Help;
+  int fps = DefaultFps;              // frames per second of demo time, 1 .. MaxFps
+  std::vector<int64_t> shotsMs;      // Shots: requested times, ms, ascending, no repeats
+  int64_t fromMs = 0;                // Range, Video, Bench: first drawing time wanted, ms
+  int64_t toMs = -1;                 // last drawing time wanted, ms; -1: to the end of the demo
+  std::string pngDir;                // Shots, Range: folder for the PNG files
+  std::string videoPath;             // Video: the MP4 to write
+  std::string sheetPath;             // Sheet: the PNG to write
+  std::string jsonPath;              // Bench: the report to write ("" for the default)
+  std::string contentDir;            // folder holding texture.dat and data/ ("" for the default)
+};
+
+// Fills `options` from the arguments (argv[0] excluded). False with a one-line
+// reason in `error` when an argument is unknown, a value is malformed or out
+// of range, or the combination asks for nothing or for two things.
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+// A time in seconds ("12.5") as whole milliseconds; false unless it is a
+// plain finite number from 0 to MaxTimeMs / 1000.
+bool parseSeconds(const std::string& text, int64_t& ms);
+
+// The usage text for --help and after errors.
+const char* usageText();
+
+}  // namespace capture

@@ -1,0 +1,97 @@
+// pictures.cpp - timeStamp, writePictures.
+#include "pictures.h"
+
+#include "frame_run.h"
+#include "picture.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace capture {
+
+namespace {
+
+struct PictureJob {
+  const Options* options = nullptr;
+  size_t nextShot = 0;     // Shots: index of the first time not yet written
+  int64_t written = 0;     // pictures written
+  std::string error;       // the first failure; the run stops at it
+};
+
+bool save(PictureJob& job, const Picture& picture, const std::string& name) {
+  const std::string path = (std::filesystem::path(job.options->pngDir) / name).string();
+  if (writePng(path, picture, job.error)) {
+    job.written += 1;
+    return true;
+  }
+  return false;
+}
+
+bool onShotFrame(const FrameInfo& frame, void* context) {
+  PictureJob& job = *static_cast<PictureJob*>(context);
+  const std::vector<int64_t>& wanted = job.options->shotsMs;
+  if (job.nextShot < wanted.size() && frame.drawMs >= wanted[job.nextShot]) {
+    const Picture picture = grabFrame();
+    // One frame may answer several requested times.
+    while (job.nextShot < wanted.size() && frame.drawMs >= wanted[job.nextShot]) {
+      if (!save(job, picture, "shot-" + timeStamp(wanted[job.nextShot]) + ".png")) return false;
+      job.nextShot += 1;
+    }
+  }
+  return job.nextShot < wanted.size();
+}
+
+bool onRangeFrame(const FrameInfo& frame, void* context) {
+  PictureJob& job = *static_cast<PictureJob*>(context);
+  const Options& options = *job.options;
+  if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs)) {
+    if (!save(job, grabFrame(), "frame-" + timeStamp(frame.drawMs) + ".png")) return false;
+  }
+  return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
+}
+
+}  // namespace
+
+std::string timeStamp(int64_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04" PRId64 ".%03" PRId64, ms / 1000, ms % 1000);
+  return text;
+}
+
+int writePictures(const Options& options) {
+  std::error_code failure;
+  std::filesystem::create_directories(options.pngDir, failure);
+  if (failure || !std::filesystem::is_directory(options.pngDir)) {
+    std::fprintf(stderr, "capture: cannot make the folder %s\n", options.pngDir.c_str());
+    return 1;
+  }
+  PictureJob job;
+  job.options = &options;
+  FrameRun run;
+  run.fps = options.fps;
+  run.contentDir = options.contentDir;
+  run.context = &job;
+  run.onFrame = options.mode == Mode::Shots ? onShotFrame : onRangeFrame;
+  RunRecord record;
+  if (const int failed = runDemo(run, record)) return failed;
+  if (!job.error.empty()) {
+    std::fprintf(stderr, "capture: %s\n", job.error.c_str());
+    return 1;
+  }
+  if (options.mode == Mode::Shots && job.nextShot < options.shotsMs.size()) {
+    std::fprintf(stderr, "capture: the demo ended at %s s, before the shot at %s s\n",
+                 timeStamp(record.lastDrawMs).c_str(),
+                 timeStamp(options.shotsMs[job.nextShot]).c_str());
+    return 1;
+  }
+  if (job.written == 0) {
+    std::fprintf(stderr, "capture: no frame of the demo is drawn in that range (it ends at %s s)\n",
+                 timeStamp(record.lastDrawMs).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace capture

@@ -1,0 +1,126 @@
+// sheet.cpp - sheetTimes, scaledDown, composeSheet, writeSheet.
+#include "sheet.h"
+
+#include "frame_run.h"
+#include "label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace capture {
+
+namespace {
+
+constexpr uint8_t Background = 24;       // grey of the sheet behind the cells
+constexpr int LabelBaseline = 13;        // pixels below the top of the label strip
+constexpr int LabelIndent = 2;           // pixels from the cell's left edge
+
+struct SheetJob {
+  std::vector<int64_t> times;
+  std::vector<SheetCell> cells;
+};
+
+bool onSheetFrame(const FrameInfo& frame, void* context) {
+  SheetJob& job = *static_cast<SheetJob*>(context);
+  const size_t next = job.cells.size();
+  if (next < job.times.size() && frame.drawMs >= job.times[next]) {
+    SheetCell cell;
+    cell.thumbnail = scaledDown(grabFrame(), ThumbWidth, ThumbHeight);
+    cell.segment = frame.segment;
+    cell.drawMs = frame.drawMs;
+    job.cells.push_back(std::move(cell));
+  }
+  return job.cells.size() < job.times.size();
+}
+
+}  // namespace
+
+std::vector<int64_t> sheetTimes(const TimelinePlan& plan) {
+  std::vector<int64_t> times;
+  for (int k = 0; k < SheetRows; ++k) {
+    const int64_t begin = plan.segmentStartMs[k];
+    const int64_t end = k + 1 < SheetRows ? plan.segmentStartMs[k + 1] : plan.endMs;
+    for (const int sixths : {1, 3, 5}) times.push_back(begin + (end - begin) * sixths / 6);
+  }
+  return times;
+}
+
+Picture scaledDown(const Picture& picture, int width, int height) {
+  Picture result = blankPicture(width, height, 0, 0, 0);
+  if (result.rgb.empty() || picture.width <= 0 || picture.height <= 0) return result;
+  const double sx = double(picture.width) / width;
+  const double sy = double(picture.height) / height;
+  for (int y = 0; y < height; ++y) {
+    const double y0 = y * sy, y1 = (y + 1) * sy;
+    for (int x = 0; x < width; ++x) {
+      const double x0 = x * sx, x1 = (x + 1) * sx;
+      double sum[3] = {0, 0, 0}, area = 0.0;
+      for (int iy = int(y0); iy < std::min(int(std::ceil(y1)), picture.height); ++iy) {
+        const double wy = std::min(y1, iy + 1.0) - std::max(y0, double(iy));
+        for (int ix = int(x0); ix < std::min(int(std::ceil(x1)), picture.width); ++ix) {
+          const double w = wy * (std::min(x1, ix + 1.0) - std::max(x0, double(ix)));
+          const uint8_t* p = picture.pixel(ix, iy);
+          for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
+          area += w;
+        }
+      }
+      uint8_t* out = result.pixel(x, y);
+      for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::clamp(sum[c] / area + 0.5, 0.0, 255.0));
+    }
+  }
+  return result;
+}
+
+bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::string& error) {
+  if (cells.size() != size_t(SheetRows * SheetColumns)) {
+    error = "the sheet needs " + std::to_string(SheetRows * SheetColumns) + " frames, got " +
+            std::to_string(cells.size());
+    return false;
+  }
+  const int cellHeight = LabelHeight + ThumbHeight;
+  sheet = blankPicture(SheetGap + SheetColumns * (ThumbWidth + SheetGap),
+                       SheetGap + SheetRows * (cellHeight + SheetGap), Background, Background,
+                       Background);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const SheetCell& cell = cells[i];
+    if (cell.thumbnail.width != ThumbWidth || cell.thumbnail.height != ThumbHeight) {
+      error = "a thumbnail is not " + std::to_string(ThumbWidth) + "x" + std::to_string(ThumbHeight);
+      return false;
+    }
+    const int left = SheetGap + int(i % SheetColumns) * (ThumbWidth + SheetGap);
+    const int top = SheetGap + int(i / SheetColumns) * (cellHeight + SheetGap);
+    char text[64];
+    std::snprintf(text, sizeof text, "segment %d   %.1f s", cell.segment,
+                  double(cell.drawMs) / 1000.0);
+    if (!drawLabel(sheet, left + LabelIndent, top + LabelBaseline, text, LabelStyle{}, error))
+      return false;
+    for (int y = 0; y < ThumbHeight; ++y)
+      std::copy_n(cell.thumbnail.pixel(0, y), size_t(ThumbWidth) * 3,
+                  sheet.pixel(left, top + LabelHeight + y));
+  }
+  return true;
+}
+
+int writeSheet(const Options& options) {
+  SheetJob job;
+  job.times = sheetTimes(planTimeline(options.fps));
+  FrameRun run;
+  run.fps = options.fps;
+  run.contentDir = options.contentDir;
+  run.context = &job;
+  run.onFrame = onSheetFrame;
+  RunRecord record;
+  if (const int failed = runDemo(run, record)) return failed;
+  Picture sheet;
+  std::string error;
+  if (!composeSheet(job.cells, sheet, error) || !writePng(options.sheetPath, sheet, error)) {
+    std::fprintf(stderr, "capture: %s\n", error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "capture: wrote %s (%dx%d)\n", options.sheetPath.c_str(), sheet.width,
+               sheet.height);
+  return 0;
+}
+
+}  // namespace capture

@@ -1,0 +1,66 @@
+// silent_audio.cpp - SilentAudio.
+#include "silent_audio.h"
+
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace capture {
+
+namespace {
+
+const StepTimer* volumeClock = nullptr;
+std::string streamedPath;
+std::vector<VolumeChange> volumeLog;
+platform::AudioBackend previousBackend{};
+
+constexpr uint32_t MusicHandle = 1;
+
+uint32_t getVersion() { return platform::AudioInterfaceVersion; }
+bool init(int, uint32_t, uint32_t, platform::WindowHandle) { return true; }
+bool start() { return true; }
+
+uint32_t streamCreateFile(const char* path, uint64_t, uint64_t, uint32_t) {
+  if (!path) return 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (!file) return 0;
+  std::fclose(file);
+  std::error_code ignored;  // kept absolute: the run leaves the content folder afterwards
+  streamedPath = std::filesystem::absolute(path, ignored).string();
+  return MusicHandle;
+}
+
+bool streamPlay(uint32_t stream, bool, uint32_t) { return stream == MusicHandle; }
+uint32_t channelGetLevel(uint32_t) { return 0; }
+
+bool setVolume(int volume) {
+  // The live backend refuses values outside 0 .. 100 and keeps its volume.
+  if (volume < 0 || volume > 100) return false;
+  volumeLog.push_back({volumeClock ? volumeClock->lastReading() : 0, volume});
+  return true;
+}
+
+bool streamFree(uint32_t stream) { return stream == MusicHandle; }
+void freeAudio() {}
+
+}  // namespace
+
+SilentAudio::SilentAudio(const StepTimer& timer) {
+  volumeClock = &timer;
+  streamedPath.clear();
+  volumeLog.clear();
+  previousBackend = platform::setAudioBackend(platform::AudioBackend{
+      getVersion, init, start, streamCreateFile, streamPlay, channelGetLevel, setVolume,
+      streamFree, freeAudio});
+}
+
+SilentAudio::~SilentAudio() {
+  platform::setAudioBackend(previousBackend);
+  volumeClock = nullptr;
+}
+
+const std::string& SilentAudio::musicPath() const { return streamedPath; }
+const std::vector<VolumeChange>& SilentAudio::volumes() const { return volumeLog; }
+
+}  // namespace capture

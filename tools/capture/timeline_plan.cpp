@@ -1,0 +1,46 @@
+// timeline_plan.cpp - planTimeline.
+#include "timeline_plan.h"
+
+#include "step_timer.h"
+
+namespace capture {
+
+namespace {
+
+constexpr double TenthsPerMillisecond = 0.01;  // as the demo clock samples
+constexpr double FullVolume = 100.0;
+constexpr double FadePerTenth = 0.3;
+
+float tenthsAt(int64_t frame, int fps) {
+  return float(double(stepMilliseconds(frame, fps)) * TenthsPerMillisecond);
+}
+
+}  // namespace
+
+TimelinePlan planTimeline(int fps) {
+  TimelinePlan plan;
+  int64_t frame = 0;
+  float time = 0.0f;
+  for (int k = 1; k <= driver::SegmentCount; ++k) {
+    const int32_t start = int32_t(time);
+    plan.segmentStartMs[k - 1] = stepMilliseconds(frame, fps);
+    while (time < float(driver::SegmentEndMarks[k - 1])) {
+      if (k == driver::SegmentCount) {
+        const float volume =
+            float(FullVolume - (double(time) - double(start)) * FadePerTenth);
+        if (volume < 0.0f) {
+          plan.framesShown = frame;
+          plan.endMs = stepMilliseconds(frame, fps);
+          return plan;
+        }
+      }
+      frame += 1;
+      time = tenthsAt(frame, fps);
+    }
+  }
+  plan.framesShown = frame;
+  plan.endMs = stepMilliseconds(frame, fps);
+  return plan;
+}
+
+}  // namespace capture
