@@ -1,0 +1,190 @@
+// A particle cloud's render (300 live particles, the demo's pool size) in a
+// real headless GL context: SDL's offscreen video driver, Mesa's llvmpipe.
+//
+// BM_ParticleRender is the CPU side: the time the rendering thread spends
+// in ParticleSystem::render (stepping, a modelview read per quad, immediate
+// mode), the rasterisation waited for with the timer paused. Its CPU column
+// is that thread's alone; llvmpipe rasterises on threads of its own.
+// BM_ParticleRenderFinished adds glFinish and reports wall time, so it
+// includes llvmpipe filling the blended quads.
+// Depends on SDL2, GL/GLU, effects/particles.h, display/textures.h.
+#include <benchmark/benchmark.h>
+
+#include "display/textures.h"
+#include "effects/particles.h"
+#include "effects/random.h"
+
+#include <SDL.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ViewWidth = 800;      // the demo's window
+constexpr int ViewHeight = 600;
+constexpr int32_t Particles = 300;  // slots of each of the demo's clouds
+constexpr int32_t SpriteId = 1;     // texture table id the sprite is put under
+constexpr int SpriteSize = 32;      // texels a side
+
+// The bench's own context: 800 x 600, double-buffered, 16-bit depth, RGB,
+// compatibility profile, on a hidden window. error tells why there is none.
+struct BenchGl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::string error;  // empty when the context is current
+
+  BenchGl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // headless unless told otherwise
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("SDL video: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window = SDL_CreateWindow("talvenhold bench", 0, 0, ViewWidth, ViewHeight,
+                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (!context || SDL_GL_MakeCurrent(window, context) != 0)
+      error = std::string("GL context: ") + SDL_GetError();
+  }
+  ~BenchGl() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  BenchGl(const BenchGl&) = delete;
+  BenchGl& operator=(const BenchGl&) = delete;
+};
+
+// A soft round white sprite under SpriteId, as the demo's cloud texture is.
+void buildSprite() {
+  std::vector<uint8_t> texels(std::size_t(SpriteSize) * SpriteSize * 3);
+  for (int y = 0; y < SpriteSize; ++y)
+    for (int x = 0; x < SpriteSize; ++x) {
+      const double dx = (x + 0.5) / SpriteSize - 0.5, dy = (y + 0.5) / SpriteSize - 0.5;
+      const double fall = std::fmax(0.0, 1.0 - 2.0 * std::sqrt(dx * dx + dy * dy));
+      const auto value = uint8_t(std::lround(255.0 * fall));
+      for (int c = 0; c < 3; ++c) texels[(std::size_t(y) * SpriteSize + x) * 3 + c] = value;
+    }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, SpriteSize, SpriteSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+               texels.data());
+  display::TextureTable[SpriteId] = name;
+}
+
+// The demo's frame state around a cloud: perspective camera, texturing on,
+// additive blending, generation off.
+void setUpFrame() {
+  glViewport(0, 0, ViewWidth, ViewHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, double(ViewWidth) / ViewHeight, 0.1, 500.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  gluLookAt(0.0, 8.0, 45.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_GEN_S);
+  glDisable(GL_TEXTURE_GEN_T);
+  glEnable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// A swarm over an 80 x 80 field, 20 units deep, slowly turning; fade 0 as in
+// the demo's clouds, so every particle stays live across iterations.
+effects::ParticleSystem makeCloud() {
+  effects::ParticleSystem cloud(Particles, SpriteId);
+  effects::resetRandom();
+  const auto unit = [] { return double(effects::drawRandom()) / effects::RandomMax; };
+  for (int32_t i = 0; i < Particles; ++i) {
+    geometry::Vector position, velocity;
+    position.set(float(unit() * 80.0 - 40.0), float(unit() * 20.0 - 10.0),
+                 float(unit() * 80.0 - 40.0), 0.0f);
+    velocity.set(0.0f, -0.001f, 0.0f, 0.0f);
+    cloud.spawn(position, velocity, 0.3f, 0.0f);
+  }
+  cloud.spin.set(10.0f, 25.0f, 0.0f, 0.0f);
+  return cloud;
+}
+
+BenchGl& benchGl() {
+  static BenchGl gl;
+  return gl;
+}
+
+// Readies the context and the cloud; false (with the benchmark skipped)
+// when there is no context or a first render leaves the frame black.
+bool prepare(benchmark::State& state, effects::ParticleSystem& cloud) {
+  if (!benchGl().error.empty()) {
+    state.SkipWithError(benchGl().error.c_str());
+    return false;
+  }
+  if (display::TextureTable[SpriteId] == 0) buildSprite();
+  setUpFrame();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushMatrix();
+  cloud.render();
+  glPopMatrix();
+  glFinish();
+  std::vector<uint8_t> frame(std::size_t(ViewWidth) * ViewHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, ViewWidth, ViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i < frame.size(); i += 4) lit += frame[i] != 0;
+  if (glGetError() != GL_NO_ERROR || lit == 0) {
+    state.SkipWithError("the cloud drew nothing or raised a GL error");
+    return false;
+  }
+  state.counters["lit_pixels"] = double(lit);
+  return true;
+}
+
+void perParticle(benchmark::State& state) {
+  state.counters["per_particle"] = benchmark::Counter(
+      Particles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ParticleRender(benchmark::State& state) {
+  effects::ParticleSystem cloud = makeCloud();
+  if (!prepare(state, cloud)) return;
+  for (auto _ : state) {
+    glPushMatrix();  // render leaves the spin on the matrix
+    cloud.render();
+    glPopMatrix();
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+  }
+  perParticle(state);
+}
+BENCHMARK(BM_ParticleRender)->Unit(benchmark::kMicrosecond);
+
+void BM_ParticleRenderFinished(benchmark::State& state) {
+  effects::ParticleSystem cloud = makeCloud();
+  if (!prepare(state, cloud)) return;
+  for (auto _ : state) {
+    glPushMatrix();
+    cloud.render();
+    glPopMatrix();
+    glFinish();
+  }
+  perParticle(state);
+}
+BENCHMARK(BM_ParticleRenderFinished)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
