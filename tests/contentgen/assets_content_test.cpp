@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -75,6 +77,24 @@ TEST(Content, RefusesAnOutputFolderItCannotMake) {
   error.clear();
   EXPECT_FALSE(assets::writeAssets("", error));
   EXPECT_FALSE(error.empty());
+}
+
+// The command itself: usage errors and unwritable folders end with their
+// own exit codes before anything is written.
+TEST(Content, TheCommandReportsMisuseAndFailureByExitCode) {
+  const char* bin = std::getenv("TALV_BIN_DIR");
+  if (!bin) GTEST_SKIP() << "TALV_BIN_DIR is not set";
+  const std::string tool = std::string(bin) + "/contentgen";
+  const std::string blocker = testsupport::writeTempFile("blocks_output", "x");
+  const struct {
+    std::string arguments;
+    int exitCode;
+  } cases[] = {{"", 2}, {"''", 2}, {"one two", 2}, {blocker + "/content", 1}};
+  for (const auto& c : cases) {
+    const int status = std::system((tool + " " + c.arguments + " > /dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arguments;
+  }
 }
 
 // ---- Textures -------------------------------------------------------------

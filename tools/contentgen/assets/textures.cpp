@@ -136,7 +136,7 @@ Colour glowGridPixel(double u, double v) {
   constexpr int Cells = 4;
   const double fx = u * Cells - std::floor(u * Cells), fy = v * Cells - std::floor(v * Cells);
   const double dx = std::min(fx, 1.0 - fx), dy = std::min(fy, 1.0 - fy);
-  const double line = std::exp(-dx * 60.0) + std::exp(-dy * 60.0);
+  const double line = std::exp(-dx * 35.0) + std::exp(-dy * 35.0);
   const double k = std::min(1.0, line) * 0.9;
   return {k * 0.3, k * 0.8, k * 1.0};
 }
