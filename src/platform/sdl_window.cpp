@@ -6,10 +6,12 @@
 // one at a time. SDL's events are turned into those messages when the queue
 // is read. Not here: what the messages do (the program's window procedure),
 // message boxes (sdl_boxes.cpp).
-// Depends on SDL2.
+// Depends on SDL2 and GL.
 #include "platform/platform.h"
 
 #include <SDL.h>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,7 +120,8 @@ void translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       NativeWindow* w = bySdlId(event.key.windowID);
-      if (!w && !liveWindows.empty()) w = liveWindows.front().get();
+      // Keys with no window (no focus reported yet) go to the program's window.
+      if (!w && event.key.windowID == 0 && !liveWindows.empty()) w = liveWindows.front().get();
       if (!w) return;
       const uint8_t vk = virtualKeyOf(event.key.keysym.sym);
       if (vk == 0) return;
@@ -381,7 +384,12 @@ bool deleteRenderContext(RenderContext renderContext) {
 }
 
 void swapBuffers(DeviceContext deviceContext) {
-  if (live(deviceContext)) SDL_GL_SwapWindow(deviceContext->sdl);
+  if (!live(deviceContext)) return;
+  // A swap hands the frame's commands to the driver, as SwapBuffers does.
+  // Swapping an offscreen surface does not, and a software driver would
+  // then queue frame after frame unbounded, drawing them all at the end.
+  glFlush();
+  SDL_GL_SwapWindow(deviceContext->sdl);
 }
 
 bool peekMessage(Message& message) {

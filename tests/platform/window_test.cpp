@@ -92,11 +92,11 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   ASSERT_NE(sdl, nullptr);
   const Uint32 windowId = SDL_GetWindowID(sdl);
 
-  auto key = [&](Uint32 type, SDL_Keycode sym, Uint16 mod, Uint8 repeat) {
+  auto key = [&](Uint32 type, SDL_Keycode sym, Uint16 mod, Uint8 repeat, Uint32 target = 0) {
     SDL_Event e{};
     e.type = type;
     e.key.type = type;
-    e.key.windowID = windowId;
+    e.key.windowID = target ? target : windowId;
     e.key.repeat = repeat;
     e.key.keysym.sym = sym;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
@@ -114,6 +114,7 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   key(SDL_KEYDOWN, SDLK_ESCAPE, 0, 1);
   key(SDL_KEYUP, SDLK_ESCAPE, 0, 0);
   key(SDL_KEYDOWN, SDLK_F13, 0, 0);  // no code: no message
+  key(SDL_KEYDOWN, SDLK_SPACE, 0, 0, windowId + 1000);  // another window's key
   key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT, 0);
   windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, windowId);
   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, windowId);
