@@ -220,10 +220,22 @@ std::string readErrors() {
   return text.str();
 }
 
+// Waits for the program to end; one that has not ended after a minute is
+// killed and reported with exit code -1.
 ProgramRun finish(pid_t pid) {
   ProgramRun run;
   int status = 0;
-  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  pid_t ended = 0;
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  } else if (ended == pid && WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
   run.errors = readErrors();
   return run;
 }
