@@ -343,7 +343,7 @@ SceneContent sceneSpire() {
   f.four("CAMERATARGET", 0, 30, 0, 0);
 
   f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexRock);
+  f.integer("TEXTUREID", TexMarble);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("spire_pillars.3ds");
@@ -355,15 +355,15 @@ SceneContent sceneSpire() {
     translateShape(pillar, 24.0 * std::cos(a), 0.0, 24.0 * std::sin(a));
     appendShape(pillars, pillar);
   }
-  s.meshes.push_back(mesh("spire_pillars.3ds", pillars, {180, 185, 200}));
+  s.meshes.push_back(mesh("spire_pillars.3ds", pillars, {220, 215, 205}));
 
   f.shading("ENVMAPPING");
   f.integer("TEXTUREID", TexGold);
   f.onOff("VORTEX", true);
   f.filename("gyroscope.3ds");
   Shape gyro = sphereShape("gyroscope", 0.9, 16, 10, 1.0, 1.0);
-  for (int n = 3; n <= 18; n += 3) {
-    appendShape(gyro, torusShape("hoop", n / 2.0 + 0.25, 0.23, 48, 6, 8.0, 1.0));
+  for (int n = 3; n <= 24; n += 3) {
+    appendShape(gyro, torusShape("hoop", n / 2.0 + 0.25, 0.23, 56, 6, 8.0, 1.0));
   }
   s.meshes.push_back(mesh("gyroscope.3ds", gyro, {200, 210, 230}));
 
