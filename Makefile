@@ -3,6 +3,9 @@
 #   make test   install dependencies, build, run the whole suite (normal and sanitizer builds,
 #               then a short fuzz run of the file readers)
 #   make fuzz   the file readers' fuzz targets, FUZZ_TIME seconds each (default 60)
+#   make video  the whole demo with its music as build/talvenhold.mp4 (installs ffmpeg)
+#   make sheet  the contact sheet docs/contact-sheet.png
+#   make bench  frame times per segment (build/bench.json), then the microbenchmarks
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -16,7 +19,8 @@ FUZZ_TARGETS := 3ds lwo scene
 FUZZ_TIME ?= 60
 FUZZ_SMOKE_TIME ?= 20
 
-.PHONY: deps build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run
+.PHONY: deps build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+        video sheet bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,12 +29,29 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
+# With no X11 or Wayland session there is nothing to play on: the demo is
+# rendered to a video file instead.
 run: build
-	@if [ -x $(BUILD)/bin/talvenhold ]; then \
-	  cd $(BUILD)/bin && ./talvenhold; \
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "talvenhold: no display here (no X11 or Wayland session); rendering $(BUILD)/talvenhold.mp4 instead."; \
+	  $(MAKE) --no-print-directory video; \
 	else \
-	  echo "talvenhold: the demo program is not written yet; what exists is the library and its tests (make test)."; \
+	  cd $(BUILD)/bin && ./talvenhold; \
 	fi
+
+video: build
+	@bash scripts/install-deps.sh ffmpeg
+	$(BUILD)/bin/capture --video $(BUILD)/talvenhold.mp4
+
+sheet: build
+	@mkdir -p docs
+	$(BUILD)/bin/capture --sheet docs/contact-sheet.png
+
+bench: build
+	$(BUILD)/bin/capture --bench --json $(BUILD)/bench.json
+	@set -e; for b in $(BUILD)/bin/*_bench; do \
+	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; \
+	done
 
 test: deps test-normal test-asan fuzz-smoke
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,17 @@ Outcome runCapture(const std::vector<std::string>& args, const std::string& path
   outcome.out = slurp(folder / "out.txt");
   outcome.err = slurp(folder / "err.txt");
   return outcome;
+}
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+    pclose(pipe);
+  }
+  return output;
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {

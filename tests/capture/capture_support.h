@@ -19,6 +19,9 @@ struct Outcome {
 // `path` is given), in a scratch folder of its own.
 Outcome runCapture(const std::vector<std::string>& args, const std::string& path = "");
 
+// What a shell command prints on standard output.
+std::string commandOutput(const std::string& command);
+
 // A fresh empty folder under the test's temporary directory.
 std::string scratchFolder(const std::string& name);
 

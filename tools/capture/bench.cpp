@@ -1,8 +1,10 @@
 // bench.cpp - statsOf, benchTable, benchJson, runBench.
 #include "bench.h"
 
-#include "platform/platform.h"
 #include "display/window.h"
+#include "platform/platform.h"
+#include "progress.h"
+#include "timeline_plan.h"
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -24,6 +26,7 @@ struct BenchJob {
   std::vector<double> floorMs;
   std::vector<double> segmentMs[driver::SegmentCount];
   Clock::time_point lastEnd;
+  ProgressBar* progress = nullptr;
 };
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
@@ -52,7 +55,8 @@ bool onBenchFrame(const FrameInfo& frame, void* context) {
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs) &&
       frame.segment >= 1 && frame.segment <= driver::SegmentCount)
     job.segmentMs[frame.segment - 1].push_back(msBetween(job.lastEnd, now));
-  job.lastEnd = Clock::now();
+  job.progress->update(frame.index + 1);
+  job.lastEnd = Clock::now();  // the bookkeeping above is no frame's time
   return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
 }
 
@@ -135,6 +139,10 @@ std::string benchJson(const BenchReport& report) {
 int runBench(const Options& options) {
   BenchJob job;
   job.options = &options;
+  const TimelinePlan plan = planTimeline(options.fps);
+  ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown
+                                                 : options.toMs * options.fps / 1000 + 1);
+  job.progress = &progress;
   FrameRun run;
   run.fps = options.fps;
   run.contentDir = options.contentDir;
@@ -144,6 +152,7 @@ int runBench(const Options& options) {
   run.onFrame = onBenchFrame;
   RunRecord record;
   if (const int failed = runDemo(run, record)) return failed;
+  progress.finish(record.framesShown);
 
   BenchReport report;
   report.fps = options.fps;

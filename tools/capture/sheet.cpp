@@ -3,6 +3,7 @@
 
 #include "frame_run.h"
 #include "label.h"
+#include "progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ constexpr int LabelIndent = 2;           // pixels from the cell's left edge
 struct SheetJob {
   std::vector<int64_t> times;
   std::vector<SheetCell> cells;
+  ProgressBar* progress = nullptr;
 };
 
 bool onSheetFrame(const FrameInfo& frame, void* context) {
@@ -31,6 +33,7 @@ bool onSheetFrame(const FrameInfo& frame, void* context) {
     cell.drawMs = frame.drawMs;
     job.cells.push_back(std::move(cell));
   }
+  job.progress->update(frame.index + 1);
   return job.cells.size() < job.times.size();
 }
 
@@ -104,7 +107,11 @@ bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::stri
 
 int writeSheet(const Options& options) {
   SheetJob job;
-  job.times = sheetTimes(planTimeline(options.fps));
+  const TimelinePlan plan = planTimeline(options.fps);
+  job.times = sheetTimes(plan);
+  // Frames up to the last wanted time, as forecast.
+  ProgressBar progress("sheet", job.times.back() * options.fps / 1000 + 1);
+  job.progress = &progress;
   FrameRun run;
   run.fps = options.fps;
   run.contentDir = options.contentDir;
@@ -112,6 +119,7 @@ int writeSheet(const Options& options) {
   run.onFrame = onSheetFrame;
   RunRecord record;
   if (const int failed = runDemo(run, record)) return failed;
+  progress.finish(record.framesShown);
   Picture sheet;
   std::string error;
   if (!composeSheet(job.cells, sheet, error) || !writePng(options.sheetPath, sheet, error)) {

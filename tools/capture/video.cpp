@@ -2,9 +2,11 @@
 #include "video.h"
 
 #include "child_process.h"
+#include "driver/clock.h"
 #include "frame_run.h"
 #include "music_track.h"
 #include "picture.h"
+#include "platform/text_file.h"
 #include "progress.h"
 #include "step_timer.h"
 #include "timeline_plan.h"
@@ -39,6 +41,7 @@ bool onVideoFrame(const FrameInfo& frame, void* context) {
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs)) {
     const Picture picture = grabFrame();
     if (job.frames == 0) {
+      job.progress->start = std::chrono::steady_clock::now();  // rates from the first frame on
       job.firstMs = frame.drawMs;
       job.width = picture.width;
       job.height = picture.height;
@@ -93,6 +96,11 @@ int writeVideo(const Options& options) {
   std::error_code failure;
   if (!target.parent_path().empty() && !fs::is_directory(target.parent_path(), failure))
     return failed("the folder " + target.parent_path().string() + " does not exist");
+  // A missing music file would end the process inside the demo's start-up,
+  // with the encoder half-way: it is looked for first.
+  const fs::path music = fs::path(options.contentDir) / platform::mapPath(driver::MusicPath);
+  if (!fs::is_regular_file(music, failure))
+    return failed("the music " + music.string() + " is missing");
   TemporaryFiles temporary;
   const std::string picturePath = options.videoPath + ".picture.part";
   const std::string soundPath = options.videoPath + ".sound.part";
