@@ -6,6 +6,7 @@
 #include "driver/clock.h"
 #include "music_track.h"
 #include "options.h"
+#include "palette.h"
 #include "platform/platform.h"
 #include "progress.h"
 #include "sheet.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -197,6 +200,39 @@ TEST(CaptureSheet, CellsAreScaledPlacedAndLabelled) {
     EXPECT_GT(times[i], plan.segmentStartMs[k]);
     EXPECT_LT(times[i], k + 1 < SheetRows ? plan.segmentStartMs[k + 1] : plan.endMs);
   }
+}
+
+TEST(CaptureSheet, PaletteKeepsFewColoursExactlyAndNearsMany) {
+  const std::string folder = capturetest::scratchFolder("palette");
+  // Four colours survive unchanged through the palette file.
+  Picture few = blankPicture(8, 4, 10, 20, 30);
+  few.pixel(1, 1)[0] = 250;
+  few.pixel(7, 3)[2] = 0;
+  few.pixel(4, 0)[1] = 128;
+  std::string error;
+  ASSERT_TRUE(writePalettePng(folder + "/few.png", few, error)) << error;
+  Picture read;
+  ASSERT_TRUE(readPng(folder + "/few.png", read, error)) << error;
+  EXPECT_EQ(read.rgb, few.rgb);
+
+  // A smooth field of 65536 colours: at most 256 kept, each pixel near its own.
+  Picture many = blankPicture(256, 256, 0, 0, 0);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      many.pixel(x, y)[0] = uint8_t(x);
+      many.pixel(x, y)[1] = uint8_t(y);
+      many.pixel(x, y)[2] = uint8_t((x + y) / 2);
+    }
+  const PalettePicture reduced = reduceColours(many, MaxPaletteColours);
+  EXPECT_EQ(reduced.colours.size(), size_t(MaxPaletteColours));
+  ASSERT_EQ(reduced.indices.size(), size_t(256 * 256));
+  int worst = 0;
+  for (size_t i = 0; i < reduced.indices.size(); ++i)
+    for (int c = 0; c < 3; ++c)
+      worst = std::max(worst, std::abs(int(many.rgb[i * 3 + size_t(c)]) -
+                                       int(reduced.colours[reduced.indices[i]][size_t(c)])));
+  EXPECT_LE(worst, 24);
+  EXPECT_FALSE(writePalettePng(folder + "/none.png", Picture{}, error));
 }
 
 TEST(CaptureBench, StatisticsAndReport) {

@@ -24,8 +24,10 @@ std::string progressLine(int64_t done, int64_t total, double seconds, int barWid
   total = std::max<int64_t>(total, 1);
   done = std::clamp<int64_t>(done, 0, total);  // a forecast total may be passed
   const int filled = int(done * barWidth / total);
-  std::string line = "[" + std::string(size_t(filled), '#') +
-                     std::string(size_t(barWidth - filled), '.') + "] ";
+  std::string line(1, '[');
+  line.append(size_t(filled), '#');
+  line.append(size_t(barWidth - filled), '.');
+  line += "] ";
   const double rate = seconds > 0.0 ? double(done) / seconds : 0.0;
   char text[96];
   if (rate > 0.0) {

@@ -3,6 +3,7 @@
 
 #include "frame_run.h"
 #include "label.h"
+#include "palette.h"
 #include "progress.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ int writeSheet(const Options& options) {
   progress.finish(record.framesShown);
   Picture sheet;
   std::string error;
-  if (!composeSheet(job.cells, sheet, error) || !writePng(options.sheetPath, sheet, error)) {
+  if (!composeSheet(job.cells, sheet, error) || !writePalettePng(options.sheetPath, sheet, error)) {
     std::fprintf(stderr, "capture: %s\n", error.c_str());
     return 1;
   }

@@ -6,7 +6,7 @@
 // start); each cell is the first frame drawn at or after its time, scaled
 // down by averaging.
 // Not here: the demo run (frame_run.h), text drawing (label.h).
-// Depends on frame_run.h, picture.h, label.h, timeline_plan.h.
+// Depends on frame_run.h, picture.h, label.h, palette.h, timeline_plan.h.
 #pragma once
 
 #include "options.h"
@@ -43,7 +43,8 @@ Picture scaledDown(const Picture& picture, int width, int height);
 // reason when the cells are not that many or a label cannot be drawn.
 bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::string& error);
 
-// Runs the demo and writes the sheet to options.sheetPath. Exit code 0 or 1.
+// Runs the demo and writes the sheet to options.sheetPath, in 256 colours
+// (palette.h). Exit code 0 or 1.
 int writeSheet(const Options& options);
 
 }  // namespace capture
