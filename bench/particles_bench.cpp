@@ -34,7 +34,8 @@ constexpr int32_t SpriteId = 1;     // texture table id the sprite is put under
 constexpr int SpriteSize = 32;      // texels a side
 
 // The bench's own context: 800 x 600, double-buffered, 16-bit depth, RGB,
-// compatibility profile, on a hidden window. error tells why there is none.
+// compatibility profile, on a hidden window, made on first use and current
+// from then on. error tells why there is none.
 struct BenchGl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -58,11 +59,9 @@ struct BenchGl {
     if (!context || SDL_GL_MakeCurrent(window, context) != 0)
       error = std::string("GL context: ") + SDL_GetError();
   }
-  ~BenchGl() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
+  // No teardown: the context lives as long as the process, and the system
+  // releases it at exit (unloading the GL driver earlier only strands the
+  // driver's own allocations).
   BenchGl(const BenchGl&) = delete;
   BenchGl& operator=(const BenchGl&) = delete;
 };
@@ -105,8 +104,9 @@ void setUpFrame() {
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// A swarm over an 80 x 80 field, 20 units deep, slowly turning; fade 0 as in
-// the demo's clouds, so every particle stays live across iterations.
+// A swarm over an 80 x 80 field, 20 units deep; velocity and fade 0 as in
+// the demo's clouds, so every iteration draws the same 300 live quads (a
+// drifting cloud would change the clipping work from one run to the next).
 effects::ParticleSystem makeCloud() {
   effects::ParticleSystem cloud(Particles, SpriteId);
   effects::resetRandom();
@@ -115,7 +115,6 @@ effects::ParticleSystem makeCloud() {
     geometry::Vector position, velocity;
     position.set(float(unit() * 80.0 - 40.0), float(unit() * 20.0 - 10.0),
                  float(unit() * 80.0 - 40.0), 0.0f);
-    velocity.set(0.0f, -0.001f, 0.0f, 0.0f);
     cloud.spawn(position, velocity, 0.3f, 0.0f);
   }
   cloud.spin.set(10.0f, 25.0f, 0.0f, 0.0f);
