@@ -30,9 +30,10 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # With no X11 or Wayland session there is nothing to play on: the demo is
-# rendered to a video file instead.
+# rendered to a video file instead (unless SDL_VIDEODRIVER names a driver to
+# play on, e.g. offscreen for a headless run of the program itself).
 run: build
-	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$SDL_VIDEODRIVER" ]; then \
 	  echo "talvenhold: no display here (no X11 or Wayland session); rendering $(BUILD)/talvenhold.mp4 instead."; \
 	  $(MAKE) --no-print-directory video; \
 	else \
