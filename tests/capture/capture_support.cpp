@@ -1,7 +1,9 @@
 // capture_support.cpp - runCapture, scratchFolder, filesIn, brightnessOf.
 #include "capture_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -36,10 +38,27 @@ std::string slurp(const fs::path& path) {
 
 }  // namespace
 
-std::string scratchFolder(const std::string& name) {
+namespace {
+
+// This test program's own scratch root, removed when its tests are done.
+fs::path scratchRoot() {
   const char* tmp = std::getenv("TMPDIR");
-  const fs::path folder = fs::path(tmp && *tmp ? tmp : "/tmp") /
-                          ("talv-capture-" + std::to_string(getpid())) / name;
+  return fs::path(tmp && *tmp ? tmp : "/tmp") / ("talv-capture-" + std::to_string(getpid()));
+}
+
+struct ScratchCleanup : ::testing::Environment {
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(scratchRoot(), ignored);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const cleanup =
+    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+}  // namespace
+
+std::string scratchFolder(const std::string& name) {
+  const fs::path folder = scratchRoot() / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder.string();
