@@ -23,11 +23,14 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 std::string progressLine(int64_t done, int64_t total, double seconds, int barWidth) {
   total = std::max<int64_t>(total, 1);
   done = std::clamp<int64_t>(done, 0, total);  // a forecast total may be passed
-  const int filled = int(done * barWidth / total);
-  std::string line(1, '[');
-  line.append(size_t(filled), '#');
-  line.append(size_t(barWidth - filled), '.');
-  line += "] ";
+  const size_t width = size_t(std::max(barWidth, 0));
+  const size_t filled = size_t(done) * width / size_t(total);
+  std::string line;
+  line.reserve(width + 100);
+  line.push_back('[');
+  line.append(filled, '#');
+  line.append(width - filled, '.');
+  line.append("] ");
   const double rate = seconds > 0.0 ? double(done) / seconds : 0.0;
   char text[96];
   if (rate > 0.0) {
