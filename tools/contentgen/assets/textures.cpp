@@ -136,8 +136,10 @@ Colour glowGridPixel(double u, double v) {
   constexpr int Cells = 4;
   const double fx = u * Cells - std::floor(u * Cells), fy = v * Cells - std::floor(v * Cells);
   const double dx = std::min(fx, 1.0 - fx), dy = std::min(fy, 1.0 - fy);
-  const double line = std::exp(-dx * 35.0) + std::exp(-dy * 35.0);
-  const double k = std::min(1.0, line) * 0.9;
+  const double line = std::exp(-dx * 24.0) + std::exp(-dy * 24.0);
+  // A faint glow between the lines, so the cavern's floor and ceiling read
+  // as surfaces under the fog and not only as lines on black.
+  const double k = std::min(1.0, line + 0.14) * 0.9;
   return {k * 0.3, k * 0.8, k * 1.0};
 }
 
