@@ -32,14 +32,39 @@ const SceneFile SceneFiles[] = {
     {&DemoContent::scene8, "data\\scene8.dat", false, 0},
 };
 
-// One coordinate of a seeded particle: the remainder and the subtraction in
-// integers, the scale and the offset in double, stored as float.
+// How one cloud's particles are placed: each coordinate is
+// (draw mod modulus - shift) x 0.1 + offset, the remainder and the
+// subtraction in integers, the rest in double, stored as float.
+struct CloudLayout {
+  int32_t yModulus, yShift;
+  double yOffset;
+  int32_t xzModulus, xzShift;  // x and z alike
+  double xzOffset;
+  float life;
+};
+
+constexpr CloudLayout FallingSpecks = {220, 100, 0.0, 30, 15, 0.0, 0.2f};  // cloud 1
+constexpr CloudLayout SkyDust = {200, 0, 1.0, 400, 200, 0.0, 0.1f};        // cloud 2, 40 x 40
+constexpr CloudLayout GreenSwarm = {200, 0, -10.0, 800, 0, -40.0, 0.3f};   // cloud 3, 80 x 80
+
 float seeded(int32_t draw, int32_t modulus, int32_t shift, double offset) {
   return f32((draw % modulus - shift) * 0.1 + offset);
 }
 
+// One spawn per slot of the cloud, three draws each (y, x, z). P is shared by
+// all clouds, and of it only x, y and z are ever written.
+void seedCloud(effects::ParticleSystem& cloud, const CloudLayout& layout, Vector& P, const Vector& V) {
+  for (int i = 0; i < CloudSlots; ++i) {
+    const int32_t r1 = effects::drawRandom(), r2 = effects::drawRandom(), r3 = effects::drawRandom();
+    P.y = seeded(r1, layout.yModulus, layout.yShift, layout.yOffset);
+    P.x = seeded(r2, layout.xzModulus, layout.xzShift, layout.xzOffset);
+    P.z = seeded(r3, layout.xzModulus, layout.xzShift, layout.xzOffset);
+    cloud.spawn(P, V, layout.life, 0.0f);
+  }
+}
+
 void seedClouds(DemoContent& content) {
-  // P and V serve all three clouds; V stays zero, and of P only x, y, z change.
+  // P and V serve all three clouds; V stays zero.
   Vector P, V;
   P.clear();
   V.clear();
@@ -48,32 +73,13 @@ void seedClouds(DemoContent& content) {
   // is full after 297 specks, so the last three are dropped.
   P.y = -10.0f;
   for (int i = 0; i < 3; ++i) content.cloud1.spawn(P, V, 5.0f, 0.0f);
-  for (int i = 0; i < CloudSlots; ++i) {
-    const int32_t r1 = effects::drawRandom(), r2 = effects::drawRandom(), r3 = effects::drawRandom();
-    P.y = seeded(r1, 220, 100, 0.0);
-    P.x = seeded(r2, 30, 15, 0.0);
-    P.z = seeded(r3, 30, 15, 0.0);
-    content.cloud1.spawn(P, V, 0.2f, 0.0f);
-  }
+  seedCloud(content.cloud1, FallingSpecks, P, V);
+  seedCloud(content.cloud2, SkyDust, P, V);
 
-  // Cloud 2: dust over a 40 x 40 field, 1 to 21 units up.
-  for (int i = 0; i < CloudSlots; ++i) {
-    const int32_t r1 = effects::drawRandom(), r2 = effects::drawRandom(), r3 = effects::drawRandom();
-    P.y = seeded(r1, 200, 0, 1.0);
-    P.x = seeded(r2, 400, 200, 0.0);
-    P.z = seeded(r3, 400, 200, 0.0);
-    content.cloud2.spawn(P, V, 0.1f, 0.0f);
-  }
-
-  // Cloud 3: a green swarm over an 80 x 80 field; slot i is the one this
-  // spawn filled, since the pool started empty.
-  for (int i = 0; i < CloudSlots; ++i) {
-    const int32_t r1 = effects::drawRandom(), r2 = effects::drawRandom(), r3 = effects::drawRandom();
-    P.y = seeded(r1, 200, 0, -10.0);
-    P.x = seeded(r2, 800, 0, -40.0);
-    P.z = seeded(r3, 800, 0, -40.0);
-    content.cloud3.spawn(P, V, 0.3f, 0.0f);
-    effects::Particle& slot = content.cloud3.particles[size_t(i)];
+  // Cloud 3 is green. Its pool started empty, so spawn i filled slot i, and
+  // spawning keeps a slot's colour: tinting after the spawns is the same.
+  seedCloud(content.cloud3, GreenSwarm, P, V);
+  for (effects::Particle& slot : content.cloud3.particles) {
     slot.red = 0.5f;
     slot.green = 1.0f;
     slot.blue = 0.5f;

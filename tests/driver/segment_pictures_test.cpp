@@ -88,7 +88,6 @@ TEST_F(SegmentPictures, EverySegmentShowsItsSceneClearly) {
       EXPECT_GT(p.mean, 4.0) << "segment " << k << " at " << seconds << " s is black";
       EXPECT_LT(p.mean, 200.0) << "segment " << k << " at " << seconds << " s is white";
       EXPECT_GT(p.spread, 8.0) << "segment " << k << " at " << seconds << " s is flat";
-      std::printf("segment %d at %5.1f s: mean %5.1f spread %5.1f\n", k, seconds, p.mean, p.spread);
     }
   }
 }

@@ -3,6 +3,7 @@
 // counter-clockwise, and leave colour and depth mask as each kind promises.
 #include "scene/billboard.h"
 
+#include "render_fixture.h"
 #include "scene/scene.h"
 #include "support/gl_context.h"
 
@@ -15,6 +16,9 @@
 namespace {
 
 using geometry::Vector;
+using rendertest::Box;
+using rendertest::litBox;
+using rendertest::makeQuadrantTexture;
 using testsupport::GlHeight;
 using testsupport::GlWidth;
 using testsupport::readPixel;
@@ -23,26 +27,6 @@ Vector at(float x, float y, float z, float w = 0.0f) {
   Vector v;
   v.set(x, y, z, w);
   return v;
-}
-
-struct Box {
-  int x0 = GlWidth, y0 = GlHeight, x1 = -1, y1 = -1;  // inclusive pixel bounds
-  long lit = 0;                                      // pixels not black
-};
-
-// Bounds and count of every pixel that is not black.
-Box litBox() {
-  const std::vector<uint8_t> rgba = testsupport::readFrame();
-  Box box;
-  for (int y = 0; y < GlHeight; ++y)
-    for (int x = 0; x < GlWidth; ++x) {
-      const uint8_t* p = &rgba[(size_t(y) * GlWidth + x) * 4];
-      if (p[0] + p[1] + p[2] == 0) continue;
-      ++box.lit;
-      box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
-      box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
-    }
-  return box;
 }
 
 class Billboard : public testsupport::GlTest {
@@ -72,17 +56,9 @@ class Billboard : public testsupport::GlTest {
   }
 };
 
-// A 2 x 2 texture, nearest filtering: (s, t) = (0, 0) red, (1, 0) green,
-// (0, 1) blue, (1, 1) yellow.
-GLuint makeQuadrantTexture() {
-  const uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+// The fixture's quadrant texture, shown as it is (not modulated by the colour).
+GLuint makeReplacingQuadrantTexture() {
+  const GLuint name = makeQuadrantTexture();
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glEnable(GL_TEXTURE_2D);
   return name;
@@ -132,7 +108,7 @@ TEST_F(Billboard, FacesTheViewerUnderAnyRotationAndCoversTheExpectedSquare) {
 }
 
 TEST_F(Billboard, MapsTheTextureMirroredAboutItsDiagonal) {
-  const GLuint texture = makeQuadrantTexture();
+  const GLuint texture = makeReplacingQuadrantTexture();
   glTranslatef(0, 0, -5);
   glRotatef(35, 1, 1, 0);  // the mapping follows the viewer, not the model axes
   const std::array<uint8_t, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255},
@@ -237,7 +213,7 @@ TEST_F(Billboard, AGlowOfSizeZeroDrawsNothing) {
 }
 
 TEST_F(Billboard, EmitLitVertexSendsNormalAndCoordinateBeforeThePosition) {
-  const GLuint texture = makeQuadrantTexture();
+  const GLuint texture = makeReplacingQuadrantTexture();
   glTranslatef(0, 0, -5);
   // Every corner samples the yellow texel. Were a coordinate sent after its
   // position, the first corner would take the blue coordinate set here and

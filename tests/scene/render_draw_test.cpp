@@ -10,20 +10,6 @@ namespace {
 
 using namespace rendertest;
 
-// A 2 x 2 texture, nearest filtering: (s, t) = (0, 0) red, (1, 0) green,
-// (0, 1) blue, (1, 1) yellow.
-GLuint makeQuadrantTexture() {
-  const uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return name;
-}
-
 class RenderDraw : public RenderTest {
  protected:
   // Expects the lit pixels to be exactly one screen-aligned square of

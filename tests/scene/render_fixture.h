@@ -1,6 +1,6 @@
 // render_fixture.h - what the frame render tests share: the program's
 // projection and fixed state in the shared test context, small meshes built
-// in code, and pixel and matrix probes.
+// in code, a small test texture, and pixel and matrix probes.
 #pragma once
 
 #include "scene/scene.h"
@@ -78,6 +78,20 @@ inline Box litBox() {
       box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
     }
   return box;
+}
+
+// A 2 x 2 texture, nearest filtering: (s, t) = (0, 0) red, (1, 0) green,
+// (0, 1) blue, (1, 1) yellow.
+inline GLuint makeQuadrantTexture() {
+  const uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return name;
 }
 
 inline std::array<uint8_t, 3> rgbAt(int x, int y) {
