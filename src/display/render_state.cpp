@@ -104,7 +104,7 @@ std::optional<RgbImage> loadBitmap(const char* path) {
 
 bool loadTextureList() {
   TextFile list;
-  if (!list.open(TextureListPath)) {
+  if (!list.open(mapPath(TextureListPath).c_str())) {
     errorBox("Unable to open texture.dat");
     return false;
   }
@@ -122,7 +122,7 @@ bool loadTextureList() {
   }
   if (count > 0) glGenTextures(count, TextureTable);
 
-  if (!list.open(TextureListPath)) {  // gone since the count
+  if (!list.open(mapPath(TextureListPath).c_str())) {  // gone since the count
     errorBox("Unable to open texture.dat");
     return false;
   }

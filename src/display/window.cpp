@@ -13,6 +13,7 @@ DisplayWindowState DisplayWindow;
 uint8_t KeyState[KeyCount] = {};
 bool quitRequested = false;
 int32_t exitCode = 0;
+int32_t escapePresses = 0;
 
 namespace {
 
@@ -121,13 +122,33 @@ void closeDisplayWindow() {
   if (!unregisterWindowClass(WindowClassName)) shutdownBox("Could Not Unregister Class.");
 }
 
+Viewport pictureViewport(int width, int height) {
+  width = width < 1 ? 1 : width;
+  height = height < 1 ? 1 : height;
+  Viewport v;
+  // In 64 bits: a drawable's sides multiplied by the aspect's terms.
+  const int64_t w = width, h = height;
+  if (w * PictureAspectHeight > h * PictureAspectWidth) {  // wider than 4:3: bars left and right
+    v.height = height;
+    v.width = int((h * PictureAspectWidth + PictureAspectHeight / 2) / PictureAspectHeight);
+  } else {  // taller: bars above and below
+    v.width = width;
+    v.height = int((w * PictureAspectHeight + PictureAspectWidth / 2) / PictureAspectWidth);
+  }
+  if (v.width < 1) v.width = 1;
+  if (v.height < 1) v.height = 1;
+  v.x = (width - v.width) / 2;
+  v.y = (height - v.height) / 2;
+  return v;
+}
+
 void resizeViewport(int width, int height) {
   if (!glContextCurrent()) return;  // a WM_SIZE during creation: opening sets the viewport
-  if (height == 0) height = 1;
-  glViewport(0, 0, width, height);
+  const Viewport v = pictureViewport(width, height);
+  glViewport(v.x, v.y, v.width, v.height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(FieldOfView, double(width) / double(height), double(NearPlane), FarPlane);
+  gluPerspective(FieldOfView, double(v.width) / double(v.height), double(NearPlane), FarPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
@@ -144,6 +165,7 @@ intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam
       // Codes past the table are not keys this program knows; they must not
       // write outside it.
       if (wParam < KeyCount) KeyState[wParam] = message == WM_KEYDOWN ? 1 : 0;
+      if (message == WM_KEYDOWN && wParam == VK_ESCAPE) ++escapePresses;
       return 0;
     case WM_SIZE:
       resizeViewport(int(uint32_t(lParam) & 0xFFFFu), int((uint32_t(lParam) >> 16) & 0xFFFFu));

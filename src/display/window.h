@@ -28,6 +28,10 @@ constexpr int KeyCount = 256;
 extern uint8_t KeyState[KeyCount];  // by virtual-key code: 1 while down, else 0
 extern bool quitRequested;          // the quit message has been taken
 extern int32_t exitCode;            // wParam of the last message taken
+// Escape key-down messages (presses and auto-repeats) handled and not yet
+// acted on. The runner ends one segment for each and takes it back, so a
+// press ends one segment however many frames the key stays down.
+extern int32_t escapePresses;
 
 // The window class's name, and the caption of the windowed-fallback question.
 constexpr char WindowClassName[] = "OpenGL";
@@ -40,8 +44,25 @@ bool openDisplayWindow(const char* title, int width, int height, int bits, bool 
 // Releases whatever opening acquired, every step even after a failed one.
 void closeDisplayWindow();
 
-// Viewport and projection for a drawable of width x height pixels (height 0
-// is taken as 1). Changes nothing while no GL context is current.
+// The picture is 4:3 whatever the drawable's shape (a desktop-sized full
+// screen where the display mode cannot be switched, a resized window, a
+// high-density drawable): the viewport is the largest centred 4:3
+// rectangle of the drawable, and what is outside it stays as cleared (black).
+constexpr int PictureAspectWidth = 4;
+constexpr int PictureAspectHeight = 3;
+
+struct Viewport {
+  int x = 0, y = 0;           // lower left corner in the drawable, pixels
+  int width = 1, height = 1;  // pixels, at least 1 each
+};
+
+// The picture's rectangle in a drawable of width x height pixels (sizes
+// below 1 taken as 1).
+Viewport pictureViewport(int width, int height);
+
+// Viewport and projection for a drawable of width x height pixels: the
+// picture's rectangle, with the perspective's aspect taken from it. Changes
+// nothing while no GL context is current.
 void resizeViewport(int width, int height);
 
 intptr_t windowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam,

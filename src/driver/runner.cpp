@@ -36,7 +36,13 @@ void runTimeline() {
       segmentBody(k, segmentStart);
       if (k == FadingSegment && stepMusicFade(segmentStart)) break;  // the timeline is over
       sampleClock();
-      if (display::KeyState[platform::VK_ESCAPE]) break;  // this frame is not shown
+      // One segment for each Escape key-down message, not for each frame the
+      // key is down: a tap ends this segment only, and a held key ends one
+      // segment per auto-repeat. The frame that takes a press is not shown.
+      if (display::escapePresses > 0) {
+        --display::escapePresses;
+        break;
+      }
       stopped = frameHook && !frameHook(k);
       platform::swapBuffers(display::DisplayWindow.deviceContext);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -3,8 +3,8 @@
 //
 // One frame: one window message, the colour buffer cleared, the segment's
 // body, in segment 8 one step of the music fade (its running out ends the
-// timeline), the clock sampled, the Escape check (which leaves the segment
-// without showing the frame), the buffer swap and the colour reset to
+// timeline), the clock sampled, the Escape check (an Escape press taken
+// leaves the segment without showing the frame), the buffer swap and the colour reset to
 // opaque white. The formulas of a frame see the time sampled at the end of
 // the previous frame.
 // Depends on the display window, the clock and the timeline.

@@ -38,8 +38,16 @@ constexpr int IDNO = 7;
 // (no X11 or Wayland session, SDL's offscreen or dummy video driver, or after
 // useConsoleBoxes), the box is written to standard error as one line
 // "CAPTION: text" and the default answer is taken: IDOK, or IDYES for a
-// Yes/No question.
+// Yes/No question. A box that was shown is never also written there.
 int showMessageBox(const char* text, const char* caption, unsigned flags);
+
+// The answer of a dialog from what SDL_ShowMessageBox gave: its result (0
+// when the dialog was shown) and the button it reported (-1 when the viewer
+// closed the dialog by its title bar or Escape, which answers as a click on
+// No for a Yes/No question and on OK otherwise). BoxNotShown when no dialog
+// could be shown, so that the console form takes over.
+constexpr int BoxNotShown = 0;
+int dialogAnswer(int showResult, int buttonId, unsigned flags);
 
 // Who shows the boxes. Returns the presenter that was in place before.
 using BoxPresenter = int (*)(const char* text, const char* caption, unsigned flags);
@@ -72,6 +80,14 @@ TimerSource setTimerSource(TimerSource source);  // nullptr restores the real on
 // True when a GL context is current on the calling thread (wglGetCurrentContext).
 bool glContextCurrent();
 
+// ---- Program folder ----------------------------------------------------------
+
+// Makes the folder holding the program's executable the current directory,
+// as starting a program from its icon on Windows does: the program's data
+// names are relative to it. False (and nothing changed) when the folder
+// cannot be found or entered.
+bool enterProgramFolder();
+
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
 // One process, one GL window (sdl_window.cpp). The calls keep Win32's order
@@ -91,6 +107,8 @@ constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
+constexpr uint32_t WM_SYSKEYDOWN = 0x0104;  // Alt, F10, or a key pressed with Alt held
+constexpr uint32_t WM_SYSKEYUP = 0x0105;
 constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 
 // WM_SYSCOMMAND wParams.
@@ -110,7 +128,8 @@ constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x
                   VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
                   VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
                   VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
-                  VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F4 = 0x73, VK_F12 = 0x7B,
+                  VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79,
+                  VK_F12 = 0x7B,
                   VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB,
                   VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE,
                   VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC,
@@ -141,8 +160,9 @@ bool unregisterWindowClass(const char* className);
 
 // ChangeDisplaySettings (mode, CDS_FULLSCREEN). Succeeds when the display
 // offers exactly width x height with 32 bits per pixel (or, under Wayland,
-// where modes cannot be switched, always: scaled full screen stands in). The
-// mode is taken by the next full-screen createWindow.
+// where modes cannot be switched, always: a desktop-sized full screen stands
+// in, and the program keeps its picture 4:3 inside it). The mode is taken by
+// the next full-screen createWindow.
 constexpr int DISP_CHANGE_SUCCESSFUL = 0;
 constexpr int DISP_CHANGE_BADMODE = -2;
 int changeDisplayMode(int width, int height, int bitsPerPixel);
@@ -154,7 +174,8 @@ void showCursor(bool show);
 
 // CreateWindowEx, reduced to what the program uses: a hidden window whose
 // client area is width x height at (x, y), full screen in the mode chosen
-// by changeDisplayMode when `fullscreen`. Null on failure.
+// by changeDisplayMode when `fullscreen`, else an overlapped window with a
+// sizing frame and a maximise box. Null on failure.
 WindowHandle createWindow(const char* title, int x, int y, int width, int height, bool fullscreen);
 // DestroyWindow. False for an unknown window.
 bool destroyWindow(WindowHandle window);
@@ -201,17 +222,27 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
 // wglCreateContext / wglMakeCurrent / wglDeleteContext / SwapBuffers.
 // makeCurrent (null, null) releases the current context. swapBuffers on a
 // null device context does nothing. Swaps wait for vertical sync where the
-// driver offers it.
+// driver offers it, and then, while pacing is on, for the next tick of a
+// steady schedule (frame_pacing.h), so that no display, however fast, and
+// no driver that does not wait shows more frames a second than the pace.
 RenderContext createRenderContext(DeviceContext deviceContext);
 bool makeCurrent(DeviceContext deviceContext, RenderContext renderContext);
 bool deleteRenderContext(RenderContext renderContext);
 void swapBuffers(DeviceContext deviceContext);
+// Frames a second that swaps are held to; 0 turns pacing off (tools that
+// step their own clock and want every frame at once). DefaultSwapPace at start.
+constexpr int DefaultSwapPace = 60;
+void setSwapPacing(int framesPerSecond);
 
 // PeekMessage (PM_REMOVE): takes the oldest message, false when none waits.
 // Never waits. SDL's events become messages here: the window's close
-// button, Alt+F4 and SIGINT/SIGTERM WM_CLOSE; keys WM_KEYDOWN/WM_KEYUP with
-// virtual-key codes; size changes WM_SIZE (drawable width in the low 16 bits
-// of lParam, height in the high 16); focus changes WM_ACTIVATE.
+// button and SIGINT/SIGTERM WM_CLOSE; keys WM_KEYDOWN/WM_KEYUP with
+// virtual-key codes, or WM_SYSKEYDOWN/WM_SYSKEYUP for Alt, F10 and keys
+// pressed or released with Alt held (bit 29 of lParam set while Alt is
+// down), as the system menu's keys come on Windows; size changes WM_SIZE
+// (drawable width in the low 16 bits of lParam, height in the high 16);
+// focus changes WM_ACTIVATE. A key released while another window has the
+// focus reads as released: SDL reports it when the focus goes.
 bool peekMessage(Message& message);
 // PostMessage / PostQuitMessage: append to the queue.
 void postMessage(const Message& message);
@@ -220,7 +251,8 @@ void postQuitMessage(int exitCode);
 // window; thread messages and messages of unknown windows are not
 // dispatched (result 0).
 intptr_t dispatchMessage(const Message& message);
-// DefWindowProc: SC_CLOSE becomes WM_CLOSE to the window; else nothing, 0.
+// DefWindowProc: Alt+F4 (WM_SYSKEYDOWN) becomes WM_SYSCOMMAND SC_CLOSE, and
+// SC_CLOSE becomes WM_CLOSE, to the window's procedure; else nothing, 0.
 intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // ---- Audio library (the BASS 0.7 interface) --------------------------------

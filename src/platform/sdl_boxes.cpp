@@ -52,10 +52,9 @@ int sdlBox(const char* text, const char* caption, unsigned flags) {
   box.message = text ? text : "";
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButtons;
-  int answer = 0;
-  if (SDL_ShowMessageBox(&box, &answer) != 0 || answer < 0)
-    return consoleBox(text, caption, flags);
-  return answer;
+  int button = -1;
+  const int answer = dialogAnswer(SDL_ShowMessageBox(&box, &button), button, flags);
+  return answer == BoxNotShown ? consoleBox(text, caption, flags) : answer;
 }
 
 BoxPresenter presenter = sdlBox;
@@ -69,6 +68,14 @@ int consoleBox(const char* text, const char* caption, unsigned flags) {
 }
 
 void useConsoleBoxes() { consoleOnly = true; }
+
+int dialogAnswer(int showResult, int buttonId, unsigned flags) {
+  if (showResult != 0) return BoxNotShown;
+  const bool yesNo = (flags & MB_BUTTON_MASK) == MB_YESNO;
+  if (yesNo ? buttonId == IDYES || buttonId == IDNO : buttonId == IDOK) return buttonId;
+  // Closed without a button: the way out of a question is No.
+  return yesNo ? IDNO : IDOK;
+}
 
 int showMessageBox(const char* text, const char* caption, unsigned flags) {
   return presenter(text, caption, flags);

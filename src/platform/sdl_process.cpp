@@ -1,8 +1,11 @@
-// sdl_process.cpp - process end, millisecond timer and the GL context query.
-// Depends on SDL2 for the timer and the context query.
+// sdl_process.cpp - process end, millisecond timer, the GL context query and
+// the program's folder.
+// Depends on SDL2 for the timer, the context query and the program's path.
 #include "platform/platform.h"
 
 #include <SDL.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,5 +44,17 @@ TimerSource setTimerSource(TimerSource source) {
 }
 
 bool glContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
+
+}  // namespace platform
+
+namespace platform {
+
+bool enterProgramFolder() {
+  char* folder = SDL_GetBasePath();  // the executable's folder, with its separator
+  if (!folder) return false;
+  const bool entered = chdir(folder) == 0;
+  SDL_free(folder);
+  return entered;
+}
 
 }  // namespace platform

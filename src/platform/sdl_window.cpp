@@ -9,11 +9,15 @@
 // Depends on SDL2 and GL.
 #include "platform/platform.h"
 
+#include "platform/frame_pacing.h"
+
 #include <SDL.h>
+#include <time.h>
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -48,6 +52,22 @@ bool scaledFullscreen = false;  // Wayland: no mode switch, the compositor scale
 SDL_DisplayMode fullscreenMode{};
 bool exitHandlerInstalled = false;
 
+FramePacer swapPacer = framePacer(DefaultSwapPace);
+
+int64_t monotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// An absolute deadline: a sleep cut short by a signal resumes towards the
+// same moment, and the time spent asleep does not add up into drift.
+void sleepUntilNs(int64_t deadlineNs) {
+  const timespec until{time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
+
 NativeWindow* live(NativeWindow* window) {
   for (auto& w : liveWindows)
     if (w.get() == window) return window;
@@ -68,7 +88,9 @@ void restoreVideoAtExit() {
 }
 
 SDL_Window* makeSdlWindow(const NativeWindow& w) {
-  const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  // An overlapped window has a sizing frame and a maximise box.
+  if (w.fullscreenFlag == 0) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* sdl = SDL_CreateWindow(w.title.c_str(), w.x, w.y, w.width, w.height, flags);
   if (!sdl || w.fullscreenFlag == 0) return sdl;
   if (w.fullscreenFlag == SDL_WINDOW_FULLSCREEN &&
@@ -87,10 +109,14 @@ void queue(NativeWindow* window, uint32_t message, uintptr_t wParam, intptr_t lP
   messageQueue.push_back({window, message, wParam, lParam});
 }
 
-// The key data of a WM_KEYDOWN/WM_KEYUP lParam: repeat count 1, scan code in
-// bits 16-23, bit 30 when the key was already down, bit 31 on release.
+constexpr uint32_t AltDownBit = 1u << 29;  // the context code of a key message's lParam
+
+// The key data of a key message's lParam: repeat count 1, scan code in
+// bits 16-23, bit 29 while Alt is held, bit 30 when the key was already
+// down, bit 31 on release.
 intptr_t keyData(const SDL_KeyboardEvent& key) {
   uint32_t bits = 1u | (uint32_t(key.keysym.scancode) & 0xFFu) << 16;
+  if (key.keysym.mod & KMOD_ALT) bits |= AltDownBit;
   if (key.repeat || key.type == SDL_KEYUP) bits |= 1u << 30;
   if (key.type == SDL_KEYUP) bits |= 1u << 31;
   return intptr_t(int32_t(bits));
@@ -125,12 +151,13 @@ void translate(const SDL_Event& event) {
       if (!w) return;
       const uint8_t vk = virtualKeyOf(event.key.keysym.sym);
       if (vk == 0) return;
-      // Alt+F4 asks the window to close, as the system menu does.
-      if (event.type == SDL_KEYDOWN && vk == VK_F4 && (event.key.keysym.mod & KMOD_ALT)) {
-        queue(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return;
-      }
-      queue(w, event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, vk, keyData(event.key));
+      // Alt and F10 themselves, and whatever is pressed with Alt held, are
+      // the system menu's keys: the window sees them as system key messages.
+      const bool system = vk == VK_MENU || vk == VK_F10 || (event.key.keysym.mod & KMOD_ALT);
+      const bool down = event.type == SDL_KEYDOWN;
+      const uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                      : (down ? WM_KEYDOWN : WM_KEYUP);
+      queue(w, message, vk, keyData(event.key));
       return;
     }
     default: return;
@@ -390,7 +417,12 @@ void swapBuffers(DeviceContext deviceContext) {
   // then queue frame after frame unbounded, drawing them all at the end.
   glFlush();
   SDL_GL_SwapWindow(deviceContext->sdl);
+  const int64_t now = monotonicNs();
+  const int64_t wake = paceFrame(swapPacer, now);
+  if (wake > now) sleepUntilNs(wake);
 }
+
+void setSwapPacing(int framesPerSecond) { swapPacer = framePacer(framesPerSecond); }
 
 bool peekMessage(Message& message) {
   if (SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -412,8 +444,11 @@ intptr_t dispatchMessage(const Message& message) {
   return classProcedure(message.window, message.message, message.wParam, message.lParam);
 }
 
-intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0u) == SC_CLOSE && classProcedure && live(window))
+intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!classProcedure || !live(window)) return 0;
+  if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (uint32_t(lParam) & AltDownBit))
+    return classProcedure(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0u) == SC_CLOSE)
     return classProcedure(window, WM_CLOSE, 0, 0);
   return 0;
 }

@@ -1,6 +1,13 @@
 // text_file.cpp - TextFile and mapPath.
 #include "platform/text_file.h"
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
 namespace platform {
 
 bool TextFile::open(const char* path) {
@@ -32,11 +39,60 @@ char* TextFile::gets(char* buffer, int size) {
   return buffer;
 }
 
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+bool sameIgnoringCase(const char* a, const std::string& b) { return strcasecmp(a, b.c_str()) == 0; }
+
+// The name in `folder` that matches `name` without regard to case, the first
+// in byte order; "" when there is none.
+std::string matchInFolder(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return "";
+  std::string best;
+  while (const dirent* entry = readdir(dir))
+    if (sameIgnoringCase(entry->d_name, name) && (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
+      best = entry->d_name;
+  closedir(dir);
+  return best;
+}
+
+}  // namespace
+
 std::string mapPath(const char* path) {
   std::string mapped = path ? path : "";
   for (char& c : mapped)
     if (c == '\\') c = '/';
-  return mapped;
+  if (mapped.empty() || exists(mapped)) return mapped;
+
+  // Component by component; once one cannot be found the rest stay as written.
+  std::string found;  // the part matched so far, with its separators
+  size_t at = 0;
+  if (mapped[0] == '/') {
+    found = "/";
+    at = 1;
+  }
+  bool lost = false;
+  while (at <= mapped.size()) {
+    const size_t end = std::min(mapped.find('/', at), mapped.size());
+    const std::string name = mapped.substr(at, end - at);
+    const bool last = end == mapped.size();
+    std::string next = found + name;
+    if (!lost && !name.empty() && name != "." && name != ".." && !exists(next)) {
+      const std::string match = matchInFolder(found, name);
+      if (match.empty())
+        lost = true;
+      else
+        next = found + match;
+    }
+    found = last ? next : next + "/";
+    at = end + 1;
+  }
+  return found;
 }
 
 }  // namespace platform

@@ -5,10 +5,13 @@
 // getc turns a CR that precedes an LF into nothing, so a CR LF line end reads
 // as one LF (a lone CR is kept). Nothing else is translated. Writing is not
 // covered: text the program writes uses this platform's line end.
-// mapPath turns every '\' into '/'; nothing else about a path changes. The
-// readers do not map paths themselves: the caller maps a path where it is
-// taken from a built-in name or from a data file.
-// Depends on the C standard library only.
+// mapPath turns every '\' into '/' and, where the path does not exist as
+// written, finds it the way Windows would: each component that is not there
+// as written is looked up in its folder without regard to ASCII case (the
+// first match in byte order when several names match). Nothing else about a
+// path changes. The readers do not map paths themselves: the caller maps a
+// path where it is taken from a built-in name or from a data file.
+// Depends on the C standard library and POSIX directory reading.
 #pragma once
 
 #include <cstdio>
@@ -39,7 +42,8 @@ struct TextFile {
   std::unique_ptr<std::FILE, Closer> stream;
 };
 
-// A path in the program's Windows form, with '\' turned into '/'.
+// A path in the program's Windows form, with '\' turned into '/' and the
+// case of its components matched to what is on disk where it must be.
 std::string mapPath(const char* path);
 
 }  // namespace platform

@@ -25,6 +25,7 @@ void resetWindowState() {
   std::fill(std::begin(KeyState), std::end(KeyState), uint8_t(0));
   quitRequested = false;
   exitCode = 0;
+  escapePresses = 0;
   DisplayWindow.fullscreen = true;
   Message m;
   while (peekMessage(m)) {
@@ -122,10 +123,14 @@ TEST_F(OpenWindow, SizeMessagesSetViewportAndProjection) {
     std::array<GLint, 4> viewport;
     double aspect;
   };
+  // The picture keeps 4:3, centred, in any drawable.
   const Case cases[] = {
-      {640, 480, {0, 0, 640, 480}, 640.0 / 480.0},
-      {640, 0, {0, 0, 640, 1}, 640.0},  // height 0 is taken as 1
-      {1024, 600, {0, 0, 1024, 600}, 1024.0 / 600.0},
+      {640, 480, {0, 0, 640, 480}, 4.0 / 3.0},
+      {1920, 1080, {240, 0, 1440, 1080}, 4.0 / 3.0},  // a desktop-sized full screen
+      {800, 1000, {0, 200, 800, 600}, 4.0 / 3.0},     // a tall window
+      {1001, 751, {0, 0, 1001, 751}, 1001.0 / 751.0},  // not quite 4:3: all of it
+      {640, 0, {319, 0, 1, 1}, 1.0},  // height 0 is taken as 1
+      {1024, 600, {112, 0, 800, 600}, 4.0 / 3.0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windowProcedure(DisplayWindow.window, WM_SIZE, 0, intptr_t(c.width | c.height << 16)), 0);
@@ -136,7 +141,19 @@ TEST_F(OpenWindow, SizeMessagesSetViewportAndProjection) {
   ASSERT_TRUE(makeCurrent(nullptr, nullptr));
   resizeViewport(100, 100);
   ASSERT_TRUE(makeCurrent(DisplayWindow.deviceContext, DisplayWindow.renderContext));
-  EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 1024, 600}));
+  EXPECT_EQ(viewport(), (std::array<GLint, 4>{112, 0, 800, 600}));
+}
+
+TEST_F(OpenWindow, EscapePressesAreCountedOnePerKeyDownMessage) {
+  const WindowHandle w = DisplayWindow.window;
+  escapePresses = 0;
+  windowProcedure(w, WM_KEYDOWN, VK_ESCAPE, 0);
+  windowProcedure(w, WM_KEYDOWN, VK_ESCAPE, 1 << 30);  // auto-repeat
+  windowProcedure(w, WM_KEYUP, VK_ESCAPE, 0);
+  windowProcedure(w, WM_KEYDOWN, VK_SPACE, 0);
+  windowProcedure(w, WM_SYSKEYDOWN, VK_ESCAPE, 1 << 29);  // Alt+Escape belongs to the system
+  EXPECT_EQ(escapePresses, 2);
+  EXPECT_EQ(KeyState[VK_ESCAPE], 0);
 }
 
 TEST_F(OpenWindow, WindowProcedureFollowsItsTable) {

@@ -191,22 +191,33 @@ struct ProgramRun {
 
 // The program beside this test program (both land in the build's bin
 // folder), unless TALV_BIN_DIR names another folder.
-std::string program() {
+std::string builtProgram() {
   const char* bin = std::getenv("TALV_BIN_DIR");
   const fs::path folder = bin ? fs::path(bin) : fs::read_symlink("/proc/self/exe").parent_path();
   return (folder / "talvenhold").string();
 }
 
-// Starts the program in the current directory with the given environment
-// settings, standard error to a file; returns its process id.
+// The program reads the content beside itself: a copy of it placed in
+// `folder` (the current directory unless given) sees that folder's content.
+std::string placedProgram;
+void placeProgram(const fs::path& folder = ".") {
+  fs::create_directories(folder);
+  fs::copy_file(builtProgram(), folder / "talvenhold", fs::copy_options::overwrite_existing);
+  placedProgram = fs::absolute(folder / "talvenhold").string();
+}
+
+// Starts the placed program (placing it here first if it was not) in the
+// current directory with the given environment settings, standard error to
+// a file; returns its process id.
 pid_t start(const std::vector<std::string>& environment) {
+  if (placedProgram.empty() || !fs::exists(placedProgram)) placeProgram();
   const pid_t pid = fork();
   if (pid == 0) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     if (!freopen("errors.txt", "w", stderr)) _exit(126);
-    const std::string path = program();
+    const std::string path = placedProgram;
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -243,6 +254,19 @@ ProgramRun finish(pid_t pid) {
 const std::vector<std::string> Headless = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
 
 }  // namespace
+
+TEST_F(InTempDir, ProgramReadsTheContentBesideItselfFromAnyFolder) {
+  // Textures beside the program in bin/, none in the folder it is started
+  // from: it gets past the texture list and fails on the missing music.
+  placeProgram("bin");
+  fs::current_path("bin");
+  writeTextures();
+  fs::current_path(dir);
+  const ProgramRun run = finish(start(Headless));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors.find("Unable to open texture.dat"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("BASS ERROR: Can't play stream\n"), std::string::npos) << run.errors;
+}
 
 TEST_F(InTempDir, ProgramWithoutTextureListFailsWithItsMessages) {
   const ProgramRun run = finish(start(Headless));

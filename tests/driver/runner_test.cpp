@@ -53,6 +53,7 @@ class Runner : public ::testing::Test {
     std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
     display::quitRequested = false;
     display::exitCode = 0;
+    display::escapePresses = 0;
     display::DisplayWindow.fullscreen = false;
     ASSERT_TRUE(display::openDisplayWindow("quorvane :: talvenhold", 800, 600, 32, false));
     Message m;
@@ -153,17 +154,69 @@ TEST_F(Runner, EscapeForOneFrameSkipsOneSegment) {
   EXPECT_EQ(framesSampled(), frames.size() + 1);  // one hidden frame
 }
 
-TEST_F(Runner, HeldEscapePassesEveryRemainingSegmentAfterOneHiddenFrameEach) {
+// A viewer at the Escape key, frame by frame: each step is posted after the
+// shown frame it names (counting from 1).
+enum class Key { Down, Repeat, Up };
+struct KeyPlan {
+  Key key;
+  size_t afterFrame;
+};
+std::vector<KeyPlan> plan;
+
+void postPlanned(const Frame&) {
+  constexpr intptr_t WasDown = intptr_t(1) << 30;  // an auto-repeat's key data
+  for (const KeyPlan& k : plan)
+    if (k.afterFrame == frames.size())
+      postMessage({display::DisplayWindow.window, k.key == Key::Up ? WM_KEYUP : WM_KEYDOWN,
+                   VK_ESCAPE, k.key == Key::Down ? 0 : WasDown});
+}
+
+TEST_F(Runner, EscapeEndsOneSegmentPerKeyDownMessageHoweverLongTheKeyIsDown) {
+  struct Case {
+    const char* what;
+    std::vector<KeyPlan> keys;
+    int lastSegment;  // the segment running when the 100 frames end
+  };
+  // 100 frames of a tenth each reach 10 s, inside segment 1 (mark 26 s) when
+  // no key ends a segment.
+  const Case cases[] = {
+      {"a press held for 8 frames skips one segment", {{Key::Down, 10}, {Key::Up, 18}}, 2},
+      {"three auto-repeats of a held key skip three more",
+       {{Key::Down, 10}, {Key::Repeat, 20}, {Key::Repeat, 30}, {Key::Repeat, 40}, {Key::Up, 45}}, 5},
+      {"two taps skip two", {{Key::Down, 10}, {Key::Up, 11}, {Key::Down, 30}, {Key::Up, 31}}, 3},
+      {"no key", {}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    startClock(100);
+    plan = c.keys;
+    viewer = postPlanned;
+    stopAfterFrames = 100;
+    runTimeline();
+    EXPECT_EQ(frames.back().segment, c.lastSegment);
+    // The segment a held key started in plays on: nothing else skipped it.
+    for (int k = 1; k <= c.lastSegment; ++k) EXPECT_FALSE(framesOf(k).empty()) << k;
+    EXPECT_EQ(display::escapePresses, 0);
+  }
+  plan.clear();
+}
+
+TEST_F(Runner, QuitWhileEscapeIsHeldEndsTheRunWithExitCodeZero) {
   startClock(100);
+  plan = {{Key::Down, 5}, {Key::Repeat, 12}};
   viewer = [](const Frame& f) {
-    if (f.segment == 3 && framesOf(3).size() == 1) post(WM_KEYDOWN, VK_ESCAPE);
+    postPlanned(f);
+    if (frames.size() == 14) post(WM_CLOSE, 0);
   };
   runTimeline();
-  EXPECT_EQ(frames.back().segment, 3);
-  EXPECT_EQ(framesOf(3).size(), 1u);
-  EXPECT_EQ(framesSampled(), frames.size() + 6);  // segments 3 to 8, one hidden frame each
-  EXPECT_EQ(audio.volumes().size(), 1u);          // segment 8's one frame
-  EXPECT_LT(DemoClock.time, 560.0f);  // no segment ran to its mark
+  EXPECT_TRUE(display::quitRequested);
+  EXPECT_EQ(display::exitCode, 0);
+  EXPECT_EQ(frames.back().segment, 3);  // two presses, then the close
+  EXPECT_EQ(display::KeyState[VK_ESCAPE], 1);
+  EXPECT_LT(DemoClock.time, 30.0f);
+  plan.clear();
 }
 
 TEST_F(Runner, ClosingTheWindowEndsTheRunAfterTheFrameThatTakesTheQuit) {

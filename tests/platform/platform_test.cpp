@@ -51,6 +51,26 @@ TEST(MessageBoxes, OffscreenDriverWritesToStandardError) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "scenefile error: scenefile not found\n");
 }
 
+TEST(MessageBoxes, DialogAnswersWhatWasClickedAndClosingMeansNoOrOk) {
+  struct Case {
+    int showResult, button;
+    unsigned flags;
+    int answer;
+  };
+  const Case cases[] = {
+      {0, IDYES, MB_YESNO | MB_ICONEXCLAMATION, IDYES},
+      {0, IDNO, MB_YESNO | MB_ICONEXCLAMATION, IDNO},
+      {0, -1, MB_YESNO | MB_ICONEXCLAMATION, IDNO},  // closed by its title bar or Escape
+      {0, IDOK, MB_OK | MB_ICONSTOP, IDOK},
+      {0, -1, MB_OK | MB_ICONSTOP, IDOK},
+      {-1, -1, MB_YESNO, BoxNotShown},  // no dialog: the console form answers
+      {-1, IDYES, MB_OK, BoxNotShown},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dialogAnswer(c.showResult, c.button, c.flags), c.answer)
+        << c.showResult << " " << c.button << " " << c.flags;
+}
+
 TEST(ProcessEnd, TrapTurnsTheEndIntoAnException) {
   ProcessEndTrap trap;
   try {

@@ -16,7 +16,8 @@ std::vector<Message> dispatched;
 
 intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   dispatched.push_back({window, message, wParam, lParam});
-  if (message == WM_SYSCOMMAND) return defWindowProc(window, message, wParam, lParam);
+  if (message == WM_SYSCOMMAND || message == WM_SYSKEYDOWN)
+    return defWindowProc(window, message, wParam, lParam);
   return 0;
 }
 
@@ -116,6 +117,10 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   key(SDL_KEYDOWN, SDLK_F13, 0, 0);  // no code: no message
   key(SDL_KEYDOWN, SDLK_SPACE, 0, 0, windowId + 1000);  // another window's key
   key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT, 0);
+  key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, 0);      // the system menu's keys:
+  key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_RALT, 0);    // Alt itself, a key with Alt held,
+  key(SDL_KEYUP, SDLK_ESCAPE, KMOD_RALT, 0);
+  key(SDL_KEYDOWN, SDLK_F10, 0, 0);               // and F10
   windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, windowId);
   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, windowId);
   windowEvent(SDL_WINDOWEVENT_CLOSE, windowId + 1000);  // not ours
@@ -129,9 +134,11 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
     uint32_t message;
     uintptr_t wParam;
   };
-  const Expected expected[] = {{WM_KEYDOWN, VK_ESCAPE}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE},
-                               {WM_SYSCOMMAND, SC_CLOSE}, {WM_SIZE, 0},       {WM_ACTIVATE, WA_ACTIVE},
-                               {WM_CLOSE, 0},            {WM_CLOSE, 0}};
+  const Expected expected[] = {
+      {WM_KEYDOWN, VK_ESCAPE},    {WM_KEYDOWN, VK_ESCAPE},    {WM_KEYUP, VK_ESCAPE},
+      {WM_SYSKEYDOWN, VK_F4},     {WM_SYSKEYDOWN, VK_MENU},   {WM_SYSKEYDOWN, VK_ESCAPE},
+      {WM_SYSKEYUP, VK_ESCAPE},   {WM_SYSKEYDOWN, VK_F10},    {WM_SIZE, 0},
+      {WM_ACTIVATE, WA_ACTIVE},   {WM_CLOSE, 0},              {WM_CLOSE, 0}};
   ASSERT_EQ(taken.size(), std::size(expected));
   for (size_t i = 0; i < taken.size(); ++i) {
     SCOPED_TRACE(i);
@@ -141,15 +148,22 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   }
   EXPECT_EQ(taken[0].lParam & (1 << 30), 0);  // first press
   EXPECT_NE(taken[1].lParam & (1 << 30), 0);  // repeat: the key was down
-  EXPECT_EQ(taken[4].lParam, intptr_t(800 | 600 << 16));
+  const intptr_t altDown = 1 << 29;
+  EXPECT_NE(taken[3].lParam & altDown, 0);
+  EXPECT_EQ(taken[7].lParam & altDown, 0);  // F10 is a system key without Alt
+  EXPECT_EQ(taken[8].lParam, intptr_t(800 | 600 << 16));
 
-  // Dispatch runs the class's procedure; Alt+F4's system command becomes a
-  // WM_CLOSE through the default processing.
+  // Dispatch runs the class's procedure, whose default processing turns
+  // Alt+F4 into the close command and that into WM_CLOSE. Other system keys
+  // do nothing by default.
   dispatchMessage(taken[3]);
-  ASSERT_EQ(dispatched.size(), 2u);
-  EXPECT_EQ(dispatched[0].message, WM_SYSCOMMAND);
-  EXPECT_EQ(dispatched[1].message, WM_CLOSE);
-  EXPECT_EQ(dispatched[1].window, window);
+  ASSERT_EQ(dispatched.size(), 3u);
+  EXPECT_EQ(dispatched[1].message, WM_SYSCOMMAND);
+  EXPECT_EQ(dispatched[1].wParam, SC_CLOSE);
+  EXPECT_EQ(dispatched[2].message, WM_CLOSE);
+  EXPECT_EQ(dispatched[2].window, window);
+  for (size_t i : {4, 5, 7}) EXPECT_EQ(defWindowProc(window, taken[i].message, taken[i].wParam, taken[i].lParam), 0);
+  EXPECT_EQ(dispatched.size(), 3u);
 }
 
 TEST_F(WindowTest, GlWindowLifeFollowsWin32Order) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -62,11 +66,39 @@ TEST(TextFile, MissingFileAndClosedReaderGiveNothing) {
   EXPECT_EQ(file.gets(buffer, sizeof buffer), nullptr);
 }
 
-TEST(MapPath, TurnsBackslashesIntoSlashesOnly) {
+TEST(MapPath, TurnsBackslashesIntoSlashesAndKeepsNamesThatAreNotThere) {
   EXPECT_EQ(platform::mapPath("data\\scene.dat"), "data/scene.dat");
   EXPECT_EQ(platform::mapPath("..\\Data\\A B.3DS"), "../Data/A B.3DS");
   EXPECT_EQ(platform::mapPath("C:/x"), "C:/x");
   EXPECT_EQ(platform::mapPath(""), "");
+}
+
+// A folder of mixed-case names, as a content set copied from Windows leaves it.
+TEST(MapPath, FindsNamesWithoutRegardToCaseWhereTheyAreNotThereAsWritten) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("talv_case_" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "data" / "Meshes");
+  fs::create_directories(root / "DATA");  // a second folder that matches "data"
+  for (const char* name : {"data/scene3.dat", "data/Meshes/Knot.3DS", "data/KNOT.3ds", "data/knot.3DS",
+                           "DATA/only.dat", "Texture.dat"})
+    std::ofstream(root / name) << "x";
+  const std::string r = root.string() + "/";
+  struct Case {
+    std::string asked, found;
+  };
+  const Case cases[] = {
+      {r + "Data\\Scene3.DAT", r + "DATA/Scene3.DAT"},  // "DATA" is first in byte order and lacks it
+      {r + "data\\SCENE3.dat", r + "data/scene3.dat"},  // the exact folder name first
+      {r + "data\\meshes\\knot.3ds", r + "data/Meshes/Knot.3DS"},
+      {r + "data/knot.3ds", r + "data/KNOT.3ds"},         // several match: the first in byte order
+      {r + "data/knot.3DS", r + "data/knot.3DS"},         // there as written
+      {r + "TEXTURE.DAT", r + "Texture.dat"},
+      {r + "data/missing/Knot.3DS", r + "data/missing/Knot.3DS"},  // lost: the rest as written
+      {r + "data/./Meshes/../scene3.dat", r + "data/./Meshes/../scene3.dat"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::mapPath(c.asked.c_str()), c.found) << c.asked;
+  fs::remove_all(root);
 }
 
 }  // namespace

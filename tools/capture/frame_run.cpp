@@ -93,6 +93,7 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   record = RunRecord{};
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   platform::useConsoleBoxes();
+  platform::setSwapPacing(0);  // every frame at once: the clock is stepped, not read
   display::DisplayWindow.fullscreen = false;
 
   WorkingFolder folder(run.contentDir);

@@ -1,0 +1,30 @@
+// frame_pacing.cpp - framePacer and paceFrame.
+#include "platform/frame_pacing.h"
+
+namespace platform {
+
+namespace {
+constexpr int64_t NanosecondsPerSecond = 1000000000;
+}
+
+FramePacer framePacer(int framesPerSecond) {
+  FramePacer pacer;
+  if (framesPerSecond > 0) pacer.periodNs = NanosecondsPerSecond / framesPerSecond;
+  return pacer;
+}
+
+int64_t paceFrame(FramePacer& pacer, int64_t nowNs) {
+  if (pacer.periodNs <= 0) return nowNs;
+  // The first frame, or one that missed its tick by a whole period: the
+  // schedule starts again here, one period on.
+  if (!pacer.started || nowNs - pacer.nextTickNs >= pacer.periodNs) {
+    pacer.started = true;
+    pacer.nextTickNs = nowNs + pacer.periodNs;
+    return nowNs;
+  }
+  const int64_t tick = pacer.nextTickNs;
+  pacer.nextTickNs = tick + pacer.periodNs;
+  return tick > nowNs ? tick : nowNs;
+}
+
+}  // namespace platform

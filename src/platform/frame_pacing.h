@@ -1,0 +1,33 @@
+// frame_pacing.h - the schedule that holds buffer swaps to a steady pace.
+//
+// Ticks fall every `period` from where the schedule started. A frame that
+// ends before its tick waits for it (sleeping, never spinning); one that ends
+// after it goes on at once, and the schedule keeps its ticks, so short and
+// long frames even out with no drift over a long run. A frame that ends a
+// whole period or more after its tick has missed it: the schedule restarts
+// from that frame instead of letting the frames that follow race to catch up.
+// So no two frames end within one tick, and no second holds more frames than
+// ticks, whether or not the display waits for its own refresh.
+// Not here: the clock and the sleep (sdl_window.cpp reads a monotonic clock).
+// Depends on nothing.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct FramePacer {
+  int64_t periodNs = 0;    // time between ticks; 0 or less: no pacing
+  int64_t nextTickNs = 0;  // the tick the next frame waits for (valid once started)
+  bool started = false;    // a frame has ended since the schedule (re)started
+};
+
+// A pacer for framesPerSecond ticks a second (0 or less: no pacing).
+FramePacer framePacer(int framesPerSecond);
+
+// Called when a frame has ended (after its swap) at nowNs: the moment to
+// sleep until before the next frame begins (nowNs when there is no waiting),
+// and the schedule moved on by one tick.
+int64_t paceFrame(FramePacer& pacer, int64_t nowNs);
+
+}  // namespace platform
