@@ -4,15 +4,17 @@
 namespace effects {
 namespace {
 
-uint32_t randomState = 1;
+uint32_t state = 1;
 
 }  // namespace
 
 int32_t drawRandom() {
-  randomState = randomState * 214013u + 2531011u;
-  return int32_t((randomState >> 16) & RandomMax);
+  state = state * 214013u + 2531011u;
+  return int32_t((state >> 16) & RandomMax);
 }
 
-void resetRandom(uint32_t state) { randomState = state; }
+void resetRandom(uint32_t to) { state = to; }
+
+uint32_t randomState() { return state; }
 
 }  // namespace effects

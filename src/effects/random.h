@@ -19,4 +19,7 @@ int32_t drawRandom();
 // replay start-up in one process).
 void resetRandom(uint32_t state = 1);
 
+// The generator's state now, for putting it back later with resetRandom.
+uint32_t randomState();
+
 }  // namespace effects

@@ -72,4 +72,42 @@ void Mesh::computeNormals() {
   }
 }
 
+namespace {
+
+// The face's references moved from `from`'s vertex array to `to`'s, the
+// corner indices unchanged; a face without references keeps none.
+Vertex* rebased(const Vertex* ref, const std::vector<Vertex>& from, std::vector<Vertex>& to) {
+  return ref ? to.data() + (ref - from.data()) : nullptr;
+}
+
+}  // namespace
+
+Mesh::Mesh(const Mesh& other) { *this = other; }
+
+Mesh& Mesh::operator=(const Mesh& other) {
+  if (this == &other) return *this;
+  vertices = other.vertices;
+  faces = other.faces;
+  for (Face& face : faces) {
+    face.refA = rebased(face.refA, other.vertices, vertices);
+    face.refB = rebased(face.refB, other.vertices, vertices);
+    face.refC = rebased(face.refC, other.vertices, vertices);
+  }
+  position = other.position;
+  rotation = other.rotation;
+  faceCount = other.faceCount;
+  vertexCount = other.vertexCount;
+  textureId = other.textureId;
+  mappingMode = other.mappingMode;
+  vortexRingMax = other.vortexRingMax;
+  magnetic = other.magnetic;
+  visible = other.visible;
+  blend = other.blend;
+  cullFace = other.cullFace;
+  cullBack = other.cullBack;
+  vortex = other.vortex;
+  vortexHistory = other.vortexHistory;
+  return *this;
+}
+
 }  // namespace geometry

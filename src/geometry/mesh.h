@@ -64,6 +64,13 @@ struct Mesh {
   bool vortex = false;                // the vortex twists this mesh
   std::vector<Vector> vortexHistory;  // vortexRingMax + 1 angle sets (radians), by ring
 
+  Mesh() = default;
+  // A copy is a mesh of its own: its faces refer to its own vertices.
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh& other);
+  Mesh(Mesh&&) = default;  // moved arrays keep their elements where they are
+  Mesh& operator=(Mesh&&) = default;
+
   // True when all three corners of the face lie inside the vertex array.
   bool faceInRange(const Face& face) const;
 

@@ -18,6 +18,7 @@
 // deformers (magnets.cpp, vortex.cpp) and Camera::apply (scene.cpp).
 #include "scene/scene.h"
 
+#include "display/hidden_frames.h"
 #include "display/textures.h"
 #include "scene/billboard.h"
 
@@ -46,6 +47,7 @@ void drawMesh(Scene& scene, Mesh& mesh) {
     for (const geometry::Vertex& vertex : mesh.vertices) drawFlarePoint(vertex.position, 1.0f);
     return;
   }
+  if (display::framesHidden) return;  // a seek's frame: nothing to see, nothing to send
   glBegin(GL_TRIANGLES);
   for (const geometry::Face& face : mesh.faces) {
     if (!mesh.faceInRange(face)) continue;  // a bad index draws nothing, reads nothing

@@ -83,6 +83,13 @@ struct Scene {
   bool rollEnabled = false;      // set by the demo driver after loading
   bool clearDepth = true;        // depth buffer cleared at the start of each frame
 
+  Scene() = default;
+  // A copy owns copies of everything the lists point to.
+  Scene(const Scene& other);
+  Scene& operator=(const Scene& other);
+  Scene(Scene&&) = default;
+  Scene& operator=(Scene&&) = default;
+
   // Records (scene.cpp).
   void addSpotLight(float x, float y, float z, float w);
   void addOmniLight(float x, float y, float z, float w);

@@ -4,7 +4,7 @@
 #include "display/window.h"
 #include "platform/platform.h"
 #include "progress.h"
-#include "timeline_plan.h"
+#include "driver/timeline_plan.h"
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -139,7 +139,7 @@ std::string benchJson(const BenchReport& report) {
 int runBench(const Options& options) {
   BenchJob job;
   job.options = &options;
-  const TimelinePlan plan = planTimeline(options.fps);
+  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
   ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown
                                                  : options.toMs * options.fps / 1000 + 1);
   job.progress = &progress;

@@ -1,14 +1,16 @@
 // frame_run.cpp - runDemo.
 #include "frame_run.h"
 
+#include "display/hidden_frames.h"
 #include "display/render_state.h"
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/content.h"
 #include "driver/entry.h"
 #include "driver/runner.h"
+#include "driver/show_player.h"
 #include "platform/platform.h"
-#include "step_timer.h"
+#include "driver/step_timer.h"
 
 #include <unistd.h>
 
@@ -23,14 +25,25 @@ namespace {
 // The runner's hook is a plain function: the run in progress lives here.
 struct ActiveRun {
   const FrameRun* run = nullptr;
-  const StepTimer* timer = nullptr;
+  const driver::StepTimer* timer = nullptr;
   RunRecord* record = nullptr;
   int64_t drawMs = 0;  // what the next shown frame was drawn with
 };
 ActiveRun active;
 
+// Hides the next frame when the frame WarmUpFrames after it still comes
+// before the one the caller wants.
+void hideOrShowNext() {
+  const int64_t wanted = active.run->wantedFromMs ? active.run->wantedFromMs(active.run->context) : -1;
+  const int64_t warmUpMs =
+      driver::stepMilliseconds(active.record->framesShown + driver::WarmUpFrames, active.run->fps);
+  const bool hide = wanted >= 0 && warmUpMs < wanted;
+  if (hide != display::framesHidden) display::hideFrames(hide);
+}
+
 bool frameHook(int segment) {
   FrameInfo frame;
+  frame.hidden = display::framesHidden;
   frame.segment = segment;
   frame.index = active.record->framesShown;
   frame.drawMs = active.drawMs;
@@ -39,7 +52,9 @@ bool frameHook(int segment) {
   active.drawMs = frame.nextDrawMs;
   active.record->framesShown += 1;
   active.record->lastDrawMs = frame.drawMs;
-  return active.run->onFrame ? active.run->onFrame(frame, active.run->context) : true;
+  const bool goOn = active.run->onFrame ? active.run->onFrame(frame, active.run->context) : true;
+  hideOrShowNext();
+  return goOn;
 }
 
 double millisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -97,7 +112,7 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   display::DisplayWindow.fullscreen = false;
 
   WorkingFolder folder(run.contentDir);
-  StepTimer timer(run.fps);
+  driver::StepTimer timer(run.fps);
   SilentAudio audio(timer);
   active = ActiveRun{&run, &timer, &record, 0};
 
@@ -107,9 +122,11 @@ int runDemo(const FrameRun& run, RunRecord& record) {
     return failed;
   }
   if (run.beforeTimeline) run.beforeTimeline(run.context);
+  hideOrShowNext();
   const driver::FrameHook previous = driver::setFrameHook(frameHook);
   driver::runTimeline();
   driver::setFrameHook(previous);
+  if (display::framesHidden) display::hideFrames(false);
   driver::shutDownDemo();
   record.musicPath = audio.musicPath();
   record.volumes = audio.volumes();

@@ -7,8 +7,8 @@
 // installs the step timer and the silent audio backend, and works in the
 // content folder (texture.dat and data/ are read relative to it). The
 // caller's onFrame sees each frame after it is drawn, with the GL context
-// current and the picture in the draw buffer; returning false ends the
-// timeline after that frame.
+// current and the picture in the draw buffer (unless the frame ran hidden:
+// FrameInfo::hidden); returning false ends the timeline after that frame.
 // Not here: what is done with a frame (pictures, video, sheet, bench).
 // Depends on driver/ (start-up, runner, clock), display/, the step timer and
 // the silent audio backend.
@@ -27,6 +27,7 @@ struct FrameInfo {
   int64_t index = 0;       // frames shown before this one
   int64_t drawMs = 0;      // demo time this frame's formulas saw, ms
   int64_t nextDrawMs = 0;  // demo time the next frame will see, ms
+  bool hidden = false;     // run without a picture, on the way to a wanted frame
 };
 
 struct StartUpTimes {
@@ -43,6 +44,12 @@ struct FrameRun {
   void (*beforeTimeline)(void* context) = nullptr;
   // Called for every shown frame; false ends the timeline after it.
   bool (*onFrame)(const FrameInfo& frame, void* context) = nullptr;
+  // The drawing time (ms) of the next frame the caller wants to see: frames
+  // well before it run hidden (every state change, no picture), the last
+  // few in full, so the wanted frame is exactly what a run that drew them
+  // all shows. Null, or a negative time: every frame is drawn. Asked before
+  // each frame.
+  int64_t (*wantedFromMs)(void* context) = nullptr;
 };
 
 struct RunRecord {

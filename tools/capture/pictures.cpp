@@ -52,6 +52,13 @@ bool onRangeFrame(const FrameInfo& frame, void* context) {
   return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
 }
 
+int64_t wantedFrom(void* context) {
+  const PictureJob& job = *static_cast<const PictureJob*>(context);
+  const Options& options = *job.options;
+  if (options.mode == Mode::Range) return options.fromMs;
+  return job.nextShot < options.shotsMs.size() ? options.shotsMs[job.nextShot] : -1;
+}
+
 }  // namespace
 
 std::string timeStamp(int64_t ms) {
@@ -74,6 +81,7 @@ int writePictures(const Options& options) {
   run.contentDir = options.contentDir;
   run.context = &job;
   run.onFrame = options.mode == Mode::Shots ? onShotFrame : onRangeFrame;
+  run.wantedFromMs = wantedFrom;
   RunRecord record;
   if (const int failed = runDemo(run, record)) return failed;
   if (!job.error.empty()) {

@@ -38,9 +38,14 @@ bool onSheetFrame(const FrameInfo& frame, void* context) {
   return job.cells.size() < job.times.size();
 }
 
+int64_t wantedFrom(void* context) {
+  const SheetJob& job = *static_cast<const SheetJob*>(context);
+  return job.cells.size() < job.times.size() ? job.times[job.cells.size()] : -1;
+}
+
 }  // namespace
 
-std::vector<int64_t> sheetTimes(const TimelinePlan& plan) {
+std::vector<int64_t> sheetTimes(const driver::TimelinePlan& plan) {
   std::vector<int64_t> times;
   for (int k = 0; k < SheetRows; ++k) {
     const int64_t begin = plan.segmentStartMs[k];
@@ -108,7 +113,7 @@ bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::stri
 
 int writeSheet(const Options& options) {
   SheetJob job;
-  const TimelinePlan plan = planTimeline(options.fps);
+  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
   job.times = sheetTimes(plan);
   // Frames up to the last wanted time, as forecast.
   ProgressBar progress("sheet", job.times.back() * options.fps / 1000 + 1);
@@ -118,6 +123,7 @@ int writeSheet(const Options& options) {
   run.contentDir = options.contentDir;
   run.context = &job;
   run.onFrame = onSheetFrame;
+  run.wantedFromMs = wantedFrom;
   RunRecord record;
   if (const int failed = runDemo(run, record)) return failed;
   progress.finish(record.framesShown);

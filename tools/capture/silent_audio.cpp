@@ -10,7 +10,7 @@ namespace capture {
 
 namespace {
 
-const StepTimer* volumeClock = nullptr;
+const driver::StepTimer* volumeClock = nullptr;
 std::string streamedPath;
 std::vector<VolumeChange> volumeLog;
 platform::AudioBackend previousBackend{};
@@ -46,7 +46,7 @@ void freeAudio() {}
 
 }  // namespace
 
-SilentAudio::SilentAudio(const StepTimer& timer) {
+SilentAudio::SilentAudio(const driver::StepTimer& timer) {
   volumeClock = &timer;
   streamedPath.clear();
   volumeLog.clear();

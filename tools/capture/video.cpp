@@ -8,8 +8,8 @@
 #include "picture.h"
 #include "platform/text_file.h"
 #include "progress.h"
-#include "step_timer.h"
-#include "timeline_plan.h"
+#include "driver/step_timer.h"
+#include "driver/timeline_plan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,12 +74,14 @@ int failed(const std::string& why) {
   return 1;
 }
 
+int64_t wantedFrom(void* context) { return static_cast<const VideoJob*>(context)->options->fromMs; }
+
 int64_t expectedFrames(const Options& options) {
-  const TimelinePlan plan = planTimeline(options.fps);
+  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
   const int64_t last = options.toMs < 0 ? plan.endMs - 1 : std::min(options.toMs, plan.endMs - 1);
   int64_t count = 0;
   for (int64_t i = 0; i < plan.framesShown; ++i) {
-    const int64_t ms = stepMilliseconds(i, options.fps);
+    const int64_t ms = driver::stepMilliseconds(i, options.fps);
     if (ms >= options.fromMs && ms <= last) ++count;
   }
   return count;
@@ -126,6 +128,7 @@ int writeVideo(const Options& options) {
   run.contentDir = options.contentDir;
   run.context = &job;
   run.onFrame = onVideoFrame;
+  run.wantedFromMs = wantedFrom;
   RunRecord record;
   const int started = runDemo(run, record);
   const int encoded = finishProcess(job.encoder);

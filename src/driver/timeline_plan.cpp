@@ -1,9 +1,9 @@
 // timeline_plan.cpp - planTimeline.
-#include "timeline_plan.h"
+#include "driver/timeline_plan.h"
 
-#include "step_timer.h"
+#include "driver/step_timer.h"
 
-namespace capture {
+namespace driver {
 
 namespace {
 
@@ -21,11 +21,11 @@ TimelinePlan planTimeline(int fps) {
   TimelinePlan plan;
   int64_t frame = 0;
   float time = 0.0f;
-  for (int k = 1; k <= driver::SegmentCount; ++k) {
+  for (int k = 1; k <= SegmentCount; ++k) {
     const int32_t start = int32_t(time);
     plan.segmentStartMs[k - 1] = stepMilliseconds(frame, fps);
-    while (time < float(driver::SegmentEndMarks[k - 1])) {
-      if (k == driver::SegmentCount) {
+    while (time < float(SegmentEndMarks[k - 1])) {
+      if (k == SegmentCount) {
         const float volume =
             float(FullVolume - (double(time) - double(start)) * FadePerTenth);
         if (volume < 0.0f) {
@@ -43,4 +43,4 @@ TimelinePlan planTimeline(int fps) {
   return plan;
 }
 
-}  // namespace capture
+}  // namespace driver

@@ -7,12 +7,13 @@
 // once when the music starts and once per frame, so the frame drawn with
 // reading i's time is frame i.
 // Not here: anything about frames or the clock itself (driver/clock.h).
+// The program itself runs on the real timer; capture and preview step this one.
 // Depends on platform::setTimerSource.
 #pragma once
 
 #include <cstdint>
 
-namespace capture {
+namespace driver {
 
 // round(index * 1000 / fps), halves up.
 int64_t stepMilliseconds(int64_t index, int fps);
@@ -28,6 +29,8 @@ struct StepTimer {
   // The value the last reading gave, in ms (0 before any reading).
   int64_t lastReading() const;
   int64_t readings() const;  // readings taken so far
+  // Carries on as if `readings` readings had been taken (a seek).
+  void setReadings(int64_t readings);
 };
 
-}  // namespace capture
+}  // namespace driver

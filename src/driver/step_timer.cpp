@@ -1,9 +1,9 @@
 // step_timer.cpp - StepTimer.
-#include "step_timer.h"
+#include "driver/step_timer.h"
 
 #include "platform/platform.h"
 
-namespace capture {
+namespace driver {
 
 namespace {
 
@@ -35,4 +35,9 @@ StepTimer::~StepTimer() { platform::setTimerSource(previousSource); }
 int64_t StepTimer::lastReading() const { return lastValue; }
 int64_t StepTimer::readings() const { return readingCount; }
 
-}  // namespace capture
+void StepTimer::setReadings(int64_t readings) {
+  readingCount = readings < 0 ? 0 : readings;
+  lastValue = readingCount > 0 ? stepMilliseconds(readingCount - 1, stepFps) : 0;
+}
+
+}  // namespace driver

@@ -1,0 +1,78 @@
+// show.h - the show as a run of frames: the one runner behind the program,
+// capture and preview.
+//
+// runTimeline (runner.h) is its plain use: enter the segment that is due,
+// take a window message, draw the frame, check Escape, swap. Tools take the
+// same steps one frame at a time with their own messages and swaps, and may
+// keep the show's whole state at a frame to come back to it later (a
+// checkpoint): the content's records, the clock, the position in the
+// timeline and the segment's start, the fade level, the random generator,
+// and the GL state that frames leave for later ones (the fog end, the eight
+// lights, depth writes, the culled face).
+// Not here: the segment bodies (timeline.h), the clock (clock.h), the fixed
+// frame step of the tools (show_player.h).
+// Depends on the content, the clock, the timeline, the display and GL.
+#pragma once
+
+#include "driver/clock.h"
+#include "driver/content.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace driver {
+
+struct ShowPosition {
+  int segment = 0;         // segment being played, 1 .. 8; 0 before the first
+  bool inSegment = false;  // its actions have run and its start is taken
+  bool over = false;       // the timeline has ended
+};
+
+// Moves on to the frame that is due: leaves the current segment once the
+// quit message has been taken or the time has reached its end mark, and
+// enters the next (its actions, then its start S). False once the timeline
+// is over.
+bool enterFrame(ShowPosition& show);
+
+// The frame's drawing: colour clear, the segment's body, in segment 8 one
+// step of the music fade, then the clock sample. False when the fade has
+// run out (the timeline is over; the clock is not sampled).
+bool drawFrame(ShowPosition& show);
+
+// Leaves the current segment after this frame (Escape); the next frame
+// enters the next segment.
+void leaveSegment(ShowPosition& show);
+
+constexpr int CarriedLights = 8;  // GL lights a frame may leave set for the next
+
+// What one frame of GL leaves for the next, beyond what every frame sets.
+struct GlCarryOver {
+  float fogEnd = 1.0f;  // GL_FOG_END
+  struct Light {
+    bool enabled = false;
+    float ambient[4] = {}, diffuse[4] = {}, specular[4] = {};
+    float position[4] = {};       // eye coordinates, as GL keeps it
+    float spotDirection[3] = {};  // eye coordinates
+    float spotExponent = 0.0f, spotCutoff = 180.0f;
+  } lights[CarriedLights];
+  bool depthWrites = true;   // GL_DEPTH_WRITEMASK
+  int32_t cullFace = 0;      // GL_CULL_FACE_MODE
+};
+
+// The show's whole state at the start of a frame.
+struct ShowState {
+  ShowPosition position;
+  DemoClockState clock;
+  int32_t segmentStart = 0;  // S of the segment being played
+  float fadeLevel = 0.0f;
+  uint32_t random = 1;       // the generator's state
+  std::unique_ptr<DemoContent> content;  // a copy of everything shown; null without content
+  GlCarryOver gl;
+};
+
+// Takes the state now (a GL context must be current).
+ShowState saveShow(const ShowPosition& show);
+// Puts it back, content included; the timer is the caller's to set.
+void restoreShow(const ShowState& state, ShowPosition& show);
+
+}  // namespace driver

@@ -1,0 +1,96 @@
+// show_player.cpp - the fixed-step player and its seek.
+#include "driver/show_player.h"
+
+#include "display/hidden_frames.h"
+#include "driver/timeline_plan.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+namespace driver {
+
+namespace {
+
+// The state at the start of the player's next frame, where none is kept yet.
+void keepCheckpoint(ShowPlayer& player) {
+  const int64_t spacing = std::max<int64_t>(1, CheckpointSpacingMs * player.fps / 1000);
+  if (player.frame % spacing != 0) return;
+  if (!player.checkpoints.empty() && player.checkpoints.back().frame >= player.frame) return;
+  player.checkpoints.push_back({player.frame, saveShow(player.position)});
+}
+
+void restore(ShowPlayer& player, const ShowCheckpoint& checkpoint) {
+  restoreShow(checkpoint.state, player.position);
+  player.frame = checkpoint.frame;
+  // The music's start took reading 0; frame i's sample takes reading i + 1.
+  if (player.timer) player.timer->setReadings(checkpoint.frame + 1);
+}
+
+}  // namespace
+
+ShowPlayer startPlayer(StepTimer& timer, int fps) {
+  ShowPlayer player;
+  player.fps = fps;
+  player.timer = &timer;
+  keepCheckpoint(player);
+  return player;
+}
+
+bool playFrame(ShowPlayer& player) {
+  keepCheckpoint(player);
+  if (!enterFrame(player.position)) return false;
+  const bool drawn = drawFrame(player.position);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // what every shown frame ends with
+  if (!drawn) return false;
+  player.frame += 1;
+  return true;
+}
+
+void seekFrame(ShowPlayer& player, int64_t frame) {
+  frame = std::clamp<int64_t>(frame, 0, std::max<int64_t>(0, showFrames(player.fps) - 1));
+  // The nearest checkpoint that leaves room for the warm-up frames.
+  const ShowCheckpoint* best = nullptr;
+  for (const ShowCheckpoint& c : player.checkpoints)
+    if (c.frame <= frame - WarmUpFrames || c.frame == 0) best = &c;
+  const bool fromHere = player.frame <= frame - WarmUpFrames && !player.position.over &&
+                        (!best || best->frame <= player.frame);
+  if (!fromHere && best) restore(player, *best);
+
+  while (player.frame < frame) {
+    const bool hidden = player.frame < frame - WarmUpFrames;
+    if (hidden != display::framesHidden) display::hideFrames(hidden);
+    if (!playFrame(player)) break;
+  }
+  if (display::framesHidden) display::hideFrames(false);
+}
+
+int64_t frameMs(int64_t frame, int fps) { return stepMilliseconds(frame, fps); }
+
+int64_t frameAtOrAfter(int64_t ms, int fps) {
+  // stepMilliseconds grows by at least one ms a frame up to 1000 frames a
+  // second: start from the estimate and walk.
+  int64_t frame = std::max<int64_t>(0, ms * fps / 1000 - 1);
+  while (stepMilliseconds(frame, fps) < ms) ++frame;
+  while (frame > 0 && stepMilliseconds(frame - 1, fps) >= ms) --frame;
+  return frame;
+}
+
+int64_t segmentFirstFrame(int k, int fps) {
+  k = std::clamp(k, 1, SegmentCount);
+  return frameAtOrAfter(planTimeline(fps).segmentStartMs[k - 1], fps);
+}
+
+int64_t showFrames(int fps) { return planTimeline(fps).framesShown; }
+
+void replaceContent(ShowPlayer& player) {
+  if (player.checkpoints.empty()) return;
+  player.checkpoints.resize(1);
+  const DemoContent* content = demoContent();
+  player.checkpoints.front().state.content = content ? std::make_unique<DemoContent>(*content) : nullptr;
+  // The frame the player is at belongs to the old content: only a seek
+  // leads on from here.
+  player.position.over = true;
+}
+
+}  // namespace driver

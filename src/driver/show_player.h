@@ -1,0 +1,72 @@
+// show_player.h - the show at a fixed frame step, for tools: frame by frame,
+// with a seek to any moment that costs little.
+//
+// Frame i is drawn with the demo time of stepMilliseconds(i) (the step timer
+// gives the clock its readings), exactly as capture draws it. A seek runs
+// the frames before the wanted one hidden (display/hidden_frames.h), all
+// their state changes intact, the last few of them drawn in full so that
+// what a frame inherits from the one before (the depth buffer, the current
+// vertex attributes) is there; it starts from the nearest checkpoint of the
+// show's state at or before that point (one every CheckpointSpacingMs of
+// show time, taken as frames pass), or from the frame it is at when that is
+// nearer. The frame drawn after a seek to T is, pixel for pixel, the frame a
+// run from the start draws at T.
+// The player does not swap, take window messages or look at Escape: the
+// tool does what it wants with each frame.
+// Not here: the steps of a frame (show.h), the music (the tool keeps it in
+// step).
+// Depends on show.h, the step timer and the display.
+#pragma once
+
+#include "driver/show.h"
+#include "driver/step_timer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace driver {
+
+constexpr int WarmUpFrames = 2;                 // frames drawn in full before a wanted one
+constexpr int64_t CheckpointSpacingMs = 10000;  // show time between checkpoints
+
+struct ShowCheckpoint {
+  int64_t frame = 0;  // the frame this state starts
+  ShowState state;
+};
+
+struct ShowPlayer {
+  int fps = 60;             // frames per second of show time
+  StepTimer* timer = nullptr;  // the clock's readings; installed by the tool
+  int64_t frame = 0;        // the next frame to draw
+  ShowPosition position;
+  std::vector<ShowCheckpoint> checkpoints;  // ascending by frame; frame 0 first
+};
+
+// A player at frame 0 of a show that has just started (startDemo with the
+// step timer installed, so the clock read reading 0). Takes the first
+// checkpoint.
+ShowPlayer startPlayer(StepTimer& timer, int fps);
+
+// Draws the next frame (not hidden unless a seek is running it) and moves on;
+// false, with nothing more to show, once the timeline is over.
+bool playFrame(ShowPlayer& player);
+
+// Prepares the player so that its next playFrame draws `frame` (clamped to
+// 0 and to the end of the show).
+void seekFrame(ShowPlayer& player, int64_t frame);
+
+// The first frame drawn at or after ms of show time.
+int64_t frameAtOrAfter(int64_t ms, int fps);
+// The first frame of segment k (1 .. 8) in a run from the start.
+int64_t segmentFirstFrame(int k, int fps);
+// Frames a run from the start draws before the timeline is over.
+int64_t showFrames(int fps);
+// The drawing time of a frame, ms.
+int64_t frameMs(int64_t frame, int fps);
+
+// The content has been prepared anew (a reload): the first checkpoint takes
+// a copy of it and the others, taken with the old content, are dropped.
+// The player's next seek starts from there.
+void replaceContent(ShowPlayer& player);
+
+}  // namespace driver
