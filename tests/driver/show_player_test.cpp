@@ -1,0 +1,130 @@
+// The fixed-step player with the generated content: a seek, forward or back,
+// draws the frame a run from the start draws, and a checkpoint puts back
+// everything a frame depends on.
+#include "display/hidden_frames.h"
+#include "display/window.h"
+#include "driver/entry.h"
+#include "driver/runner.h"
+#include "driver/show_player.h"
+
+#include "platform/doubles/doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+using namespace driver;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Fps = 10;  // a tenth of the frames of the show at 60, the same rules
+
+std::vector<uint8_t> grab() {
+  std::vector<uint8_t> pixels(size_t(WindowWidth) * WindowHeight * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, WindowWidth, WindowHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+// Draws the player's next frame and reads it back.
+std::vector<uint8_t> drawNext(ShowPlayer& player) {
+  EXPECT_TRUE(playFrame(player));
+  return grab();
+}
+
+// The demo started in the generated content with the step timer and
+// recorded audio, windowed and with boxes recorded.
+class Player : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous = fs::current_path();
+    const char* bin = std::getenv("TALV_BIN_DIR");
+    ASSERT_TRUE(bin && fs::exists(fs::path(bin) / "texture.dat")) << "no generated content";
+    fs::current_path(bin);
+    display::DisplayWindow.fullscreen = false;
+    ASSERT_EQ(startDemo(), 0);
+    player = startPlayer(timer, Fps);
+  }
+  void TearDown() override {
+    shutDownDemo();
+    display::DisplayWindow.fullscreen = true;
+    fs::current_path(previous);
+  }
+  fs::path previous;
+  platform::doubles::BoxRecorder boxes;
+  platform::doubles::AudioRecorder audio;
+  StepTimer timer{Fps};
+  ShowPlayer player;
+};
+
+}  // namespace
+
+TEST_F(Player, ASeekDrawsTheFrameARunFromTheStartDraws) {
+  // The title's frame-counted fade (15 s), the valley under its dust (40 s),
+  // and the twisting star whose card is drawn over the previous frame's
+  // depth (88 s).
+  const int64_t wanted[] = {frameAtOrAfter(15000, Fps), frameAtOrAfter(40000, Fps),
+                            frameAtOrAfter(88000, Fps)};
+  std::map<int64_t, std::vector<uint8_t>> fromStart;
+  while (player.frame <= wanted[2]) {
+    const int64_t frame = player.frame;
+    std::vector<uint8_t> pixels = drawNext(player);
+    for (int64_t w : wanted)
+      if (frame == w) fromStart[w] = std::move(pixels);
+  }
+  ASSERT_EQ(fromStart.size(), 3u);
+
+  // Back to each (from the checkpoints), then forward past the others.
+  for (int64_t w : {wanted[1], wanted[0], wanted[2]}) {
+    SCOPED_TRACE(w);
+    seekFrame(player, w);
+    EXPECT_EQ(player.frame, w);
+    EXPECT_FALSE(display::framesHidden);
+    EXPECT_TRUE(drawNext(player) == fromStart[w]);
+  }
+  EXPECT_GT(player.checkpoints.size(), 8u);  // one every 10 s of the 88 s played
+}
+
+TEST_F(Player, ACheckpointPutsBackEverythingAFrameDependsOn) {
+  // Into the fogged valley of segment 2, whose dust drifts every frame.
+  seekFrame(player, frameAtOrAfter(40000, Fps));
+  const ShowState saved = saveShow(player.position);
+  const int64_t savedFrame = player.frame;
+  std::vector<uint8_t> first;
+  for (int i = 0; i < 4; ++i) first = drawNext(player);
+  const float timeAfter = DemoClock.time;
+
+  // Far on into segment 7, which leaves a longer fog and a seventh light on.
+  seekFrame(player, frameAtOrAfter(150000, Fps));
+  restoreShow(saved, player.position);
+  player.frame = savedFrame;
+  timer.setReadings(savedFrame + 1);
+  std::vector<uint8_t> again;
+  for (int i = 0; i < 4; ++i) again = drawNext(player);
+  EXPECT_EQ(DemoClock.time, timeAfter);
+  EXPECT_TRUE(again == first);
+}
+
+TEST_F(Player, SegmentsStartWhereTheTimelineSaysAndTheShowEnds) {
+  EXPECT_EQ(segmentFirstFrame(1, Fps), 0);
+  for (int k = 2; k <= SegmentCount; ++k) {
+    SCOPED_TRACE(k);
+    seekFrame(player, segmentFirstFrame(k, Fps));
+    ASSERT_TRUE(playFrame(player));
+    EXPECT_EQ(player.position.segment, k);  // the first frame of k ...
+    seekFrame(player, segmentFirstFrame(k, Fps) - 1);
+    ASSERT_TRUE(playFrame(player));
+    EXPECT_EQ(player.position.segment, k - 1);  // ... and the last of the one before
+  }
+  // A seek past the end lands on the last frame; after it the show is over.
+  seekFrame(player, showFrames(Fps) + 100);
+  EXPECT_EQ(player.frame, showFrames(Fps) - 1);
+  EXPECT_TRUE(playFrame(player));
+  EXPECT_FALSE(playFrame(player));
+}
