@@ -2,6 +2,7 @@
 #include "driver/content.h"
 
 #include "effects/random.h"
+#include "scene/loader.h"
 
 #include <memory>
 
@@ -95,6 +96,10 @@ void prepareDemoContent() {
   // also when a tool prepares the content more than once in one process.
   effects::resetRandom();
   seedClouds(*content);
+  // The loader's entry count runs over every load of a process and ends one
+  // load at its limit: from 1, as in a fresh process, the scenes read the
+  // same however often a tool prepares them.
+  scene::SceneLineCounter = 1;
   for (const SceneFile& file : SceneFiles) {
     scene::Scene& scene = (*content).*file.scene;
     scene.load(file.path);

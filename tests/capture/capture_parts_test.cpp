@@ -3,6 +3,8 @@
 // silent audio backend under the demo clock, the sheet and the statistics.
 #include "bench.h"
 #include "capture_support.h"
+#include "frame_run.h"
+#include "picture.h"
 #include "driver/clock.h"
 #include "music_track.h"
 #include "options.h"
@@ -11,6 +13,7 @@
 #include "progress.h"
 #include "sheet.h"
 #include "silent_audio.h"
+#include "driver/show_player.h"
 #include "driver/step_timer.h"
 #include "driver/timeline_plan.h"
 
@@ -46,6 +49,11 @@ TEST(CaptureOptions, ModesAndValuesAreRead) {
   EXPECT_EQ(options.toMs, MaxTimeMs);
   ASSERT_TRUE(parseOptions({"--bench", "--json", "b.json"}, options, error));
   EXPECT_EQ(options.mode, Mode::Bench);
+  EXPECT_EQ(options.width, 800);
+  EXPECT_EQ(options.height, 600);
+  ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--size", "1920x1080"}, options, error)) << error;
+  EXPECT_EQ(options.width, 1920);
+  EXPECT_EQ(options.height, 1080);
   ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--help"}, options, error));
   EXPECT_EQ(options.mode, Mode::Help);
 }
@@ -126,6 +134,49 @@ TEST(CaptureMusic, TrackIsCutShapedAndPaddedToTheVideoLength) {
 
   EXPECT_FALSE(writeShapedMusic(folder + "/none.ogg", 0, 1000, {}, trackPath, error));
   EXPECT_NE(error.find("cannot read the music"), std::string::npos);
+}
+
+// A run that wants one frame: everything before it runs hidden but for the
+// last few, and the frame is the one a run that draws every frame shows.
+struct WantedFrame {
+  int64_t atMs = 0;
+  bool seek = false;          // ask for it (frames before it may run hidden)
+  Picture picture;
+  int64_t hiddenFrames = 0;
+  static int64_t wanted(void* context) {
+    const WantedFrame& w = *static_cast<WantedFrame*>(context);
+    return w.seek && w.picture.rgb.empty() ? w.atMs : -1;
+  }
+  static bool onFrame(const FrameInfo& frame, void* context) {
+    WantedFrame& w = *static_cast<WantedFrame*>(context);
+    w.hiddenFrames += frame.hidden ? 1 : 0;
+    if (frame.drawMs < w.atMs) return true;
+    w.picture = grabSurface(frame.width, frame.height);
+    return false;
+  }
+};
+
+TEST(CaptureSeek, FramesBeforeTheWantedOneRunHiddenAndChangeNothingInIt) {
+  // Segment 2 at 32 s: its dust cloud and the roll of its scene have moved
+  // with every frame since they started.
+  WantedFrame everyFrame, seeking;
+  everyFrame.atMs = seeking.atMs = 32000;
+  seeking.seek = true;
+  for (WantedFrame* w : {&everyFrame, &seeking}) {
+    FrameRun run;
+    run.fps = 10;
+    run.contentDir = std::getenv("TALV_BIN_DIR");
+    run.context = w;
+    run.onFrame = WantedFrame::onFrame;
+    run.wantedFromMs = WantedFrame::wanted;
+    RunRecord record;
+    ASSERT_EQ(runDemo(run, record), 0);
+    ASSERT_EQ(record.framesShown, 321);
+  }
+  EXPECT_EQ(everyFrame.hiddenFrames, 0);
+  EXPECT_EQ(seeking.hiddenFrames, 320 - driver::WarmUpFrames);
+  ASSERT_FALSE(seeking.picture.rgb.empty());
+  EXPECT_TRUE(seeking.picture.rgb == everyFrame.picture.rgb);
 }
 
 TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {

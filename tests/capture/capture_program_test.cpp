@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -91,6 +92,10 @@ TEST(CaptureProgram, BadArgumentsAreRefusedWithTheReason) {
       {{"--sheet", "a.png", "--from", "2"}, "--from and --to do not go with"},
       {{"--video", "a.mp4", "--png", "d"}, "--png goes with"},
       {{"--sheet", "a.png", "--json", "b.json"}, "--json goes with --bench only"},
+      {{"--sheet", "a.png", "--size", "800"}, "--size: \"800\""},
+      {{"--sheet", "a.png", "--size", "0x600"}, "--size: \"0x600\""},
+      {{"--sheet", "a.png", "--size", "16385x10"}, "--size: \"16385x10\""},
+      {{"--sheet", "a.png", "--size", "-8x6"}, "--size: \"-8x6\""},
   };
   for (const Case& c : cases) {
     const auto outcome = runCapture(c.args);
@@ -99,6 +104,37 @@ TEST(CaptureProgram, BadArgumentsAreRefusedWithTheReason) {
     EXPECT_NE(outcome.err.find("capture: " + c.says), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: capture"), std::string::npos);
   }
+}
+
+TEST(CaptureProgram, AnySizeKeepsThePicture4By3AndCentred) {
+  // The same frame at the window's size and on a wide frame of twice its
+  // height: the wide one is the picture at double size with black bars.
+  const std::string window = scratchFolder("window");
+  const std::string wide = scratchFolder("wide");
+  ASSERT_EQ(runCapture({"--fps", "10", "--shots", "3", "--png", window}).exitCode, 0);
+  const auto outcome = runCapture({"--fps", "10", "--shots", "3", "--size", "2000x1200", "--png", wide});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const capture::Picture small = loaded(window + "/shot-0003.000.png");
+  const capture::Picture large = loaded(wide + "/shot-0003.000.png");
+  ASSERT_EQ(large.width, 2000);
+  ASSERT_EQ(large.height, 1200);
+  // 1600 x 1200 of picture from x 200 on; black columns beside it.
+  for (int y = 0; y < 1200; y += 7)
+    for (int x : {0, 199, 1800, 1999}) {
+      const uint8_t* p = large.pixel(x, y);
+      ASSERT_EQ(p[0] + p[1] + p[2], 0) << x << "," << y;
+    }
+  // Sharper, not different: averaged 2 x 2 it is near the window's frame.
+  double difference = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const double mean = (large.pixel(200 + 2 * x, 2 * y)[c] + large.pixel(201 + 2 * x, 2 * y)[c] +
+                             large.pixel(200 + 2 * x, 2 * y + 1)[c] + large.pixel(201 + 2 * x, 2 * y + 1)[c]) / 4.0;
+        difference += std::abs(mean - small.pixel(x, y)[c]);
+      }
+  EXPECT_LT(difference / (800.0 * 600 * 3), 12.0);
+  EXPECT_GT(capturetest::brightnessOf(large).spread, 8.0);
 }
 
 TEST(CaptureProgram, HelpAndMissingContentAreAnswered) {

@@ -11,10 +11,12 @@
 #include "driver/show_player.h"
 #include "platform/platform.h"
 #include "driver/step_timer.h"
+#include "surface.h"
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,6 +47,8 @@ bool frameHook(int segment) {
   FrameInfo frame;
   frame.hidden = display::framesHidden;
   frame.segment = segment;
+  frame.width = active.run->width;
+  frame.height = active.run->height;
   frame.index = active.record->framesShown;
   frame.drawMs = active.drawMs;
   // The clock has just been sampled: that reading is the next frame's time.
@@ -121,12 +125,24 @@ int runDemo(const FrameRun& run, RunRecord& record) {
     active = ActiveRun{};
     return failed;
   }
+  FrameSurface surface;
+  if (run.width != driver::WindowWidth || run.height != driver::WindowHeight) {
+    std::string error;
+    if (!openSurface(surface, run.width, run.height, error)) {
+      std::fprintf(stderr, "capture: --size %s\n", error.c_str());
+      driver::shutDownDemo();
+      active = ActiveRun{};
+      return 1;
+    }
+    display::resizeViewport(run.width, run.height);
+  }
   if (run.beforeTimeline) run.beforeTimeline(run.context);
   hideOrShowNext();
   const driver::FrameHook previous = driver::setFrameHook(frameHook);
   driver::runTimeline();
   driver::setFrameHook(previous);
   if (display::framesHidden) display::hideFrames(false);
+  if (surface.framebuffer) closeSurface(surface);
   driver::shutDownDemo();
   record.musicPath = audio.musicPath();
   record.volumes = audio.volumes();

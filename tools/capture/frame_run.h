@@ -3,7 +3,9 @@
 // every shown frame to the caller before the buffer swap.
 //
 // The run forces SDL's offscreen video driver and windowed mode (so no
-// full-screen question comes up), shows message boxes on standard error,
+// full-screen question comes up), draws frames of another size than the
+// window's into an off-screen frame buffer of that size (the picture kept
+// 4:3 and centred, as a window of that size would show it), shows message boxes on standard error,
 // installs the step timer and the silent audio backend, and works in the
 // content folder (texture.dat and data/ are read relative to it). The
 // caller's onFrame sees each frame after it is drawn, with the GL context
@@ -28,6 +30,8 @@ struct FrameInfo {
   int64_t drawMs = 0;      // demo time this frame's formulas saw, ms
   int64_t nextDrawMs = 0;  // demo time the next frame will see, ms
   bool hidden = false;     // run without a picture, on the way to a wanted frame
+  int width = 800;         // the frame's size in pixels, bars beside the picture included
+  int height = 600;
 };
 
 struct StartUpTimes {
@@ -37,6 +41,8 @@ struct StartUpTimes {
 
 struct FrameRun {
   int fps = 60;                 // frames per second of demo time
+  int width = 800;              // frame size in pixels: other than the window's 800 x 600,
+  int height = 600;             // frames are drawn off screen, the picture 4:3 and centred
   std::string contentDir;       // folder to run in
   bool timedStartUp = false;    // time the start-up steps (into RunRecord::startUp)
   void* context = nullptr;      // handed to the callbacks

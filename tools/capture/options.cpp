@@ -22,6 +22,25 @@ bool parseFps(const std::string& text, int& fps) {
   return true;
 }
 
+// "WxH": two whole numbers from 1 to MaxFrameSide.
+bool parseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  int sides[2] = {0, 0};
+  const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+  for (int i = 0; i < 2; ++i) {
+    if (parts[i].size() > 5) return false;
+    for (const char c : parts[i]) {
+      if (c < '0' || c > '9') return false;
+      sides[i] = sides[i] * 10 + (c - '0');
+    }
+    if (sides[i] < 1 || sides[i] > MaxFrameSide) return false;
+  }
+  width = sides[0];
+  height = sides[1];
+  return true;
+}
+
 bool parseTimeList(const std::string& text, std::vector<int64_t>& times, std::string& error) {
   times.clear();
   size_t begin = 0;
@@ -77,7 +96,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       continue;
     }
     static const char* const valued[] = {"--fps", "--content", "--shots", "--png", "--from",
-                                         "--to", "--video", "--sheet", "--json"};
+                                         "--to", "--video", "--sheet", "--json", "--size"};
     if (std::find_if(std::begin(valued), std::end(valued),
                      [&](const char* name) { return arg == name; }) == std::end(valued)) {
       error = "unknown argument \"" + arg + "\"";
@@ -91,6 +110,11 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     if (arg == "--fps") {
       if (!parseFps(value, options.fps)) {
         error = "--fps: \"" + value + "\" is not a whole number from 1 to 1000";
+        return false;
+      }
+    } else if (arg == "--size") {
+      if (!parseSize(value, options.width, options.height)) {
+        error = "--size: \"" + value + "\" is not WIDTHxHEIGHT in pixels, each from 1 to 16384";
         return false;
       }
     } else if (arg == "--content") {
@@ -162,7 +186,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 const char* usageText() {
-  return "usage: capture [--fps N] [--content DIR] WHAT\n"
+  return "usage: capture [--fps N] [--size WxH] [--content DIR] WHAT\n"
          "Runs the demo headless and silent with its clock stepped by exactly 1/N s a frame\n"
          "and writes what it draws. Times are seconds of demo time.\n"
          "WHAT is one of:\n"
@@ -175,6 +199,8 @@ const char* usageText() {
          "                                 bench.json beside the build's bin folder)\n"
          "Options:\n"
          "  --fps N        frames per second of demo time, 1 to 1000 (default 60)\n"
+         "  --size WxH     frame size in pixels (default 800x600); the picture stays 4:3,\n"
+         "                 centred, with black bars on wider or taller frames\n"
          "  --content DIR  folder with texture.dat and data/ (default: this program's folder)\n"
          "  --help         this text\n"
          "Exit codes: 0 done, 1 failed (said why), 2 bad arguments.\n";

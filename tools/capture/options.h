@@ -1,6 +1,6 @@
 // options.h - the capture tool's command line: what to make and how.
 //
-//   capture [--fps N] [--content DIR] (--shots T1,T2,... --png DIR
+//   capture [--fps N] [--size WxH] [--content DIR] (--shots T1,T2,... --png DIR
 //           | [--from T0] [--to T1] --png DIR | --video FILE.mp4 [--from T0] [--to T1]
 //           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1])
 //
@@ -18,6 +18,9 @@ namespace capture {
 constexpr int DefaultFps = 60;
 constexpr int MaxFps = 1000;           // one frame per millisecond of the timer at most
 constexpr int64_t MaxTimeMs = 230000;  // the timeline's last end mark (2300 tenths)
+constexpr int DefaultWidth = 800;      // the window's size
+constexpr int DefaultHeight = 600;
+constexpr int MaxFrameSide = 16384;    // pixels a side; the GL in use is asked for its own limit
 
 enum class Mode { Help, Shots, Range, Video, Sheet, Bench };
 
@@ -32,6 +35,8 @@ struct Options {
   std::string sheetPath;             // Sheet: the PNG to write
   std::string jsonPath;              // Bench: the report to write ("" for the default)
   std::string contentDir;            // folder holding texture.dat and data/ ("" for the default)
+  int width = DefaultWidth;          // frame size in pixels, 1 .. MaxFrameSide (GL may allow less)
+  int height = DefaultHeight;
 };
 
 // Fills `options` from the arguments (argv[0] excluded). False with a one-line

@@ -27,9 +27,14 @@ struct Picture {
 // A picture of width x height filled with one colour.
 Picture blankPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
-// The current viewport of the GL draw buffer, upright. Empty when no GL
-// context is current.
+// The current viewport of the GL draw buffer (the 4:3 picture), upright.
+// Empty when no GL context is current.
 Picture grabFrame();
+
+// The whole width x height of the draw buffer from its lower left corner,
+// bars beside the picture included, upright. Empty when no GL context is
+// current or the size is not positive.
+Picture grabSurface(int width, int height);
 
 // Writes an 8-bit RGB PNG. False with a reason when the file cannot be written.
 bool writePng(const std::string& path, const Picture& picture, std::string& error);

@@ -33,7 +33,7 @@ bool onShotFrame(const FrameInfo& frame, void* context) {
   PictureJob& job = *static_cast<PictureJob*>(context);
   const std::vector<int64_t>& wanted = job.options->shotsMs;
   if (job.nextShot < wanted.size() && frame.drawMs >= wanted[job.nextShot]) {
-    const Picture picture = grabFrame();
+    const Picture picture = grabSurface(frame.width, frame.height);
     // One frame may answer several requested times.
     while (job.nextShot < wanted.size() && frame.drawMs >= wanted[job.nextShot]) {
       if (!save(job, picture, "shot-" + timeStamp(wanted[job.nextShot]) + ".png")) return false;
@@ -47,7 +47,7 @@ bool onRangeFrame(const FrameInfo& frame, void* context) {
   PictureJob& job = *static_cast<PictureJob*>(context);
   const Options& options = *job.options;
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs)) {
-    if (!save(job, grabFrame(), "frame-" + timeStamp(frame.drawMs) + ".png")) return false;
+    if (!save(job, grabSurface(frame.width, frame.height), "frame-" + timeStamp(frame.drawMs) + ".png")) return false;
   }
   return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
 }
@@ -78,6 +78,8 @@ int writePictures(const Options& options) {
   job.options = &options;
   FrameRun run;
   run.fps = options.fps;
+  run.width = options.width;
+  run.height = options.height;
   run.contentDir = options.contentDir;
   run.context = &job;
   run.onFrame = options.mode == Mode::Shots ? onShotFrame : onRangeFrame;

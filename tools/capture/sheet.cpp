@@ -120,6 +120,8 @@ int writeSheet(const Options& options) {
   job.progress = &progress;
   FrameRun run;
   run.fps = options.fps;
+  run.width = options.width;
+  run.height = options.height;
   run.contentDir = options.contentDir;
   run.context = &job;
   run.onFrame = onSheetFrame;

@@ -39,7 +39,7 @@ bool onVideoFrame(const FrameInfo& frame, void* context) {
   VideoJob& job = *static_cast<VideoJob*>(context);
   const Options& options = *job.options;
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs)) {
-    const Picture picture = grabFrame();
+    const Picture picture = grabSurface(frame.width, frame.height);
     if (job.frames == 0) {
       job.progress->start = std::chrono::steady_clock::now();  // rates from the first frame on
       job.firstMs = frame.drawMs;
@@ -112,7 +112,7 @@ int writeVideo(const Options& options) {
   const std::string fps = std::to_string(options.fps);
   const std::vector<std::string> encode = {
       ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", "800x600", "-framerate", fps,
+      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", std::to_string(options.width) + "x" + std::to_string(options.height), "-framerate", fps,
       "-i", "-",
       "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
       "-f", "matroska", picturePath};
@@ -125,6 +125,8 @@ int writeVideo(const Options& options) {
   job.progress = &progress;
   FrameRun run;
   run.fps = options.fps;
+  run.width = options.width;
+  run.height = options.height;
   run.contentDir = options.contentDir;
   run.context = &job;
   run.onFrame = onVideoFrame;
@@ -136,9 +138,10 @@ int writeVideo(const Options& options) {
   progress.finish(job.frames);
   if (!job.error.empty()) return failed(job.error);
   if (job.frames == 0) return failed("no frame of the demo is drawn in that range");
-  if (job.width != 800 || job.height != 600)
-    return failed("the demo drew " + std::to_string(job.width) + "x" +
-                  std::to_string(job.height) + " frames, not 800x600");
+  if (job.width != options.width || job.height != options.height)
+    return failed("the demo drew " + std::to_string(job.width) + "x" + std::to_string(job.height) +
+                  " frames, not " + std::to_string(options.width) + "x" +
+                  std::to_string(options.height));
   if (encoded != 0) return failed("ffmpeg failed to encode the frames");
 
   // The sound runs exactly as long as the picture.
