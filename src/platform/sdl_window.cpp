@@ -263,9 +263,15 @@ int changeDisplayMode(int width, int height, int bitsPerPixel) {
       break;
     }
   }
+  // Wayland cannot switch modes: the modes it lists are emulated by scaling
+  // an 800 x 600 buffer to the whole output, which stretches the picture to
+  // the desktop's shape. A desktop-sized full screen instead lets the
+  // program keep its picture 4:3 with bars beside it.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (!fullscreenModeChosen && driver && std::strcmp(driver, "wayland") == 0)
+  if (driver && std::strcmp(driver, "wayland") == 0) {
+    fullscreenModeChosen = false;
     scaledFullscreen = true;
+  }
   if (!fullscreenModeChosen && !scaledFullscreen) return DISP_CHANGE_BADMODE;
   if (!exitHandlerInstalled) exitHandlerInstalled = std::atexit(restoreVideoAtExit) == 0;
   return DISP_CHANGE_SUCCESSFUL;
