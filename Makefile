@@ -6,6 +6,7 @@
 #   make video  the whole demo with its music as build/talvenhold.mp4 (installs ffmpeg)
 #   make sheet  the contact sheet docs/contact-sheet.png
 #   make bench  frame times per segment (build/bench.json), then the microbenchmarks
+#   make golden renew the golden frames (tests/golden/) after a deliberate change to the picture
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -20,7 +21,7 @@ FUZZ_TIME ?= 60
 FUZZ_SMOKE_TIME ?= 20
 
 .PHONY: deps build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
-        video sheet bench
+        video sheet bench golden
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +48,9 @@ video: build
 sheet: build
 	@mkdir -p docs
 	$(BUILD)/bin/capture --sheet docs/contact-sheet.png
+
+golden: build
+	cd $(BUILD) && TALV_GOLDEN_UPDATE=1 bin/talv_capture_tests --gtest_filter='GoldenFrames.TheShowLooks*'
 
 bench: build
 	$(BUILD)/bin/capture --bench --json $(BUILD)/bench.json

@@ -1,0 +1,127 @@
+// golden_frames_test.cpp - the show's picture, guarded: thumbnails of the
+// generated content at twelve moments (at least one in each segment) are
+// compared with reference pictures kept in tests/golden/.
+//
+// The references change only with the picture: a deliberate change to the
+// content or the render renews them in the same commit with
+// `make golden` (TALV_GOLDEN_UPDATE=1 makes this test write them). The
+// same machine draws the same pixels every time; the tolerance forgives
+// what averaging 5 x 5 pixels into one leaves of a renderer's rounding
+// (a level or two), and nothing that a changed value in a scene file or a
+// bitmap does where it shows.
+#include "capture_support.h"
+#include "frame_run.h"
+#include "picture.h"
+#include "sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace capture;
+
+constexpr int GoldenWidth = 160;   // pixels: 800 x 600 averaged 5 x 5
+constexpr int GoldenHeight = 120;
+constexpr double MeanLimit = 0.05;   // mean absolute difference a channel, 0 .. 255
+constexpr double MostLimit = 3.0;    // no channel of a thumbnail may be further off
+
+// Seconds: each segment early (its fade card over it where it has one) and
+// the longer ones again later.
+const std::vector<int64_t> GoldenMs = {6000,   20000,  40000,  66000,  90000,  102000,
+                                       120000, 146000, 165000, 176000, 190000, 204000};
+
+struct GoldenRun {
+  size_t next = 0;
+  std::vector<Picture> thumbnails;
+  static int64_t wanted(void* context) {
+    const GoldenRun& run = *static_cast<const GoldenRun*>(context);
+    return run.next < GoldenMs.size() ? GoldenMs[run.next] : -1;
+  }
+  static bool onFrame(const FrameInfo& frame, void* context) {
+    GoldenRun& run = *static_cast<GoldenRun*>(context);
+    if (run.next < GoldenMs.size() && frame.drawMs >= GoldenMs[run.next]) {
+      run.thumbnails.push_back(scaledDown(grabFrame(), GoldenWidth, GoldenHeight));
+      run.next += 1;
+    }
+    return run.next < GoldenMs.size();
+  }
+};
+
+std::string referencePath(size_t i) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06lld.png", static_cast<long long>(GoldenMs[i]));
+  return std::string(std::getenv("TALV_SOURCE_DIR")) + "/tests/golden/" + name;
+}
+
+struct Difference {
+  double mean = 0.0;  // mean absolute difference a channel
+  double most = 0.0;  // the largest difference of a channel
+};
+
+Difference differenceOf(const Picture& a, const Picture& b) {
+  Difference d;
+  if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return {255.0, 255.0};
+  double sum = 0.0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) {
+    const double delta = std::abs(double(a.rgb[i]) - double(b.rgb[i]));
+    sum += delta;
+    d.most = std::max(d.most, delta);
+  }
+  d.mean = sum / double(a.rgb.size());
+  return d;
+}
+
+}  // namespace
+
+TEST(GoldenFrames, TheShowLooksAsItsReferencesSay) {
+  GoldenRun golden;
+  FrameRun run;
+  run.fps = 60;
+  run.contentDir = std::getenv("TALV_BIN_DIR");
+  run.context = &golden;
+  run.onFrame = GoldenRun::onFrame;
+  run.wantedFromMs = GoldenRun::wanted;
+  RunRecord record;
+  ASSERT_EQ(runDemo(run, record), 0);
+  ASSERT_EQ(golden.thumbnails.size(), GoldenMs.size());
+
+  const bool update = std::getenv("TALV_GOLDEN_UPDATE") != nullptr;
+  for (size_t i = 0; i < GoldenMs.size(); ++i) {
+    SCOPED_TRACE(referencePath(i));
+    std::string error;
+    if (update) {
+      ASSERT_TRUE(writePng(referencePath(i), golden.thumbnails[i], error)) << error;
+      continue;
+    }
+    Picture reference;
+    ASSERT_TRUE(readPng(referencePath(i), reference, error))
+        << error << " (make golden writes the references)";
+    const Difference d = differenceOf(golden.thumbnails[i], reference);
+    EXPECT_LE(d.mean, MeanLimit);
+    EXPECT_LE(d.most, MostLimit);
+  }
+}
+
+TEST(GoldenFrames, TheComparisonTellsAChangedPictureFromTheSameOne) {
+  Picture a = blankPicture(GoldenWidth, GoldenHeight, 40, 60, 90);
+  Picture same = a;
+  EXPECT_EQ(differenceOf(a, same).mean, 0.0);
+  // Rounding noise of a level here and there passes.
+  for (size_t i = 0; i < same.rgb.size(); i += 97) same.rgb[i] = uint8_t(same.rgb[i] + 1);
+  EXPECT_LE(differenceOf(a, same).mean, MeanLimit);
+  EXPECT_LE(differenceOf(a, same).most, MostLimit);
+  // A glow 8 levels brighter over a few thumbnail pixels does not.
+  Picture glow = a;
+  for (int y = 50; y < 53; ++y)
+    for (int x = 70; x < 73; ++x) glow.pixel(x, y)[0] = uint8_t(glow.pixel(x, y)[0] + 8);
+  EXPECT_GT(differenceOf(a, glow).most, MostLimit);
+  // A picture of another size is a different picture.
+  EXPECT_GT(differenceOf(a, blankPicture(8, 6, 40, 60, 90)).mean, MeanLimit);
+}
