@@ -136,7 +136,7 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SceneFrame)
-    ->Arg(50)->Arg(71)->Arg(100)->Arg(141)->Arg(173)->Arg(200)->Arg(245)->Arg(283)
+    ->Arg(10)->Arg(50)->Arg(71)->Arg(100)->Arg(141)->Arg(173)->Arg(200)->Arg(245)->Arg(283)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

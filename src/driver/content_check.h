@@ -32,9 +32,13 @@ namespace driver {
 constexpr int TextureSideLimit = 8192;
 
 // Triangles a scene may draw a frame (a camera-facing quad counts as two)
-// and still hold 60 frames a second in software on a small machine; measured
-// with bench/triangles_bench.cpp (docs/authoring.md says how).
-constexpr int64_t TriangleBudget = 60000;
+// and still hold 60 frames a second in software on a small machine. Measured
+// with bench/triangles_bench.cpp on two shared 2.1 GHz cores with Mesa's
+// llvmpipe: a lit, textured scene over most of the view takes 14.7 ms a frame
+// at 20,000 triangles and 22.6 ms at 40,000; the 16.7 ms of a 60 Hz frame run
+// out near 25,000, and the cards and particle clouds of a segment need the
+// rest (docs/authoring.md gives the whole table).
+constexpr int64_t TriangleBudget = 20000;
 
 // GL lights every implementation offers (GL_MAX_LIGHTS is at least 8).
 constexpr int GlLightLimit = 8;
