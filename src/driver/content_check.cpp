@@ -171,7 +171,7 @@ void checkBitmap(ContentReport& report, int32_t line, const std::string& listed)
     return;
   }
   const FileState state = fileState(path);
-  if (state != FileState::Regular) {
+  if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
     problem(false, path + " is " + fileStateText(state) +
                        ": the program stops at start-up (\"Unable to open " + listed + "\")");
     return;
@@ -185,8 +185,9 @@ void checkBitmap(ContentReport& report, int32_t line, const std::string& listed)
   }
   const std::optional<platform::RgbImage> image = display::loadBitmap(path.c_str());
   if (!image) {
-    problem(false, path + " does not decode as a Windows bitmap (BMP): the program stops at start-up (\"Unable to open " +
-                       listed + "\")");
+    const std::string why = state == FileState::Regular ? " does not decode as a Windows bitmap (BMP)"
+                                                        : std::string(" is ") + fileStateText(state);
+    problem(false, path + why + ": the program stops at start-up (\"Unable to open " + listed + "\")");
     return;
   }
   if (image->width > TextureSideLimit || image->height > TextureSideLimit) {
@@ -202,7 +203,7 @@ void checkTextureList(ContentReport& report) {
   const char* listPath = display::TextureListPath;
   const FileState state = fileState(listPath);
   TextFile list;
-  if (state != FileState::Regular || !list.open(listPath)) {
+  if (state == FileState::NotRegular || !list.open(listPath)) {
     report.problems.push_back({listPath, 0, false,
                                std::string(fileStateText(state == FileState::Regular ? FileState::Unreadable : state)) +
                                    ": the program stops at start-up (\"Unable to open texture.dat\")"});
@@ -331,7 +332,7 @@ void checkShading(SceneWatch& watch, const scene::SceneEntry& entry) {
 // would end on it.
 bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& path) {
   const FileState state = fileState(path);
-  if (state != FileState::Regular) {
+  if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
     watch.problem(entry.line, false,
                   path + " is " + fileStateText(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
     return false;
@@ -354,7 +355,8 @@ bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
                   path + " is not a 3DS file (it does not start with the main chunk, 4D 4D): the program ends at start-up");
   else
     watch.problem(entry.line, false,
-                  path + " cannot be read: the program ends at start-up (\"" + said + "\")");
+                  path + " is " + fileStateText(state == FileState::Regular ? FileState::Unreadable : state) +
+                      ": the program ends at start-up (\"" + said + "\")");
   return false;
 }
 
@@ -566,7 +568,7 @@ void checkMusic(ContentReport& report) {
   const std::string path = platform::mapPath(MusicPath);
   auto problem = [&](const std::string& message) { report.problems.push_back({path, 0, false, message}); };
   const FileState state = fileState(path);
-  if (state != FileState::Regular) {
+  if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
     problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
     return;
   }
@@ -575,7 +577,9 @@ void checkMusic(ContentReport& report) {
     return;
   }
   const uint32_t stream = platform::audioStreamCreateFile(path.c_str(), 0, 0, 0);
-  if (stream == 0) {
+  if (stream == 0 && state != FileState::Regular) {
+    problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
+  } else if (stream == 0) {
     problem("does not decode (SDL2_mixer plays Ogg Vorbis, MP3, FLAC, WAV, MIDI and tracker modules): "
             "the program ends at start-up (\"Can't play stream\")");
   } else {

@@ -6,8 +6,10 @@
 // by entry) with its 3DS reader, and the audio library's stream creation. It
 // opens no window and no GL context, shows no box (the boxes the program
 // would show are collected) and never ends the process (a mesh file the 3DS
-// reader refuses is caught, and the scene file is read on). Files that are
-// not regular files (devices, pipes, folders) are reported, never opened.
+// reader refuses is caught, and the scene file is read on). Whether a file
+// is there is left to the program's own readers, so they find names as the
+// program finds them; only what exists and is not a regular file (a device,
+// pipe or folder, which might never end) is reported without opening it.
 //
 // Errors are what the program would refuse, stop at, interrupt the show for
 // with a box, or silently leave out or read otherwise than written. Warnings
