@@ -36,14 +36,6 @@ void errorBox(const char* text) {
   showMessageBox(text, "multimedia error", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// One read of the list into buffer: true when it gave a line, false when
-// the file ended first (also when it ended inside an unfinished last line).
-bool readLine(TextFile& file, char (&buffer)[TextureLineChars + 1]) {
-  if (!file.gets(buffer, sizeof buffer)) return false;
-  const size_t length = std::strlen(buffer);
-  return (length > 0 && buffer[length - 1] == '\n') || length == TextureLineChars;
-}
-
 // The power of two nearest to a side, ties upward (3 gives 4, 6 gives 8),
 // no larger than GL's limit: the size gluBuild2DMipmaps picks itself.
 GLint powerOfTwoSide(GLint side, GLint limit) {
@@ -93,6 +85,12 @@ bool buildTexture(uint32_t name, const RgbImage& image) {
 
 }  // namespace
 
+bool readTextureListLine(TextFile& file, char (&buffer)[TextureLineChars + 1]) {
+  if (!file.gets(buffer, sizeof buffer)) return false;
+  const size_t length = std::strlen(buffer);
+  return (length > 0 && buffer[length - 1] == '\n') || length == TextureLineChars;
+}
+
 std::optional<RgbImage> loadBitmap(const char* path) {
   if (!path) return std::nullopt;
   // Checked first so that the reader never reports a missing file itself.
@@ -110,7 +108,7 @@ bool loadTextureList() {
   }
   char line[TextureLineChars + 1];
   int count = 0;
-  while (readLine(list, line)) ++count;
+  while (readTextureListLine(list, line)) ++count;
   list.close();
 
   char text[100];
@@ -127,7 +125,7 @@ bool loadTextureList() {
     return false;
   }
   for (int i = 0; i < count; ++i) {
-    if (!readLine(list, line)) line[0] = '\0';  // shortened since the count: names nothing
+    if (!readTextureListLine(list, line)) line[0] = '\0';  // shortened since the count: names nothing
     const size_t length = std::strlen(line);
     if (length > 0) line[length - 1] = '\0';
     infoBox(line);

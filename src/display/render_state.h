@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 #include <optional>
 
@@ -32,6 +33,13 @@ bool initRenderState();
 // One mipmapped texture per line of texture.dat; false at the first file
 // that cannot be read (textures already built stay).
 bool loadTextureList();
+
+// One read of the texture list as the library makes it: at most
+// TextureLineChars characters, stopping after a newline. True when the read
+// gave a line (it ended with a newline, or filled the buffer); false at the
+// end of the file, also when that cut short an unfinished last line. The
+// bitmap path of a line is the line without its last character.
+bool readTextureListLine(platform::TextFile& file, char (&buffer)[TextureLineChars + 1]);
 
 // The bitmap at path, or nothing for a null path, a file that cannot be
 // opened for reading, or one the bitmap reader refuses.

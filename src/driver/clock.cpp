@@ -18,8 +18,6 @@ uint32_t musicStream = 0;
 namespace {
 
 constexpr double TenthsPerMillisecond = 0.01;
-constexpr double FullVolume = 100.0;
-constexpr double FadePerTenth = 0.3;  // volume points per tenth of a second: 3 a second
 constexpr int DiagnosticChars = 100;  // text of the diagnostics, terminator included
 
 }  // namespace

@@ -26,6 +26,12 @@ constexpr char MusicPath[] = "data\\matrix2.voc";  // relative to the current di
 constexpr int MusicFrequency = 44100;               // Hz
 constexpr int DefaultOutputDevice = -1;
 
+// The closing fade: the volume falls from FullVolume by FadePerTenth each
+// tenth of a second of demo time, so it runs out after FadeTenths.
+constexpr double FullVolume = 100.0;
+constexpr double FadePerTenth = 0.3;  // 3 volume points a second
+constexpr double FadeTenths = FullVolume / FadePerTenth;
+
 // False only when the audio library is not the expected version (nothing
 // shown). Other failures end the process through reportAudioError. True
 // when the music plays and the clock runs from 0.

@@ -24,13 +24,13 @@ struct SceneFile {
 
 // Load order, which is also release order.
 const SceneFile SceneFiles[] = {
-    {&DemoContent::scene1, "data\\scene.dat", true, 15},
-    {&DemoContent::scene2, "data\\scene2.dat", true, 40},
-    {&DemoContent::scene3, "data\\scene3.dat", true, 20},
-    {&DemoContent::scene4, "data\\scene4.dat", false, 0},
-    {&DemoContent::scene5, "data\\scene5.dat", true, 10},
-    {&DemoContent::scene7, "data\\scene7.dat", true, 20},
-    {&DemoContent::scene8, "data\\scene8.dat", false, 0},
+    {&DemoContent::scene1, SceneFilePaths[0], true, 15},
+    {&DemoContent::scene2, SceneFilePaths[1], true, 40},
+    {&DemoContent::scene3, SceneFilePaths[2], true, 20},
+    {&DemoContent::scene4, SceneFilePaths[3], false, 0},
+    {&DemoContent::scene5, SceneFilePaths[4], true, 10},
+    {&DemoContent::scene7, SceneFilePaths[5], true, 20},
+    {&DemoContent::scene8, SceneFilePaths[6], false, 0},
 };
 
 // How one cloud's particles are placed: each coordinate is

@@ -13,6 +13,13 @@
 
 namespace driver {
 
+// The scene description files in load order (Windows form; the loader maps
+// '\' to '/'). There is no scene 6.
+constexpr int SceneFileCount = 7;
+constexpr const char* SceneFilePaths[SceneFileCount] = {
+    "data\\scene.dat",  "data\\scene2.dat", "data\\scene3.dat", "data\\scene4.dat",
+    "data\\scene5.dat", "data\\scene7.dat", "data\\scene8.dat"};
+
 constexpr int CloudSlots = 300;     // particle slots of each cloud
 constexpr int CloudTextureId = 1;   // the soft round sprite
 

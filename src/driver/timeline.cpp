@@ -22,10 +22,6 @@ using scene::Scene;
 
 inline float f32(double value) { return static_cast<float>(value); }
 
-// Cards: texture ids and depths.
-constexpr int FadeCard = 3, TitleCard = 4, LandscapeCard = 6, BackgroundCard = 8,
-              FrontCard = 9, GlowCard = 12, ClosingCard = 13;
-
 // The k-th mesh or magnet of a scene, or null when the file gave fewer.
 Mesh* meshAt(Scene& scene, int index) {
   return index < scene.meshCount && size_t(index) < scene.meshes.size() ? scene.meshes[size_t(index)].get()

@@ -284,6 +284,9 @@ struct AudioBackend {
 
 // The SDL2_mixer backend, and the one in use (SDL2_mixer's until replaced).
 const AudioBackend& sdlMixerAudio();
+// Length in seconds of a stream the SDL2_mixer backend made; negative for
+// an unknown stream or when the decoder cannot tell. For content checks.
+double sdlMixerStreamSeconds(uint32_t stream);
 // Installs a backend; returns the one that was in place.
 AudioBackend setAudioBackend(const AudioBackend& backend);
 

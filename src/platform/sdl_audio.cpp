@@ -168,6 +168,11 @@ AudioBackend backend = mixerBackend;
 
 const AudioBackend& sdlMixerAudio() { return mixerBackend; }
 
+double sdlMixerStreamSeconds(uint32_t stream) {
+  Mix_Music* music = streamOf(stream);
+  return music ? Mix_MusicDuration(music) : -1.0;
+}
+
 AudioBackend setAudioBackend(const AudioBackend& next) {
   const AudioBackend previous = backend;
   backend = next;

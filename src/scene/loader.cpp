@@ -7,6 +7,10 @@
 // Settings persist until changed. Four-number lines parse into one scratch
 // quadruple per load, so a field that does not parse keeps the previous
 // line's value. A number that does not parse keeps its target as it was.
+//
+// The load counts the line ends it consumes only to tell an observer where
+// an entry stands; with no observer installed nothing is reported and the
+// count changes nothing.
 #include "scene/loader.h"
 
 #include "platform/platform.h"
@@ -70,19 +74,6 @@ struct PendingSettings {
   bool blend = false;
 };
 
-// "%d": leading white space skipped, trailing text ignored; false (target
-// unchanged) when no number is there. Out-of-range values saturate.
-bool parseInteger(const char* text, int32_t& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text, &end, 10);
-  if (end == text) return false;
-  out = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
-  return true;
-}
-
-bool parseNumber(const char* text, float& out) { return std::sscanf(text, "%f", &out) == 1; }
-
 void giveSettings(const PendingSettings& settings, geometry::Mesh& mesh) {
   mesh.mappingMode = geometry::MappingMode(settings.mappingMode);
   mesh.textureId = settings.textureId;
@@ -98,39 +89,103 @@ bool isRegularFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-}  // namespace
+// The line ends a load has consumed, so an entry can be given its line.
+struct LineCount {
+  int32_t line = 1;  // line of the next character, from 1
+  void consumed(int end) {
+    if (end == '\n' && line < INT32_MAX) ++line;
+  }
+};
 
-int32_t readSceneKeyword(platform::TextFile& stream) {
-  char text[SceneTextLimit + 1];
+// One keyword as read: its code, its text and what ended it.
+struct KeywordRead {
+  int32_t code = KeywordUnrecognised;
+  char text[SceneTextLimit + 1] = {};
+  int end = EOF;  // '=', '\n' or EOF
+};
+
+KeywordRead readKeyword(platform::TextFile& stream, LineCount* lines) {
+  KeywordRead read;
   int used = 0;
   bool overlong = false;
-  for (int c; (c = stream.getc()) != EOF && c != '=' && c != '\n';) {
+  int c;
+  while ((c = stream.getc()) != EOF && c != '=' && c != '\n') {
     if (used < SceneTextLimit)
-      text[used++] = char(c);
+      read.text[used++] = char(c);
     else
       overlong = true;
   }
+  read.text[used] = '\0';
+  read.end = c;
+  if (lines) lines->consumed(c);
   if (!overlong) {
     for (const KeywordName& keyword : Keywords)
-      if (std::strlen(keyword.text) == std::size_t(used) && std::memcmp(keyword.text, text, used) == 0)
-        return keyword.code;
+      if (std::strlen(keyword.text) == std::size_t(used) &&
+          std::memcmp(keyword.text, read.text, std::size_t(used)) == 0) {
+        read.code = keyword.code;
+        return read;
+      }
   }
   if (SceneErrorSwitch) {
     char message[64];
     std::snprintf(message, sizeof message, "no valid attrib found (line %d)", SceneLineCounter);
     platform::showMessageBox(message, "scenefile error", platform::MB_OK | platform::MB_ICONWARNING);
   }
-  for (int c; (c = stream.getc()) != EOF && c != '\n';) {
+  while ((c = stream.getc()) != EOF && c != '\n') {
   }
-  return KeywordUnrecognised;
+  if (lines) lines->consumed(c);
+  return read;
 }
 
-void readLineRest(platform::TextFile& stream, char* buffer) {
+// readLineRest, also telling what ended the line ('\n' or EOF) and whether
+// characters beyond the limit were dropped.
+int readRest(platform::TextFile& stream, char* buffer, bool* cut) {
   int used = 0;
-  for (int c; (c = stream.getc()) != EOF && c != '\n';)
-    if (used < SceneTextLimit) buffer[used++] = char(c);
+  bool dropped = false;
+  int c;
+  while ((c = stream.getc()) != EOF && c != '\n') {
+    if (used < SceneTextLimit)
+      buffer[used++] = char(c);
+    else
+      dropped = true;
+  }
   buffer[used] = '\0';
+  if (cut) *cut = dropped;
+  return c;
 }
+
+// Entries whose value is the rest of their line.
+bool takesLineValue(int32_t code) { return code >= KeywordFilename && code != KeywordShading; }
+
+SceneLoadObserver loadObserver;
+
+}  // namespace
+
+int parseInteger(const char* text, int32_t& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text, &end, 10);
+  if (end == text) return 0;
+  out = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+  return 1;
+}
+
+int parseNumber(const char* text, float& out) { return std::sscanf(text, "%f", &out) == 1 ? 1 : 0; }
+
+int parseFourNumbers(const char* text, float (&out)[4]) {
+  const int stored = std::sscanf(text, "%f,%f,%f,%f", &out[0], &out[1], &out[2], &out[3]);
+  return stored < 0 ? 0 : stored;  // EOF: an empty text stores nothing
+}
+
+SceneLoadObserver setSceneLoadObserver(const SceneLoadObserver& observer) {
+  const SceneLoadObserver previous = loadObserver;
+  loadObserver = observer;
+  return previous;
+}
+
+int32_t readSceneKeyword(platform::TextFile& stream) { return readKeyword(stream, nullptr).code; }
+
+void readLineRest(platform::TextFile& stream, char* buffer) { readRest(stream, buffer, nullptr); }
 
 bool parseOnOff(const char* text) { return text[0] != '\0' && text[1] == 'N'; }
 
@@ -139,6 +194,7 @@ void Scene::load(const char* path) {
   std::size_t k = 0;  // FILENAME lines processed so far in this load
   float scratch[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   char value[SceneTextLimit + 1];
+  LineCount lines;
 
   // Only a regular file is read: a device or pipe might never end.
   const std::string mapped = platform::mapPath(path);
@@ -150,29 +206,51 @@ void Scene::load(const char* path) {
   }
 
   for (;;) {
-    const int32_t code = readSceneKeyword(stream);
+    SceneEntry entry;
+    entry.scene = this;
+    entry.line = lines.line;
+    entry.number = SceneLineCounter;
+    const KeywordRead keyword = readKeyword(stream, &lines);
+    const int32_t code = keyword.code;
+    entry.code = code;
+    entry.keyword = keyword.text;
+    entry.keywordEnd = keyword.end;
+
+    // The value: the rest of the line, or for SHADING a mapping keyword.
+    value[0] = '\0';
+    KeywordRead mapping;
+    if (code == KeywordShading) {
+      mapping = readKeyword(stream, &lines);
+      pending.mappingMode = mapping.code;
+      entry.value = mapping.text;
+      entry.valueEnd = mapping.end;
+      entry.valueCode = mapping.code;
+    } else if (takesLineValue(code)) {
+      entry.valueEnd = readRest(stream, value, &entry.valueCut);
+      lines.consumed(entry.valueEnd);
+      entry.value = value;
+    }
+    entry.scale = pending.scale;
+    const bool act = loadObserver.entry ? loadObserver.entry(entry, loadObserver.context) : true;
+
     if (code == KeywordEof || code == KeywordUnrecognised) break;
 
     switch (code) {
       case KeywordFilename: {
-        readLineRest(stream, value);
-        import3ds(platform::mapPath(value).c_str(), pending.scale);
+        if (act) import3ds(platform::mapPath(value).c_str(), pending.scale);
         if (k < meshes.size()) giveSettings(pending, *meshes[k]);  // no k-th mesh: nowhere to go
         ++k;
         break;
       }
       case KeywordScaleValue:
-        readLineRest(stream, value);
         parseNumber(value, pending.scale);
         break;
       case KeywordFogValue: {
-        readLineRest(stream, value);
         float fogEnd;
         if (parseNumber(value, fogEnd) && platform::glContextCurrent()) glFogf(GL_FOG_END, fogEnd);
         break;
       }
       case KeywordTextureId:
-        readLineRest(stream, value);
         parseInteger(value, pending.textureId);
         break;
       case KeywordLights:
@@ -182,7 +260,6 @@ void Scene::load(const char* path) {
       case KeywordMagnetic:
       case KeywordBlend:
       case KeywordCullBack: {
-        readLineRest(stream, value);
         const bool on = parseOnOff(value);
         if (code == KeywordLights) lightingEnabled = on;
         if (code == KeywordFog) fogEnabled = on;
@@ -193,16 +270,12 @@ void Scene::load(const char* path) {
         if (code == KeywordCullBack) pending.cullBack = on;
         break;
       }
-      case KeywordShading:
-        pending.mappingMode = readSceneKeyword(stream);
-        break;
       case KeywordOmni:
       case KeywordSpot:
       case KeywordAddMagnet:
       case KeywordCameraPosition:
       case KeywordCameraTarget: {
-        readLineRest(stream, value);
-        std::sscanf(value, "%f,%f,%f,%f", &scratch[0], &scratch[1], &scratch[2], &scratch[3]);
+        parseFourNumbers(value, scratch);
         const float x = scratch[0], y = scratch[1], z = scratch[2], w = scratch[3];
         if (code == KeywordOmni) addOmniLight(x, y, z, w);
         if (code == KeywordSpot) addSpotLight(x, y, z, w);
@@ -211,13 +284,13 @@ void Scene::load(const char* path) {
         if (code == KeywordCameraTarget) camera.target.set(x, y, z, 0.0f);  // w read, 0 stored
         break;
       }
-      default:  // TEXTUREMAPPING, ENVMAPPING, FLARE as entries: no effect
+      default:  // SHADING (done above); TEXTUREMAPPING, ENVMAPPING, FLARE as entries: no effect
         break;
     }
 
-    const int32_t entry = SceneLineCounter;
+    const int32_t number = SceneLineCounter;
     if (SceneLineCounter < INT32_MAX) ++SceneLineCounter;
-    if (entry == SceneLineLimit) break;
+    if (number == SceneLineLimit) break;
   }
 }
 

@@ -7,7 +7,8 @@
 // parts and values hold at most SceneTextLimit characters: a longer keyword
 // is unrecognised, a longer value is cut and the rest of its line consumed.
 // Paths (the scene file's own and FILENAME values) are mapped with
-// platform::mapPath before use. Loading never ends the process itself; a bad
+// platform::mapPath before use. A checker may observe every entry a load
+// reads (setSceneLoadObserver); the program never does. Loading never ends the process itself; a bad
 // 3DS file named by FILENAME does, through Scene::import3ds.
 // Depends on platform/text_file.h and platform.h (boxes, GL context query).
 #pragma once
@@ -69,5 +70,48 @@ void readLineRest(platform::TextFile& stream, char* buffer);
 
 // True when text's second character is 'N' ("ON"); shorter texts are off.
 bool parseOnOff(const char* text);
+
+// The value conversions of the loader: "%d" (leading white space skipped,
+// trailing text ignored, out-of-range values saturate), "%f", and
+// "%f,%f,%f,%f". Each returns how many fields it stored; a field it could
+// not convert keeps its previous value.
+int parseInteger(const char* text, int32_t& out);
+int parseNumber(const char* text, float& out);
+int parseFourNumbers(const char* text, float (&out)[4]);
+
+// ---- Observing a load (content checks) ------------------------------------
+//
+// Off unless a checker installs an observer: the program never does, and
+// with none installed a load behaves exactly as described above.
+
+struct Scene;
+
+// One entry as Scene::load read it.
+struct SceneEntry {
+  Scene* scene = nullptr;        // the scene being loaded
+  int32_t line = 0;              // line of the file on which the keyword starts, from 1
+  int32_t number = 0;            // SceneLineCounter as the entry was read (its warning's number)
+  int32_t code = 0;              // SceneKeyword code; KeywordUnrecognised ends the load
+  const char* keyword = "";      // the keyword as read (at most SceneTextLimit characters)
+  int keywordEnd = 0;            // what ended the keyword: '=', '\n' or EOF
+  const char* value = "";        // the value as read; for SHADING the mapping keyword; "" if none
+  int valueEnd = 0;              // what ended the value: '\n', '=' (a SHADING value) or EOF
+  bool valueCut = false;         // the value was longer than SceneTextLimit and was cut
+  int32_t valueCode = 0;         // SHADING: the code its value gave; otherwise 0
+  float scale = 1.0f;            // FILENAME: the pending scale the import uses
+};
+
+// Called for every entry Scene::load reads (the EOF entry and the
+// unrecognised one that ends a load included), after its value is read and
+// before its action. Returning false keeps a FILENAME entry's 3DS file from
+// being imported (the pending settings are still handed out); for other
+// entries the result is ignored.
+using SceneEntryObserver = bool (*)(const SceneEntry& entry, void* context);
+struct SceneLoadObserver {
+  SceneEntryObserver entry = nullptr;  // null: nothing is reported
+  void* context = nullptr;             // handed to entry unchanged
+};
+// Installs an observer (an empty one removes it); returns the previous one.
+SceneLoadObserver setSceneLoadObserver(const SceneLoadObserver& observer);
 
 }  // namespace scene

@@ -330,3 +330,56 @@ TEST_F(SceneLoaderGl, FogValueSetsTheFogEndOfTheCurrentContext) {
 }
 
 }  // namespace
+
+// An observer (the content check's hook) is told each entry with the line its
+// keyword starts on, also where an entry reaches into the next line; a
+// FILENAME entry it turns down is not imported but still counts as a line.
+TEST(SceneLoader, AnObserverSeesEveryEntryWithItsLine) {
+  struct Seen {
+    int32_t line, code;
+    std::string keyword, value;
+    bool cut;
+  };
+  struct Watch {
+    std::vector<Seen> seen;
+    std::string refuse;  // a FILENAME value to turn down
+  } watch;
+  watch.refuse = meshFile("refused.3ds", 1);
+  const std::string taken = meshFile("taken.3ds", 1);
+  const auto observe = [](const scene::SceneEntry& e, void* context) {
+    Watch& w = *static_cast<Watch*>(context);
+    w.seen.push_back({e.line, e.code, e.keyword, e.value, e.valueCut});
+    return !(e.code == scene::KeywordFilename && w.refuse == e.value);
+  };
+  const scene::SceneLoadObserver previous = scene::setSceneLoadObserver({observe, &watch});
+  Scene s;
+  const Loaded r = load(s, "FOG\nON\r\nSHADING=PHONG\nskipped line\nTEXTUREID=3\nFILENAME=" + watch.refuse +
+                               "\nTEXTUREID=" + std::string(120, '4') + "\nFILENAME=" + taken + "\nBAD=1\nLIGHTS=ON\n");
+  scene::setSceneLoadObserver(previous);
+
+  const std::vector<std::pair<int32_t, int32_t>> expected = {
+      {1, scene::KeywordFog},      {3, scene::KeywordShading}, {5, scene::KeywordTextureId},
+      {6, scene::KeywordFilename}, {7, scene::KeywordTextureId}, {8, scene::KeywordFilename},
+      {9, scene::KeywordUnrecognised}};
+  ASSERT_EQ(watch.seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(watch.seen[i].line, expected[i].first) << i;
+    EXPECT_EQ(watch.seen[i].code, expected[i].second) << i;
+  }
+  EXPECT_EQ(watch.seen[0].value, "ON");  // FOG without '=' takes the next line
+  EXPECT_EQ(watch.seen[1].value, "PHONG");
+  EXPECT_TRUE(watch.seen[4].cut);
+  EXPECT_EQ(watch.seen[4].value.size(), std::size_t(scene::SceneTextLimit));
+  EXPECT_EQ(watch.seen[6].keyword, "BAD");
+  EXPECT_TRUE(s.fogEnabled);
+  // The refused file added nothing, yet its line counted: the taken file's
+  // mesh is mesh 0 while its line configures mesh 1, which does not exist,
+  // so mesh 0 keeps its initial settings.
+  ASSERT_EQ(s.meshes.size(), 1u);
+  EXPECT_EQ(s.meshes[0]->textureId, 0);
+  EXPECT_EQ(s.meshes[0]->mappingMode, geometry::TextureMapping);
+  // The program's boxes are the same with an observer installed.
+  ASSERT_EQ(r.boxes.size(), 2u);
+  EXPECT_EQ(r.boxes[0].text, warningAt(2));
+  EXPECT_EQ(r.boxes[1].text, warningAt(7));
+}

@@ -1,0 +1,459 @@
+// The content check, run as a program on copies of the generated content
+// set: clean on the set itself, one fault per broken copy caught at the
+// right file and line, the exit codes, the guide's example scene, and the
+// check called directly leaving the process as it found it.
+#include "driver/content_check.h"
+#include "platform/bmp_files.h"
+#include "platform/doubles/doubles.h"
+#include "platform/wav_files.h"
+#include "scene/loader.h"
+#include "support/fixture_writers.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+struct CheckRun {
+  int exitCode = -1;
+  std::string out;  // standard output
+  std::string err;  // standard error
+  std::vector<std::string> lines() const {
+    std::vector<std::string> result;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+};
+
+// 'text', for the shell. Built by appending: GCC 12 takes "'" + a string
+// temporary for an overlapping copy (a -Wrestrict false alarm).
+std::string quote(const std::string& text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+std::string binDirectory() {
+  const char* bin = std::getenv("TALV_BIN_DIR");
+  return bin ? bin : fs::read_symlink("/proc/self/exe").parent_path().string();
+}
+
+// Runs contentcheck with the arguments given (already quoted).
+CheckRun contentcheck(const std::string& args) {
+  const std::string dir = tempDirectory();
+  std::string command = "'";
+  command += binDirectory();
+  command += "/contentcheck' ";
+  command += args;
+  command += " >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileBytes(dir + "/out.txt"),
+          readFileBytes(dir + "/err.txt")};
+}
+
+std::string summary(int errors, int warnings) {
+  return "contentcheck: " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+         std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
+
+// A copy of the generated content set: every file a link to the original
+// until a test replaces it.
+struct ContentCopy {
+  fs::path root;
+
+  explicit ContentCopy(const std::string& name) : root(fs::path(tempDirectory()) / name) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path bin = binDirectory();
+    fs::create_symlink(bin / "texture.dat", root / "texture.dat");
+    for (const char* folder : {"textures", "data"}) {
+      fs::create_directories(root / folder);
+      for (const fs::directory_entry& entry : fs::directory_iterator(bin / folder))
+        fs::create_symlink(entry.path(), root / folder / entry.path().filename());
+    }
+  }
+  ~ContentCopy() { fs::remove_all(root); }
+
+  std::string read(const std::string& file) const { return readFileBytes((root / file).string()); }
+  void write(const std::string& file, const std::string& bytes) const {
+    fs::remove(root / file);
+    std::ofstream(root / file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  void remove(const std::string& file) const { fs::remove(root / file); }
+  // The file's text with `from` (a whole line, without its line end) put
+  // in place of `to`; returns the line's number.
+  int replaceLine(const std::string& file, const std::string& from, const std::string& to) const {
+    std::string text = read(file);
+    const std::size_t at = text.find(from + "\n");
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) {
+      ADD_FAILURE() << file << " has no line " << from;
+      return 0;
+    }
+    const int line = 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
+    text.replace(at, from.size(), to);
+    write(file, text);
+    return line;
+  }
+  std::string quotedRoot() const { return quote(root.string()); }
+};
+
+std::string bitmap(int width, int height) {
+  std::vector<testbmp::Rgb> pixels(std::size_t(width) * std::size_t(height), testbmp::Rgb{200, 100, 50});
+  const std::vector<uint8_t> bytes = testbmp::encode(pixels, width, height, {24, false, false});
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A bitmap header announcing a picture far beyond any GL limit, and no pixels.
+std::string hugeBitmapHeader() {
+  std::vector<uint8_t> b;
+  b.push_back('B');
+  b.push_back('M');
+  testbmp::put32(b, 54);  // file size
+  testbmp::put32(b, 0);
+  testbmp::put32(b, 54);  // pixel offset
+  testbmp::put32(b, 40);  // info header
+  testbmp::put32(b, 40000);
+  testbmp::put32(b, 16);
+  testbmp::put16(b, 1);
+  testbmp::put16(b, 24);
+  for (int i = 0; i < 6; ++i) testbmp::put32(b, 0);
+  return std::string(b.begin(), b.end());
+}
+
+std::string wavOfSeconds(int seconds) {
+  const std::string path = tempDirectory() + "/short.wav";
+  testwav::writeSquareWav(path, 1000, 1000, seconds);
+  return readFileBytes(path);
+}
+
+// A 3DS file holding just the object (a modelling tool's file would add a
+// camera and a light object).
+std::string meshFile(const Object3ds& object) { return file3ds(chunk3ds(0x3D3D, toolObject3ds(object))); }
+
+// One vertex per point of a ring: a flare mesh of `points` quads.
+Object3ds pointCloud(int points) {
+  Object3ds cloud{"cloud", {}, {}, {}};
+  for (int i = 0; i < points; ++i) cloud.points.push_back({float(i % 100), float(i / 100), 0.0f});
+  return cloud;
+}
+
+}  // namespace
+
+TEST(ContentCheck, TheGeneratedContentIsClean) {
+  const CheckRun run = contentcheck(quote(binDirectory()));
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  ASSERT_EQ(run.lines().size(), 1u) << run.out;
+  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0) + " (busiest scene data/", 0), 0u) << run.out;
+
+  // Without DIR the folder of the program is checked: the same content.
+  const CheckRun beside = contentcheck("");
+  EXPECT_EQ(beside.exitCode, 0) << beside.out;
+  EXPECT_EQ(beside.out, run.out);
+}
+
+// Each broken copy holds one fault. The expected line is the first problem
+// listed for that file; the counts include what a fault brings along (a
+// texture list cut short also leaves scene texture ids without a line).
+TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
+  struct Fault {
+    const char* name;
+    // Breaks the copy; returns the line the problem is expected on (0: none).
+    std::function<int(const ContentCopy&)> apply;
+    const char* path;     // where the problem is reported
+    const char* message;  // text its message contains
+    bool warning;
+    int errors, warnings;
+  };
+  const Fault faults[] = {
+      // The texture list and its bitmaps.
+      {"texture list missing", [](const ContentCopy& c) { c.remove("texture.dat"); return 0; },
+       "texture.dat", "missing: the program stops at start-up", false, 1, 0},
+      {"texture list over 100 lines",
+       [](const ContentCopy& c) {
+         std::string text = c.read("texture.dat");
+         for (int i = 16; i < 101; ++i) text += "textures/rock.bmp\n";
+         c.write("texture.dat", text);
+         return 101;
+       },
+       "texture.dat", "more than 100 lines", false, 1, 0},
+      {"bitmap missing",
+       [](const ContentCopy& c) { return c.replaceLine("texture.dat", "textures/panels.bmp", "textures/nothere.bmp"); },
+       "texture.dat", "textures/nothere.bmp is missing", false, 1, 0},
+      {"bitmap does not decode",
+       [](const ContentCopy& c) {
+         c.write("textures/gold.bmp", "GIF89a, not a bitmap");
+         return 8;
+       },
+       "texture.dat", "textures/gold.bmp does not decode as a Windows bitmap", false, 1, 0},
+      {"bitmap larger than GL's limit",
+       [](const ContentCopy& c) {
+         c.write("textures/marble.bmp", hugeBitmapHeader());
+         return 11;
+       },
+       "texture.dat", "40000 x 16 pixels, larger than GL's limit of 8192", false, 1, 0},
+      {"bitmap not a power of two",
+       [](const ContentCopy& c) {
+         c.write("textures/star.bmp", bitmap(3, 5));
+         return 15;
+       },
+       "texture.dat", "3 x 5 pixels, not a power of two", true, 0, 1},
+      {"bitmap path a pipe",
+       [](const ContentCopy& c) {
+         c.remove("textures/dot.bmp");
+         EXPECT_EQ(mkfifo((c.root / "textures/dot.bmp").c_str(), 0600), 0);
+         return 2;
+       },
+       "texture.dat", "textures/dot.bmp is not a regular file", false, 1, 0},
+      {"last texture line without line end",
+       [](const ContentCopy& c) {
+         std::string text = c.read("texture.dat");
+         text.pop_back();
+         c.write("texture.dat", text);
+         return 16;
+       },
+       "texture.dat", "the last line has no line end", false, 2, 0},  // and TEXTUREID=15
+      {"cards without a line",
+       [](const ContentCopy& c) {
+         std::string text = c.read("texture.dat");
+         for (int i = 0; i < 3; ++i) text.erase(text.rfind('\n', text.size() - 2) + 1);
+         c.write("texture.dat", text);  // ids 0 to 12 left
+         return 0;
+       },
+       "texture.dat", "texture id 13 (the closing card of segment 8) has no line", false, 4, 0},
+      // Scene files.
+      {"scene file missing", [](const ContentCopy& c) { c.remove("data/scene7.dat"); return 0; },
+       "data/scene7.dat", "missing: the program shows a warning box and leaves this scene empty", false, 1, 0},
+      {"unrecognised keyword",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene7.dat", "FOG=ON", "FOG =ON"); },
+       "data/scene7.dat", "unrecognised keyword \"FOG \" (no blank is allowed", false, 1, 0},
+      {"blank line",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", ""); },
+       "data/scene3.dat", "blank line: the program shows a warning box and reads no further", false, 1, 0},
+      {"no EOF line",
+       [](const ContentCopy& c) {
+         std::string text = c.read("data/scene8.dat");
+         text.erase(text.rfind("EOF"));
+         c.write("data/scene8.dat", text);
+         return 0;
+       },
+       "data/scene8.dat", "no EOF line at the end: the program shows a warning box", false, 1, 0},
+      {"four numbers that do not parse",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "CAMERAPOSITION=0,10,9,0", "CAMERAPOSITION=0;10;9;0");
+       },
+       "data/scene.dat", "gives 1 of its four numbers", false, 1, 0},
+      {"number that does not parse",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=two"); },
+       "data/scene.dat", "SCALEVALUE value \"two\" is not a number", false, 1, 0},
+      {"ON in lower case",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "LIGHTS=ON", "LIGHTS=on"); },
+       "data/scene2.dat", "LIGHTS value \"on\" is neither ON nor OFF: the program reads it as OFF", false, 1, 0},
+      {"unknown mapping mode",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene5.dat", "SHADING=ENVMAPPING", "SHADING=PHONG"); },
+       "data/scene5.dat", "SHADING value \"PHONG\" is not a mapping mode", false, 1, 0},
+      {"keyword without '='",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene4.dat", "BLEND=ON", "BLEND"); },
+       // The next line (FILENAME=...) becomes BLEND's value.
+       "data/scene4.dat", "no '=' after BLEND: the program takes the next line as its value", false, 3, 0},
+      {"256th entry of the show",
+       [](const ContentCopy& c) {
+         std::string text;
+         for (int i = 0; i < 260; ++i) text += "FLARE\n";
+         c.write("data/scene.dat", text + c.read("data/scene.dat"));
+         return 256;
+       },
+       "data/scene.dat", "this is entry 256 of all scene files", false, 1, 0},
+      {"more lights than GL offers",
+       [](const ContentCopy& c) {
+         std::string text = c.read("data/scene7.dat");
+         text.insert(text.rfind("EOF"), "OMNI=1,2,3,0\n");  // the ninth light
+         c.write("data/scene7.dat", text);
+         return int(std::count(text.begin(), text.end(), '\n')) - 1;
+       },
+       "data/scene7.dat", "light 9 of this scene: GL offers 8 lights", false, 1, 0},
+      {"texture id without a line",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=40"); },
+       "data/scene2.dat", "TEXTUREID 40 has no line in texture.dat (it lists 16)", false, 1, 0},
+      {"timeline mesh missing",
+       [](const ContentCopy& c) {
+         c.replaceLine("data/scene8.dat", "FILENAME=data\\gyroscope.3ds", "EOF");
+         return 0;
+       },
+       "data/scene8.dat", "segment 7 moves meshes 0 to 1 of this scene; the file gives 1 mesh", false, 1, 0},
+      // Mesh files.
+      {"mesh file missing",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene3.dat", "FILENAME=data\\valley_knot.3ds", "FILENAME=data\\nothere.3ds");
+       },
+       "data/scene3.dat", "data/nothere.3ds is missing: the program ends at start-up", false, 1, 0},
+      {"mesh file not 3DS",
+       [](const ContentCopy& c) {
+         c.write("data/valley_knot.3ds", "solid knot\nendsolid\n");
+         return 13;
+       },
+       "data/scene3.dat", "data/valley_knot.3ds is not a 3DS file", false, 1, 0},
+      {"face beyond its vertices",
+       [](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile({"floor", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 7}}, {}}));
+         return 9;
+       },
+       "data/scene.dat", "data/well_floor.3ds: object 1 has 1 face naming vertices beyond its 3", false, 1, 0},
+      {"several objects in one file",
+       [](const ContentCopy& c) {
+         const Object3ds a{"a", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {}};
+         const Object3ds b{"b", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}}, {}};
+         c.write("data/cavern_knot.3ds", file3ds(chunk3ds(0x3D3D, toolObject3ds(a) + toolObject3ds(b))));
+         return 9;
+       },
+       "data/scene7.dat", "data/cavern_knot.3ds holds 2 objects", true, 0, 1},
+      {"over the triangle budget",
+       [](const ContentCopy& c) {
+         c.write("data/title_spiral.3ds", meshFile(pointCloud(12000)));  // a flare mesh
+         return 0;
+       },
+       "data/scene4.dat", "triangles a frame (a flare or glow quad counts two), over the budget of 20000", true, 0, 1},
+      // The music.
+      {"music missing", [](const ContentCopy& c) { c.remove("data/matrix2.voc"); return 0; },
+       "data/matrix2.voc", "missing: the program ends at start-up", false, 1, 0},
+      {"music does not decode",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", std::string(4096, 'x'));
+         return 0;
+       },
+       "data/matrix2.voc", "does not decode", false, 1, 0},
+      {"music a pipe",
+       [](const ContentCopy& c) {
+         c.remove("data/matrix2.voc");
+         EXPECT_EQ(mkfifo((c.root / "data/matrix2.voc").c_str(), 0600), 0);
+         return 0;
+       },
+       "data/matrix2.voc", "not a regular file", false, 1, 0},
+      {"music shorter than the show",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wavOfSeconds(10));
+         return 0;
+       },
+       "data/matrix2.voc", "10.0 s long, shorter than the show (211.1 s)", false, 1, 0},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const ContentCopy copy("broken");
+    const int line = fault.apply(copy);
+    const CheckRun run = contentcheck(copy.quotedRoot());
+    EXPECT_EQ(run.exitCode, fault.errors > 0 ? 1 : 0) << run.out << run.err;
+    std::string where = fault.path;
+    if (line > 0) where += ':' + std::to_string(line);
+    where += fault.warning ? ": warning: " : ": ";
+    bool found = false;
+    for (const std::string& listed : run.lines()) {
+      if (listed.rfind(fault.path + std::string(":"), 0) != 0) continue;  // another file's problem
+      found = listed.rfind(where, 0) == 0 && listed.find(fault.message) != std::string::npos;
+      break;  // the first problem listed for the file is the one
+    }
+    EXPECT_TRUE(found) << "expected a line starting " << where << " with: " << fault.message << "\n" << run.out;
+    ASSERT_FALSE(run.lines().empty());
+    EXPECT_EQ(run.lines().back().rfind(summary(fault.errors, fault.warnings), 0), 0u) << run.out;
+  }
+}
+
+TEST(ContentCheck, ArgumentsAndExitCodes) {
+  const std::string empty = tempDirectory() + "/empty";
+  fs::create_directories(empty);
+  const struct {
+    std::string args;
+    int exitCode;
+    const char* errHas;  // standard error holds this
+  } cases[] = {
+      {quote(tempDirectory() + "/no/such/folder"), 2, "no folder"},
+      {quote(empty) + " " + quote(empty), 2, "too many arguments"},
+      {"--fast " + quote(empty), 2, "unknown option --fast"},
+      {quote(writeTempFile("plain.txt", "x")), 2, "no folder"},  // a file, not a folder
+  };
+  for (const auto& c : cases) {
+    const CheckRun run = contentcheck(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args;
+    EXPECT_NE(run.err.find(c.errHas), std::string::npos) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find("usage: contentcheck [DIR]"), std::string::npos) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+  }
+  const CheckRun help = contentcheck("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: contentcheck [DIR]", 0), 0u);
+
+  // An empty folder: no texture list, no scene files, no music. Every
+  // scene file is listed, and the scenes the timeline moves are short.
+  const CheckRun none = contentcheck(quote(empty));
+  EXPECT_EQ(none.exitCode, 1);
+  for (const char* expected : {"texture.dat: missing", "data/scene.dat: missing", "data/scene8.dat: missing",
+                               "data/scene4.dat: segment 1 moves meshes 0 to 1 and magnets 0 to 0",
+                               "data/matrix2.voc: missing"})
+    EXPECT_NE(("\n" + none.out).find(std::string("\n") + expected), std::string::npos) << expected << "\n" << none.out;
+  EXPECT_NE(none.lines().back().find(summary(13, 0)), std::string::npos) << none.out;
+}
+
+// The example scene file of the authoring guide, between its marked
+// fences, passes the check in place of the title scene.
+TEST(ContentCheck, TheGuidesExampleSceneFilePasses) {
+  const char* source = std::getenv("TALV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string guide = readFileBytes(std::string(source) + "/docs/authoring.md");
+  const std::string begin = "<!-- example scene file: data/scene4.dat -->\n```\n";
+  const std::size_t start = guide.find(begin);
+  ASSERT_NE(start, std::string::npos) << "the guide has no marked example";
+  const std::size_t end = guide.find("```\n", start + begin.size());
+  ASSERT_NE(end, std::string::npos);
+  const std::string example = guide.substr(start + begin.size(), end - start - begin.size());
+  EXPECT_NE(example.find("FILENAME="), std::string::npos);
+  EXPECT_EQ(example.substr(example.size() - 4), "EOF\n");
+
+  const ContentCopy copy("example");
+  copy.write("data/scene4.dat", example);
+  const CheckRun run = contentcheck(copy.quotedRoot());
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_EQ(run.lines().size(), 1u) << run.out;
+  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0), 0), 0u) << run.out;
+}
+
+// Called directly: a mesh file the 3DS reader refuses is caught rather than
+// ending the process, and the box presenter, the process end, the working
+// directory and the loader's entry count are as they were afterwards.
+TEST(ContentCheck, LeavesTheProcessAsItFoundIt) {
+  const ContentCopy copy("direct");
+  copy.write("data/vortex_star.3ds", "not a mesh");
+  platform::doubles::BoxRecorder boxes;
+  scene::SceneLineCounter = 57;
+  const fs::path before = fs::current_path();
+
+  const driver::ContentReport report = driver::checkContent(copy.root.string());
+  EXPECT_EQ(report.errors(), 1);
+  ASSERT_FALSE(report.problems.empty());
+  EXPECT_EQ(report.problems[0].path, "data/scene5.dat");
+  EXPECT_EQ(report.problems[0].line, 10);
+  EXPECT_EQ(report.textureLines, 16);
+  ASSERT_EQ(report.scenes.size(), 7u);
+  EXPECT_EQ(report.scenes[4].path, "data/scene5.dat");
+  EXPECT_EQ(report.scenes[4].meshes, 1);  // the refused file's place kept
+
+  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_EQ(scene::SceneLineCounter, 57);
+  EXPECT_EQ(fs::current_path(), before);
+  platform::showMessageBox("after", "test", platform::MB_OK);
+  EXPECT_EQ(boxes.boxes().size(), 1u);  // the recorder is the presenter again
+  scene::SceneLineCounter = 1;
+}

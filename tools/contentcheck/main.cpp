@@ -1,0 +1,88 @@
+// contentcheck - lists every problem of a content folder, one a line, as
+// "PATH:LINE: message" or "PATH: message" (PATH relative to the folder,
+// "warning: " before the message of a warning), then a one-line summary.
+//
+//   contentcheck [DIR]
+//
+// DIR defaults to the folder holding this program, where the build puts the
+// demo and its generated content. Exit codes: 0 no errors (warnings alone
+// give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
+// sound is made: the music is tried on SDL's silent audio driver.
+// Depends on driver/content_check.h.
+#include "driver/content_check.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int ExitClean = 0;
+constexpr int ExitProblems = 1;
+constexpr int ExitUsage = 2;
+
+const char* const Usage =
+    "usage: contentcheck [DIR]\n"
+    "  DIR     the content folder (texture.dat, data/, the bitmaps); default: the folder of this program\n"
+    "  --help  this text\n"
+    "Exit codes: 0 no errors (warnings alone give 0), 1 errors found, 2 bad arguments.\n";
+
+int usageError(const std::string& problem) {
+  std::fprintf(stderr, "contentcheck: %s\n%s", problem.c_str(), Usage);
+  return ExitUsage;
+}
+
+std::string programFolder() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return ".";
+  path[length] = '\0';
+  char* slash = std::strrchr(path, '/');
+  if (!slash) return ".";
+  if (slash == path) return "/";
+  *slash = '\0';
+  return path;
+}
+
+bool isFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* folder = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      std::fputs(Usage, stdout);
+      return ExitClean;
+    }
+    if (arg[0] == '-' && arg[1] != '\0') return usageError(std::string("unknown option ") + arg);
+    if (folder) return usageError("too many arguments");
+    folder = arg;
+  }
+  const std::string dir = folder ? folder : programFolder();
+  if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);  // the music is decoded, never heard
+  const driver::ContentReport report = driver::checkContent(dir);
+  for (const driver::ContentProblem& problem : report.problems)
+    std::printf("%s\n", driver::formatProblem(problem).c_str());
+
+  const driver::SceneTally* busiest = nullptr;
+  for (const driver::SceneTally& scene : report.scenes)
+    if (!busiest || scene.triangles > busiest->triangles) busiest = &scene;
+  std::printf("contentcheck: %d error%s, %d warning%s", report.errors(), report.errors() == 1 ? "" : "s",
+              report.warnings(), report.warnings() == 1 ? "" : "s");
+  if (busiest)
+    std::printf(" (busiest scene %s: %lld of %lld triangles a frame)", busiest->path.c_str(),
+                static_cast<long long>(busiest->triangles), static_cast<long long>(driver::TriangleBudget));
+  std::printf("\n");
+  return report.errors() > 0 ? ExitProblems : ExitClean;
+}
