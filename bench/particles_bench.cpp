@@ -10,6 +10,8 @@
 // Depends on SDL2, GL/GLU, effects/particles.h, display/textures.h.
 #include <benchmark/benchmark.h>
 
+#include "bench_gl.h"
+
 #include "display/textures.h"
 #include "effects/particles.h"
 #include "effects/random.h"
@@ -27,44 +29,13 @@
 
 namespace {
 
-constexpr int ViewWidth = 800;      // the demo's window
-constexpr int ViewHeight = 600;
+using benchgl::benchGl;
+using benchgl::ViewHeight;
+using benchgl::ViewWidth;
+
 constexpr int32_t Particles = 300;  // slots of each of the demo's clouds
 constexpr int32_t SpriteId = 1;     // texture table id the sprite is put under
 constexpr int SpriteSize = 32;      // texels a side
-
-// The bench's own context: 800 x 600, double-buffered, 16-bit depth, RGB,
-// compatibility profile, on a hidden window, made on first use and current
-// from then on. error tells why there is none.
-struct BenchGl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;  // empty when the context is current
-
-  BenchGl() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // headless unless told otherwise
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("SDL video: ") + SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window = SDL_CreateWindow("talvenhold bench", 0, 0, ViewWidth, ViewHeight,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context || SDL_GL_MakeCurrent(window, context) != 0)
-      error = std::string("GL context: ") + SDL_GetError();
-  }
-  // No teardown: the context lives as long as the process, and the system
-  // releases it at exit (unloading the GL driver earlier only strands the
-  // driver's own allocations).
-  BenchGl(const BenchGl&) = delete;
-  BenchGl& operator=(const BenchGl&) = delete;
-};
 
 // A soft round white sprite under SpriteId, as the demo's cloud texture is.
 void buildSprite() {
@@ -119,11 +90,6 @@ effects::ParticleSystem makeCloud() {
   }
   cloud.spin.set(10.0f, 25.0f, 0.0f, 0.0f);
   return cloud;
-}
-
-BenchGl& benchGl() {
-  static BenchGl gl;
-  return gl;
 }
 
 // Readies the context and the cloud; false (with the benchmark skipped)

@@ -12,6 +12,8 @@
 // Depends on SDL2, GL/GLU, scene/scene.h, display/textures.h, bench_fixtures.h.
 #include <benchmark/benchmark.h>
 
+#include "bench_gl.h"
+
 #include "bench_fixtures.h"
 #include "display/textures.h"
 #include "scene/scene.h"
@@ -29,42 +31,12 @@
 
 namespace {
 
-constexpr int ViewWidth = 800;  // the demo's window
-constexpr int ViewHeight = 600;
+using benchgl::benchGl;
+using benchgl::ViewHeight;
+using benchgl::ViewWidth;
+
 constexpr int TextureSide = 256;  // texels, the content set's usual mesh texture
 constexpr double GridHalf = 20.0;  // model units: the grid is 40 x 40
-
-struct BenchGl {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;  // empty when the context is current
-
-  BenchGl() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("SDL video: ") + SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window = SDL_CreateWindow("talvenhold bench", 0, 0, ViewWidth, ViewHeight,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context || SDL_GL_MakeCurrent(window, context) != 0)
-      error = std::string("GL context: ") + SDL_GetError();
-  }
-  BenchGl(const BenchGl&) = delete;
-  BenchGl& operator=(const BenchGl&) = delete;
-};
-
-BenchGl& benchGl() {
-  static BenchGl gl;
-  return gl;
-}
 
 // A checker texture under id 0, mipmapped as the texture library builds them.
 void buildTexture() {
