@@ -92,7 +92,7 @@ bool readTextureListLine(TextFile& file, char (&buffer)[TextureLineChars + 1]) {
 }
 
 std::optional<RgbImage> loadBitmap(const char* path) {
-  if (!path) return std::nullopt;
+  if (!isRegularFile(path)) return std::nullopt;
   // Checked first so that the reader never reports a missing file itself.
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return std::nullopt;

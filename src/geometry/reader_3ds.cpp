@@ -8,6 +8,7 @@
 #include "geometry/reader_3ds.h"
 
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scene/scene.h"
 
 #include <sys/stat.h>
@@ -65,7 +66,7 @@ bool readCount(std::FILE* file, uint16_t& count) {
 // Opens a regular file for binary reading; anything else (a directory, a
 // device, a pipe) counts as a file that cannot be opened.
 FileOwner openRegular(const char* path, long& size) {
-  FileOwner file(path ? std::fopen(path, "rb") : nullptr);
+  FileOwner file(platform::isRegularFile(path) ? std::fopen(path, "rb") : nullptr);
   struct stat info;
   if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;

@@ -7,6 +7,7 @@
 #include "geometry/reader_lwo.h"
 
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scene/scene.h"
 
 #include <sys/stat.h>
@@ -130,7 +131,7 @@ namespace scene {
 void Scene::importLwo(const char* path) {
   using namespace geometry;
   lwoEndOfFile = false;
-  FileOwner owner(path ? std::fopen(path, "rb") : nullptr);
+  FileOwner owner(platform::isRegularFile(path) ? std::fopen(path, "rb") : nullptr);
   struct stat info;
   // Only a regular file has an end to reach; a directory, device or pipe
   // counts as a file that cannot be opened.

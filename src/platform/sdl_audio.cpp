@@ -9,6 +9,7 @@
 // Depends on SDL2 and SDL2_mixer.
 #include "platform/audio_mix.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -91,7 +92,7 @@ bool mixerStart() {
 }
 
 uint32_t mixerStreamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t) {
-  if (!outputOpen || !path) return 0;
+  if (!outputOpen || !isRegularFile(path)) return 0;
   SDL_RWops* file = SDL_RWFromFile(path, "rb");
   if (!file) return 0;
   const Sint64 size = SDL_RWsize(file);

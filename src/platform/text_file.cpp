@@ -10,8 +10,13 @@
 
 namespace platform {
 
+bool isRegularFile(const char* path) {
+  struct stat info;
+  return path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool TextFile::open(const char* path) {
-  stream.reset(path ? std::fopen(path, "rb") : nullptr);
+  stream.reset(isRegularFile(path) ? std::fopen(path, "rb") : nullptr);
   return isOpen();
 }
 

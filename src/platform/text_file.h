@@ -21,8 +21,8 @@
 namespace platform {
 
 struct TextFile {
-  // Opens path (taken as it stands) for reading; false when that fails.
-  // A file already open is closed first.
+  // Opens path (taken as it stands) for reading; false when that fails or
+  // the path is not a regular file. A file already open is closed first.
   bool open(const char* path);
   bool isOpen() const { return stream != nullptr; }
   void close() { stream.reset(); }
@@ -41,6 +41,11 @@ struct TextFile {
   };
   std::unique_ptr<std::FILE, Closer> stream;
 };
+
+// True when path names a regular file. The readers ask before they open:
+// opening a pipe waits for a writer that may never come, and a device or a
+// folder is no file to read.
+bool isRegularFile(const char* path);
 
 // A path in the program's Windows form, with '\' turned into '/' and the
 // case of its components matched to what is on disk where it must be.

@@ -84,11 +84,6 @@ void giveSettings(const PendingSettings& settings, geometry::Mesh& mesh) {
   mesh.blend = settings.blend;
 }
 
-bool isRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // The line ends a load has consumed, so an entry can be given its line.
 struct LineCount {
   int32_t line = 1;  // line of the next character, from 1
@@ -199,7 +194,7 @@ void Scene::load(const char* path) {
   // Only a regular file is read: a device or pipe might never end.
   const std::string mapped = platform::mapPath(path);
   platform::TextFile stream;
-  if (!isRegularFile(mapped) || !stream.open(mapped.c_str())) {
+  if (!stream.open(mapped.c_str())) {
     platform::showMessageBox("scenefile not found", "scenefile error",
                              platform::MB_OK | platform::MB_ICONWARNING);
     return;

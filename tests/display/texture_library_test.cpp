@@ -10,6 +10,7 @@
 
 #include <GL/gl.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,7 @@ TEST_F(TextureLibrary, LinesBecomeTextureIds) {
 TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
   writeBitmap("a.bmp");
   std::ofstream("broken.bmp") << "not a bitmap";
+  mkfifo("pipe.bmp", 0600);  // no writer: reading it would wait for ever
   const std::string longPath(120, 'p');  // read as a 98-character piece and the rest
   std::string hundredOne;
   for (int i = 0; i < 101; ++i) hundredOne += "a.bmp\n";
@@ -122,6 +124,7 @@ TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
       {"no list", nullptr, "Unable to open texture.dat", 0},
       {"missing bitmap", "a.bmp\nb.bmp\n", "Unable to open b.bmp", 1},
       {"not a bitmap", "broken.bmp\n", "Unable to open broken.bmp", 0},
+      {"a pipe", "a.bmp\npipe.bmp\n", "Unable to open pipe.bmp", 1},
       {"empty line", "a.bmp\n\n", "Unable to open ", 1},
       {"long path", nullptr, "Unable to open " + longPath.substr(0, 97), 0},
       {"more than 100", nullptr, "texture.dat names more than 100 textures", 0},

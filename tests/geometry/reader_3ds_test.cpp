@@ -220,6 +220,7 @@ TEST(Reader3ds, UnreadableOrForeignFilesEndTheProcessWithCode1) {
   } cases[] = {
       {tempDirectory() + "/missing.3ds", "cannot open 3ds-file"},
       {tempDirectory(), "cannot open 3ds-file"},  // a directory
+      {testsupport::makeTempPipe("pipe.3ds"), "cannot open 3ds-file"},  // never waited on
       {writeTempFile("empty.3ds", Bytes()), "3dsfile fucked up"},
       {writeTempFile("short.3ds", "MM"), "3dsfile fucked up"},
       {writeTempFile("late.3ds", chunk3ds(0x0002, le32(3)) + file3ds(Bytes())),

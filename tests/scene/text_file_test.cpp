@@ -59,6 +59,11 @@ TEST(TextFile, GetsStopsAfterTheLineEndOrTheSize) {
 
 TEST(TextFile, MissingFileAndClosedReaderGiveNothing) {
   platform::TextFile file;
+  // A pipe with no writer is refused, not waited on; so is a folder.
+  EXPECT_FALSE(file.open(testsupport::makeTempPipe("text_pipe.dat").c_str()));
+  EXPECT_FALSE(file.open(testsupport::tempDirectory().c_str()));
+  EXPECT_TRUE(platform::isRegularFile(writeTemp("regular.dat", "x").c_str()));
+  EXPECT_FALSE(platform::isRegularFile(nullptr));
   EXPECT_FALSE(file.open("/nonexistent/talv/texture.dat"));
   EXPECT_FALSE(file.isOpen());
   EXPECT_EQ(file.getc(), EOF);

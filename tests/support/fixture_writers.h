@@ -84,5 +84,8 @@ std::string tempDirectory();
 // Writes bytes to tempDirectory()/name and returns the path.
 std::string writeTempFile(const std::string& name, const Bytes& bytes);
 std::string readFileBytes(const std::string& path);
+// A named pipe at tempDirectory()/name with no writer: opening it for
+// reading would wait for ever.
+std::string makeTempPipe(const std::string& name);
 
 }  // namespace testsupport
