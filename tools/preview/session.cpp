@@ -82,10 +82,19 @@ std::string whereReported(const char* text) {
   return place.file + ": ";
 }
 
+// The scene loader's own "(line N)" counts the entries of every load in
+// the process: with the file's line in front it only confuses.
+std::string withoutEntryCount(std::string text) {
+  const size_t at = text.rfind(" (line ");
+  if (place.sceneFile && at != std::string::npos && text.back() == ')') text.erase(at);
+  return text;
+}
+
 int collectBox(const char* text, const char* caption, unsigned flags) {
-  const std::string where = whereReported(text ? text : "");
-  troubles.push_back(where.empty() ? std::string(caption ? caption : "") + ": " + (text ? text : "")
-                                   : where + (text ? text : ""));
+  const std::string said = text ? text : "";
+  const std::string where = whereReported(said.c_str());
+  troubles.push_back(where.empty() ? std::string(caption ? caption : "") + ": " + said
+                                   : where + withoutEntryCount(said));
   return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK;
 }
 
@@ -383,6 +392,7 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
 
   installHandlers();
   troubles.clear();
+  scene::SceneLineCounter = 1;  // as at the program's start
   std::unique_ptr<driver::DemoContent> content = buildContent();
   if (!content) {
     error = "cannot read the content: " + joinedTroubles();
