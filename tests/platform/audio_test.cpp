@@ -109,10 +109,12 @@ TEST(SdlMixerAudio, SeeksHoldsAndResumesThePlayingStream) {
   EXPECT_FALSE(mixer.channelSetPosition(stream, -1.0));
   EXPECT_FALSE(mixer.channelPause(stream + 1, true));
 
+  // Whole seconds: this SDL2_mixer moves WAV streams to the second at or
+  // before the one asked for (Ogg Vorbis, the content's music, exactly).
   ASSERT_TRUE(mixer.channelPause(stream, true));
-  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.5));
+  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.0));
   const double held = mixer.channelGetPosition(stream);
-  EXPECT_NEAR(held, 1.5, 0.01);
+  EXPECT_NEAR(held, 1.0, 0.01);
   SDL_Delay(200);  // the output goes on mixing: none of it from the held stream
   EXPECT_EQ(mixer.channelGetPosition(stream), held);
 
@@ -123,11 +125,11 @@ TEST(SdlMixerAudio, SeeksHoldsAndResumesThePlayingStream) {
     at = mixer.channelGetPosition(stream);
   }
   EXPECT_GT(at, held);
-  // Played to its end (half a second was left), a seek plays it again from there.
+  // Played to its end (a second was left), a seek plays it again from there.
   for (int i = 0; i < 300 && mixer.channelGetPosition(stream) >= 0.0; ++i) SDL_Delay(10);
   EXPECT_LT(mixer.channelGetPosition(stream), 0.0);
-  ASSERT_TRUE(mixer.channelSetPosition(stream, 0.5));
-  EXPECT_NEAR(mixer.channelGetPosition(stream), 0.5, 0.1);
+  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.0));
+  EXPECT_NEAR(mixer.channelGetPosition(stream), 1.0, 0.1);
 
   EXPECT_TRUE(mixer.streamFree(stream));
   EXPECT_FALSE(mixer.channelPause(stream, false));

@@ -251,7 +251,10 @@ double showSecondsOf(const Session& s, int64_t frame) {
 // The music at the frame on screen.
 void placeMusic(Session& s) {
   if (driver::musicStream == 0 || s.shown < 0) return;
-  audioChannelSetPosition(driver::musicStream, showSecondsOf(s, s.shown));
+  const double wanted = showSecondsOf(s, s.shown);
+  audioChannelSetPosition(driver::musicStream, wanted);
+  const double landed = audioChannelGetPosition(driver::musicStream);
+  s.musicShortfall = landed >= 0.0 ? std::max(0.0, wanted - landed) : 0.0;
   s.lastResync = s.shown;
 }
 
@@ -300,7 +303,7 @@ void keepMusicInStep(Session& s) {
     return;
   const double at = audioChannelGetPosition(driver::musicStream);
   if (at < 0.0) return;  // the stream cannot tell, or has played to its end
-  if (std::fabs(at - showSecondsOf(s, s.shown)) > MusicDriftSeconds) {
+  if (std::fabs(at + s.musicShortfall - showSecondsOf(s, s.shown)) > MusicDriftSeconds) {
     placeMusic(s);
     ++s.musicResyncs;
   }

@@ -67,6 +67,8 @@ struct Session {
   int64_t pendingSeek = -1; // the frame to show next; -1: none asked for
   bool musicHeld = false;   // the music stream is paused
   int64_t lastResync = -1;  // frame at which the music was last put back
+  double musicShortfall = 0.0;  // s the stream landed before the place asked for (a
+                                // format that seeks coarsely); not counted as drift
   int musicResyncs = 0;     // times it was put back for drifting
   ContentWatch watch;
   std::string problem;      // the content's trouble, "" when all is well
