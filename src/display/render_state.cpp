@@ -100,7 +100,12 @@ std::optional<RgbImage> loadBitmap(const char* path) {
   return readBitmap(path);
 }
 
-bool loadTextureList() {
+namespace {
+
+// Builds one texture per line of texture.dat into table (MaxTextures
+// names), with loadTextureList's boxes; false at the first failure, the
+// names made so far left in table.
+bool buildTextureList(uint32_t* table) {
   TextFile list;
   if (!list.open(mapPath(TextureListPath).c_str())) {
     errorBox("Unable to open texture.dat");
@@ -118,7 +123,7 @@ bool loadTextureList() {
     errorBox("texture.dat names more than 100 textures");
     return false;
   }
-  if (count > 0) glGenTextures(count, TextureTable);
+  if (count > 0) glGenTextures(count, table);
 
   if (!list.open(mapPath(TextureListPath).c_str())) {  // gone since the count
     errorBox("Unable to open texture.dat");
@@ -131,13 +136,37 @@ bool loadTextureList() {
     infoBox(line);
     const std::string path = mapPath(line);
     const std::optional<RgbImage> image = loadBitmap(path.c_str());
-    if (!image || !buildTexture(TextureTable[i], *image)) {
+    if (!image || !buildTexture(table[i], *image)) {
       char message[TextureLineChars + 20];
       std::snprintf(message, sizeof message, "Unable to open %s", line);
       errorBox(message);
       return false;
     }
   }
+  return true;
+}
+
+void deleteTextures(uint32_t* table) {
+  for (int i = 0; i < MaxTextures; ++i)
+    if (table[i] != 0) {
+      const GLuint name = table[i];
+      glDeleteTextures(1, &name);
+      table[i] = 0;
+    }
+}
+
+}  // namespace
+
+bool loadTextureList() { return buildTextureList(TextureTable); }
+
+bool reloadTextureList() {
+  uint32_t fresh[MaxTextures] = {};
+  if (!buildTextureList(fresh)) {
+    deleteTextures(fresh);
+    return false;
+  }
+  deleteTextures(TextureTable);
+  std::memcpy(TextureTable, fresh, sizeof fresh);
   return true;
 }
 

@@ -41,6 +41,13 @@ bool loadTextureList();
 // bitmap path of a line is the line without its last character.
 bool readTextureListLine(platform::TextFile& file, char (&buffer)[TextureLineChars + 1]);
 
+// The library built anew, for a tool that reloads the content: the new
+// textures are built aside (with the same boxes), and only when every one
+// of them could be built do they replace the old ones, which are deleted.
+// Otherwise whatever was made is deleted and TextureTable stays as it was.
+// GL state other than the texture binding is not touched.
+bool reloadTextureList();
+
 // The bitmap at path, or nothing for a null path, a file that cannot be
 // opened for reading, or one the bitmap reader refuses.
 std::optional<platform::RgbImage> loadBitmap(const char* path);

@@ -87,27 +87,44 @@ void seedClouds(DemoContent& content) {
   }
 }
 
-}  // namespace
-
-void prepareDemoContent() {
-  // Scenes 1 to 8 and then the clouds are constructed, in member order.
-  content = std::make_unique<DemoContent>();
+// Seeds the clouds and loads the scenes of freshly constructed content.
+void fillContent(DemoContent& built, SceneFileHook beforeScene, void* context) {
   // The generator's initial state: the clouds are the same on every run,
   // also when a tool prepares the content more than once in one process.
   effects::resetRandom();
-  seedClouds(*content);
+  seedClouds(built);
   // The loader's entry count runs over every load of a process and ends one
   // load at its limit: from 1, as in a fresh process, the scenes read the
   // same however often a tool prepares them.
   scene::SceneLineCounter = 1;
   for (const SceneFile& file : SceneFiles) {
-    scene::Scene& scene = (*content).*file.scene;
+    if (beforeScene) beforeScene(file.path, context);
+    scene::Scene& scene = built.*file.scene;
     scene.load(file.path);
     if (file.roll) {
       scene.rollEnabled = true;
       scene.rollAmplitude = file.rollAmplitude;
     }
   }
+}
+
+}  // namespace
+
+std::unique_ptr<DemoContent> buildDemoContent(SceneFileHook beforeScene, void* context) {
+  auto built = std::make_unique<DemoContent>();
+  fillContent(*built, beforeScene, context);
+  return built;
+}
+
+std::unique_ptr<DemoContent> swapDemoContent(std::unique_ptr<DemoContent> next) {
+  std::swap(content, next);
+  return next;
+}
+
+void prepareDemoContent() {
+  // Scenes 1 to 8 and then the clouds are constructed, in member order.
+  content = std::make_unique<DemoContent>();
+  fillContent(*content, nullptr, nullptr);
 }
 
 void releaseDemoContent() {

@@ -11,6 +11,8 @@
 #include "effects/particles.h"
 #include "scene/scene.h"
 
+#include <memory>
+
 namespace driver {
 
 // The scene description files in load order (Windows form; the loader maps
@@ -41,6 +43,17 @@ struct DemoContent {
 // order and gives each its roll. Scene file problems are reported by the
 // loader and start-up goes on.
 void prepareDemoContent();
+
+// What prepareDemoContent does, into a new record that is not shown yet
+// (for a tool that reloads the content and keeps the old one if the new one
+// is broken). `beforeScene`, when given, is told each scene file's path
+// (Windows form) before it is loaded.
+using SceneFileHook = void (*)(const char* path, void* context);
+std::unique_ptr<DemoContent> buildDemoContent(SceneFileHook beforeScene = nullptr,
+                                              void* context = nullptr);
+
+// Makes `next` the content being shown; returns the one it replaces.
+std::unique_ptr<DemoContent> swapDemoContent(std::unique_ptr<DemoContent> next);
 
 // Releases the seven scenes in load order: 1, 2, 3, 4, 5, 7, 8.
 void releaseDemoContent();

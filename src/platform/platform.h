@@ -185,6 +185,12 @@ void setForegroundWindow(WindowHandle window);
 void setFocus(WindowHandle window);
 // SetWindowText.
 void setWindowText(WindowHandle window, const char* text);
+// The window's title as last set (empty for an unknown window).
+const char* windowText(WindowHandle window);
+// Switches a window between full screen on the desktop's own mode (no mode
+// change) and its windowed size; the new drawable size comes as WM_SIZE.
+// False (nothing changed) for an unknown window or when the display refuses.
+bool setWindowFullscreen(WindowHandle window, bool fullscreen);
 // The window's GL drawable in pixels (differs from its size in screen units
 // on high-density displays). 0 x 0 for an unknown window.
 void drawableSize(WindowHandle window, int* width, int* height);
@@ -280,6 +286,15 @@ struct AudioBackend {
   bool (*setVolume)(int volume);
   bool (*streamFree)(uint32_t stream);
   void (*free)();
+  // Beyond the 0.7 interface, for players that seek and pause (the demo
+  // itself never calls these). The playing position of a stream, seconds
+  // from its start; a stream that has played to its end plays again from
+  // there. False for a stream that is not playing or cannot seek.
+  bool (*channelSetPosition)(uint32_t channel, double seconds);
+  // Seconds from the stream's start; negative when not playing or unknown.
+  double (*channelGetPosition)(uint32_t channel);
+  // Holds or resumes the playing stream where it is; false for one not playing.
+  bool (*channelPause)(uint32_t channel, bool paused);
 };
 
 // The SDL2_mixer backend, and the one in use (SDL2_mixer's until replaced).
@@ -302,6 +317,10 @@ uint32_t audioChannelGetLevel(uint32_t channel);
 bool audioSetVolume(int volume);
 bool audioStreamFree(uint32_t stream);
 void audioFree();
+// The seek and pause calls above, through the installed backend.
+bool audioChannelSetPosition(uint32_t channel, double seconds);
+double audioChannelGetPosition(uint32_t channel);
+bool audioChannelPause(uint32_t channel, bool paused);
 
 // ---- Bitmap reader (auxDIBImageLoad) ---------------------------------------
 

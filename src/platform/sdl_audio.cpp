@@ -45,6 +45,7 @@ bool outputOpen = false;
 int outputChannels = 2;
 std::vector<Mix_Music*> streams;  // stream handle h is streams[h - 1]; null once freed
 uint32_t playingStream = 0;
+bool musicHeld = false;  // the playing stream is paused
 // Shared with SDL's audio thread.
 std::atomic<int> outputVolume{100};
 std::atomic<uint32_t> lastLevel{0};
@@ -119,6 +120,7 @@ bool mixerStreamPlay(uint32_t stream, bool, uint32_t) {
   if (!outputOpen || !music) return false;
   if (Mix_PlayMusic(music, 1) != 0) return false;  // once through
   playingStream = stream;
+  musicHeld = false;
   return true;
 }
 
@@ -139,9 +141,35 @@ bool mixerStreamFree(uint32_t stream) {
   if (stream == playingStream) {
     Mix_HaltMusic();
     playingStream = 0;
+    musicHeld = false;
   }
   Mix_FreeMusic(music);
   streams[stream - 1] = nullptr;
+  return true;
+}
+
+bool mixerChannelSetPosition(uint32_t channel, double seconds) {
+  Mix_Music* music = streamOf(channel);
+  if (!outputOpen || !music || channel != playingStream || !(seconds >= 0.0)) return false;
+  if (!Mix_PlayingMusic()) {
+    // Played to its end: start it again, held if it was, then move it.
+    if (Mix_PlayMusic(music, 1) != 0) return false;
+    if (musicHeld) Mix_PauseMusic();
+  }
+  return Mix_SetMusicPosition(seconds) == 0;
+}
+
+double mixerChannelGetPosition(uint32_t channel) {
+  Mix_Music* music = streamOf(channel);
+  if (!outputOpen || !music || channel != playingStream || !Mix_PlayingMusic()) return -1.0;
+  return Mix_GetMusicPosition(music);  // -1 where the format cannot tell
+}
+
+bool mixerChannelPause(uint32_t channel, bool paused) {
+  if (!outputOpen || channel == 0 || channel != playingStream) return false;
+  if (paused) Mix_PauseMusic();
+  else Mix_ResumeMusic();
+  musicHeld = paused;
   return true;
 }
 
@@ -149,6 +177,7 @@ void mixerFree() {
   if (!outputOpen) return;
   Mix_HaltMusic();
   playingStream = 0;
+  musicHeld = false;
   for (Mix_Music*& music : streams)
     if (music) Mix_FreeMusic(music);
   streams.clear();
@@ -159,9 +188,12 @@ void mixerFree() {
   outputOpen = false;
 }
 
-const AudioBackend mixerBackend{mixerVersion,        mixerInit,      mixerStart,
-                                mixerStreamCreateFile, mixerStreamPlay, mixerChannelGetLevel,
-                                mixerSetVolume,      mixerStreamFree, mixerFree};
+const AudioBackend mixerBackend{mixerVersion,           mixerInit,
+                                mixerStart,             mixerStreamCreateFile,
+                                mixerStreamPlay,        mixerChannelGetLevel,
+                                mixerSetVolume,         mixerStreamFree,
+                                mixerFree,              mixerChannelSetPosition,
+                                mixerChannelGetPosition, mixerChannelPause};
 
 AudioBackend backend = mixerBackend;
 
@@ -195,5 +227,12 @@ uint32_t audioChannelGetLevel(uint32_t channel) { return backend.channelGetLevel
 bool audioSetVolume(int volume) { return backend.setVolume(volume); }
 bool audioStreamFree(uint32_t stream) { return backend.streamFree(stream); }
 void audioFree() { backend.free(); }
+bool audioChannelSetPosition(uint32_t channel, double seconds) {
+  return backend.channelSetPosition(channel, seconds);
+}
+double audioChannelGetPosition(uint32_t channel) { return backend.channelGetPosition(channel); }
+bool audioChannelPause(uint32_t channel, bool paused) {
+  return backend.channelPause(channel, paused);
+}
 
 }  // namespace platform

@@ -335,6 +335,16 @@ void setWindowText(WindowHandle window, const char* text) {
   SDL_SetWindowTitle(window->sdl, window->title.c_str());
 }
 
+const char* windowText(WindowHandle window) { return live(window) ? window->title.c_str() : ""; }
+
+bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
+  if (!live(window)) return false;
+  const Uint32 flag = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  if (SDL_SetWindowFullscreen(window->sdl, flag) != 0) return false;
+  window->fullscreenFlag = flag;
+  return true;
+}
+
 void drawableSize(WindowHandle window, int* width, int* height) {
   int w = 0, h = 0;
   if (live(window)) SDL_GL_GetDrawableSize(window->sdl, &w, &h);

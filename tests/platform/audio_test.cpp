@@ -93,6 +93,50 @@ TEST(SdlMixerAudio, StreamsAFileByItsContentAndReportsItsLevel) {
   std::filesystem::remove(noise);
 }
 
+TEST(SdlMixerAudio, SeeksHoldsAndResumesThePlayingStream) {
+  ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
+  const AudioBackend& mixer = sdlMixerAudio();
+  const std::string music = tempPath("seek.voc");
+  testwav::writeSquareWav(music, 16000, 8000, 2);
+  ASSERT_TRUE(mixer.init(-1, 44100, 0, nullptr));
+  const uint32_t stream = mixer.streamCreateFile(music.c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  // Nothing to move or hold before it plays.
+  EXPECT_FALSE(mixer.channelSetPosition(stream, 1.0));
+  EXPECT_LT(mixer.channelGetPosition(stream), 0.0);
+  EXPECT_FALSE(mixer.channelPause(stream, true));
+  ASSERT_TRUE(mixer.streamPlay(stream, false, 0));
+  EXPECT_FALSE(mixer.channelSetPosition(stream, -1.0));
+  EXPECT_FALSE(mixer.channelPause(stream + 1, true));
+
+  // Whole seconds: this SDL2_mixer moves WAV streams to the second at or
+  // before the one asked for (Ogg Vorbis, the content's music, exactly).
+  ASSERT_TRUE(mixer.channelPause(stream, true));
+  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.0));
+  const double held = mixer.channelGetPosition(stream);
+  EXPECT_NEAR(held, 1.0, 0.01);
+  SDL_Delay(200);  // the output goes on mixing: none of it from the held stream
+  EXPECT_EQ(mixer.channelGetPosition(stream), held);
+
+  ASSERT_TRUE(mixer.channelPause(stream, false));
+  double at = held;
+  for (int i = 0; i < 200 && at <= held; ++i) {
+    SDL_Delay(10);
+    at = mixer.channelGetPosition(stream);
+  }
+  EXPECT_GT(at, held);
+  // Played to its end (a second was left), a seek plays it again from there.
+  for (int i = 0; i < 300 && mixer.channelGetPosition(stream) >= 0.0; ++i) SDL_Delay(10);
+  EXPECT_LT(mixer.channelGetPosition(stream), 0.0);
+  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.0));
+  EXPECT_NEAR(mixer.channelGetPosition(stream), 1.0, 0.1);
+
+  EXPECT_TRUE(mixer.streamFree(stream));
+  EXPECT_FALSE(mixer.channelPause(stream, false));
+  mixer.free();
+  std::filesystem::remove(music);
+}
+
 TEST(AudioRecorder, ReplacesTheBackendAndRecordsCalls) {
   {
     doubles::AudioRecorder recorder;
@@ -103,9 +147,19 @@ TEST(AudioRecorder, ReplacesTheBackendAndRecordsCalls) {
     EXPECT_EQ(audioStreamCreateFile("data/matrix2.voc", 0, 0, 0), 1u);
     EXPECT_EQ(audioChannelGetLevel(1), 0x00400020u);
     EXPECT_TRUE(audioSetVolume(57));
+    recorder.position = 4.5;
+    EXPECT_EQ(audioChannelGetPosition(1), 4.5);
+    EXPECT_TRUE(audioChannelSetPosition(1, 12.25));
+    EXPECT_EQ(recorder.position, 12.25);
+    EXPECT_TRUE(audioChannelPause(1, true));
+    EXPECT_TRUE(recorder.paused);
     audioFree();
-    EXPECT_EQ(recorder.names(), (std::vector<std::string>{"getVersion", "init",
-                                                          "streamCreateFile", "setVolume", "free"}));
+    EXPECT_EQ(recorder.names(),
+              (std::vector<std::string>{"getVersion", "init", "streamCreateFile", "setVolume",
+                                        "channelSetPosition", "channelPause", "free"}));
+    EXPECT_EQ(recorder.calls()[4].seconds, 12.25);
+    EXPECT_EQ(recorder.calls()[5].value, 1);
+    EXPECT_EQ(recorder.positionQueries(), 1);
     EXPECT_EQ(recorder.calls()[2].path, "data/matrix2.voc");
     EXPECT_EQ(recorder.volumes(), std::vector<int>{57});
     EXPECT_EQ(recorder.levelQueries(), 1);

@@ -43,6 +43,11 @@ bool setVolume(int volume) {
 
 bool streamFree(uint32_t stream) { return stream == MusicHandle; }
 void freeAudio() {}
+// Nothing plays, so there is no position to keep: a seek is taken, and the
+// position is unknown, as for a format that cannot tell.
+bool setPosition(uint32_t stream, double seconds) { return stream == MusicHandle && seconds >= 0.0; }
+double getPosition(uint32_t) { return -1.0; }
+bool pause(uint32_t stream, bool) { return stream == MusicHandle; }
 
 }  // namespace
 
@@ -52,7 +57,7 @@ SilentAudio::SilentAudio(const driver::StepTimer& timer) {
   volumeLog.clear();
   previousBackend = platform::setAudioBackend(platform::AudioBackend{
       getVersion, init, start, streamCreateFile, streamPlay, channelGetLevel, setVolume,
-      streamFree, freeAudio});
+      streamFree, freeAudio, setPosition, getPosition, pause});
 }
 
 SilentAudio::~SilentAudio() {

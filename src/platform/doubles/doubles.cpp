@@ -39,9 +39,10 @@ AudioRecorder* recorder = nullptr;  // the one installed
 std::vector<AudioCall> audioCalls;
 std::vector<int> audioVolumes;
 int audioLevelQueries = 0;
+int audioPositionQueries = 0;
 
-void record(const char* name, int64_t value = 0, const char* path = "") {
-  audioCalls.push_back({name, value, path ? path : ""});
+void record(const char* name, int64_t value = 0, const char* path = "", double seconds = 0.0) {
+  audioCalls.push_back({name, value, path ? path : "", seconds});
 }
 
 uint32_t recordedVersion() {
@@ -78,6 +79,22 @@ bool recordedStreamFree(uint32_t stream) {
   return stream != 0;
 }
 void recordedFree() { record("free"); }
+bool recordedChannelSetPosition(uint32_t channel, double seconds) {
+  record("channelSetPosition", channel, "", seconds);
+  if (channel == 0 || !(seconds >= 0.0)) return false;
+  recorder->position = seconds;
+  return true;
+}
+double recordedChannelGetPosition(uint32_t) {
+  ++audioPositionQueries;
+  return recorder->position;
+}
+bool recordedChannelPause(uint32_t channel, bool paused) {
+  record("channelPause", paused ? 1 : 0);
+  if (channel == 0) return false;
+  recorder->paused = paused;
+  return true;
+}
 
 }  // namespace
 
@@ -110,11 +127,13 @@ AudioRecorder::AudioRecorder()
     : previous(setAudioBackend({recordedVersion, recordedInit, recordedStart,
                                 recordedStreamCreateFile, recordedStreamPlay,
                                 recordedChannelGetLevel, recordedSetVolume, recordedStreamFree,
-                                recordedFree})) {
+                                recordedFree, recordedChannelSetPosition,
+                                recordedChannelGetPosition, recordedChannelPause})) {
   recorder = this;
   audioCalls.clear();
   audioVolumes.clear();
   audioLevelQueries = 0;
+  audioPositionQueries = 0;
 }
 AudioRecorder::~AudioRecorder() {
   setAudioBackend(previous);
@@ -123,6 +142,7 @@ AudioRecorder::~AudioRecorder() {
 std::vector<AudioCall>& AudioRecorder::calls() { return audioCalls; }
 std::vector<int>& AudioRecorder::volumes() { return audioVolumes; }
 int AudioRecorder::levelQueries() const { return audioLevelQueries; }
+int AudioRecorder::positionQueries() const { return audioPositionQueries; }
 std::vector<std::string> AudioRecorder::names() const {
   std::vector<std::string> names;
   for (const AudioCall& call : audioCalls) names.push_back(call.name);

@@ -78,15 +78,21 @@ struct ManualTimer {
 // One call to the audio library, as it was made.
 struct AudioCall {
   std::string name;  // "getVersion", "init", "start", "streamCreateFile", "streamPlay",
-                     // "channelGetLevel", "setVolume", "streamFree", "free"
-  int64_t value = 0;  // init: device; streamPlay, channelGetLevel, streamFree: the
-                      // handle; setVolume: the volume; otherwise 0
+                     // "channelGetLevel", "setVolume", "streamFree", "free",
+                     // "channelSetPosition", "channelPause"
+  int64_t value = 0;  // init: device; streamPlay, channelGetLevel, streamFree,
+                      // channelSetPosition: the handle; setVolume: the volume;
+                      // channelPause: 1 to hold, 0 to resume; otherwise 0
   std::string path;   // streamCreateFile: the path
+  double seconds = 0.0;  // channelSetPosition: the position asked for, s
 };
 
 // Installs an audio backend that records every call and answers from its
-// settings; nothing is played. Calls other than channelGetLevel are kept in
-// calls(); levels are only counted, since a frame loop asks every frame.
+// settings; nothing is played. Calls other than channelGetLevel and
+// channelGetPosition are kept in calls(); those two are only counted, since
+// a frame loop asks every frame. The position is a setting the test moves
+// (a stream's playing is not simulated); channelSetPosition sets it, and
+// channelPause sets `paused`.
 struct AudioRecorder {
   AudioRecorder();
   ~AudioRecorder();
@@ -99,10 +105,13 @@ struct AudioRecorder {
   uint32_t stream = 1;  // the handle streamCreateFile gives (0: creation fails)
   bool playSucceeds = true;
   uint32_t level = 0;   // what channelGetLevel gives
+  double position = 0.0;  // what channelGetPosition gives, s
+  bool paused = false;    // the last channelPause asked for
 
   std::vector<AudioCall>& calls();
   std::vector<int>& volumes();  // every setVolume argument, in order
   int levelQueries() const;
+  int positionQueries() const;
   // The names of calls(), in order, for comparing call sequences.
   std::vector<std::string> names() const;
 

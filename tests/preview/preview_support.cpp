@@ -1,0 +1,68 @@
+// preview_support.cpp - scratchFolder, contentCopy, readText, writeText.
+#include "preview_support.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace previewtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratchRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  return fs::path(tmp && *tmp ? tmp : "/tmp") / ("talv-preview-" + std::to_string(getpid()));
+}
+
+struct ScratchCleanup : ::testing::Environment {
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(scratchRoot(), ignored);
+  }
+};
+[[maybe_unused]] ::testing::Environment* const cleanup =
+    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+}  // namespace
+
+fs::path scratchFolder(const std::string& name) {
+  const fs::path folder = scratchRoot() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+fs::path generatedContent() {
+  const char* bin = std::getenv("TALV_BIN_DIR");
+  return bin ? fs::path(bin) : fs::path();
+}
+
+fs::path contentCopy(const std::string& name) {
+  const fs::path from = generatedContent();
+  const fs::path to = scratchFolder(name);
+  fs::copy_file(from / "texture.dat", to / "texture.dat");
+  fs::copy(from / "textures", to / "textures", fs::copy_options::recursive);
+  fs::create_directories(to / "data");
+  for (const auto& entry : fs::directory_iterator(from / "data"))
+    if (entry.path().filename() != "matrix2.voc")
+      fs::copy(entry.path(), to / "data" / entry.path().filename(), fs::copy_options::recursive);
+  return to;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+}  // namespace previewtest

@@ -1,0 +1,58 @@
+// preview - plays the show live in a window from any moment, with its music,
+// pause, seek, segment jumps, loop and reload of the content (see
+// usageText in options.cpp for the options and keys).
+//
+// Paths on the command line are taken relative to the folder preview is
+// started in; the show runs in its content folder (by default the folder of
+// this program, where the build generates the content).
+// Exit codes: 0 when the viewer quits, 1 when the show cannot start (said
+// why on standard error), 2 for bad arguments.
+// Depends on every piece beside it.
+#include "options.h"
+#include "session.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+namespace fs = std::filesystem;
+
+// The folder of this program; "" when the system does not say.
+fs::path programFolder() {
+  std::error_code failure;
+  const fs::path self = fs::read_symlink("/proc/self/exe", failure);
+  return failure ? fs::path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  preview::Options options;
+  std::string error;
+  if (!preview::parseOptions(args, options, error)) {
+    std::fprintf(stderr, "preview: %s\n%s", error.c_str(), preview::usageText());
+    return ExitUsage;
+  }
+  if (options.help) {
+    std::fputs(preview::usageText(), stdout);
+    return 0;
+  }
+
+  preview::Settings settings;
+  settings.fps = preview::PreviewFps;
+  std::error_code failure;
+  const fs::path content = options.contentDir.empty() ? programFolder() : fs::path(options.contentDir);
+  const fs::path made = fs::absolute(content, failure);
+  settings.contentDir = (failure ? content : made).lexically_normal().string();
+  settings.startFrame = preview::startFrameFor(options.fromSeconds, options.segment, settings.fps);
+  settings.loop = options.loop;
+  settings.fullscreen = options.fullscreen;
+  return preview::runPreview(settings) == 0 ? 0 : ExitFailed;
+}

@@ -1,0 +1,106 @@
+// options.cpp - parseOptions.
+#include "options.h"
+
+#include "driver/runner.h"
+#include "driver/timeline_plan.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace preview {
+
+namespace {
+
+// A whole number written out, nothing else.
+bool parseWhole(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0' && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+// A finite decimal number, nothing else (no hexadecimal, no inf or nan).
+bool parseSeconds(const std::string& text, double& value) {
+  if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return errno == 0 && end && *end == '\0' && std::isfinite(value);
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "usage: preview [--from T | --segment N] [--loop] [--content DIR] [--fullscreen]\n"
+         "  --from T       start at T seconds of show time (0 to the show's end)\n"
+         "  --segment N    start at the first frame of segment N (1 to 8)\n"
+         "  --loop         loop the segment it starts in\n"
+         "  --content DIR  the content folder (texture.dat, data/); default: beside the program\n"
+         "  --fullscreen   start full screen\n"
+         "keys: Space pause, Right/Left 5 s, Page Down/Up next/previous segment, Home restart,\n"
+         "      . one frame (paused), L loop the segment, R reload, F full screen, S PNG of the\n"
+         "      frame beside the content, q or Escape quit\n";
+}
+
+double showSeconds() { return double(driver::planTimeline(PreviewFps).endMs) / 1000.0; }
+
+bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  options = Options{};
+  bool fromGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--loop") {
+      options.loop = true;
+    } else if (arg == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (arg == "--from" || arg == "--segment" || arg == "--content") {
+      if (!hasValue) {
+        error = arg + " needs a value";
+        return false;
+      }
+      const std::string& value = args[++i];
+      if (arg == "--content") {
+        if (value.empty()) {
+          error = "--content needs a folder";
+          return false;
+        }
+        options.contentDir = value;
+      } else if (arg == "--from") {
+        double seconds = 0.0;
+        const double end = showSeconds();
+        if (!parseSeconds(value, seconds) || seconds < 0.0 || seconds > end) {
+          char range[32];
+          std::snprintf(range, sizeof range, "%.1f", end);
+          error = "--from takes seconds from 0 to " + std::string(range) + ", not '" + value + "'";
+          return false;
+        }
+        options.fromSeconds = seconds;
+        fromGiven = true;
+      } else {
+        long segment = 0;
+        if (!parseWhole(value, segment) || segment < 1 || segment > driver::SegmentCount) {
+          error = "--segment takes a segment from 1 to 8, not '" + value + "'";
+          return false;
+        }
+        options.segment = int(segment);
+      }
+    } else {
+      error = "unknown argument '" + arg + "'";
+      return false;
+    }
+  }
+  if (fromGiven && options.segment != 0) {
+    error = "--from and --segment cannot be given together";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace preview

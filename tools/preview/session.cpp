@@ -1,0 +1,621 @@
+// session.cpp - the live player's start, steps, keys, reload and end.
+#include "session.h"
+
+#include "picture.h"
+
+#include "display/hidden_frames.h"
+#include "display/render_state.h"
+#include "display/window.h"
+#include "driver/clock.h"
+#include "driver/content.h"
+#include "driver/entry.h"
+#include "effects/random.h"
+#include "platform/platform.h"
+#include "scene/loader.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+namespace preview {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+constexpr char PreviewCaption[] = "talvenhold preview";  // the title before the first frame
+constexpr int FullVolume = 100;
+constexpr double RateWindowSeconds = 1.0;  // the frame rate is counted over this much wall time
+constexpr char ShotPrefix[] = "talvenhold-";
+constexpr int ShotTries = 10000;           // numbered names tried before giving up
+
+// ---- What the loaders report, and where ------------------------------------
+
+// Thrown by the process-end handler while a session runs.
+struct ProcessEnded {
+  int exitCode;
+};
+
+// The file being read, for placing what the loaders report.
+struct ReadingPlace {
+  std::string file;          // "data/scene2.dat", "texture.dat"; "" outside a load
+  bool sceneFile = false;    // entries are counted by scene::SceneLineCounter
+  int32_t firstEntry = 0;    // the counter's value at the file's first entry
+};
+ReadingPlace place;
+std::vector<std::string> troubles;  // what was reported since the last clear, with where
+
+BoxPresenter previousPresenter = nullptr;
+ProcessEndHandler previousEndHandler = nullptr;
+bool handlersInstalled = false;
+
+// The line of texture.dat naming `path`, 0 when none does.
+int textureListLine(const std::string& path) {
+  std::ifstream list(display::TextureListPath);
+  std::string line;
+  for (int number = 1; std::getline(list, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == path) return number;
+  }
+  return 0;
+}
+
+std::string whereReported(const char* text) {
+  if (place.file.empty()) return "";
+  if (place.sceneFile) {
+    // The box of a missing file has no line; otherwise the entry being read.
+    if (std::strcmp(text, "scenefile not found") == 0) return place.file + ": ";
+    return place.file + ":" + std::to_string(scene::SceneLineCounter - place.firstEntry + 1) + ": ";
+  }
+  constexpr char unreadable[] = "Unable to open ";
+  if (std::strncmp(text, unreadable, sizeof unreadable - 1) == 0) {
+    const int line = textureListLine(text + sizeof unreadable - 1);
+    if (line > 0) return place.file + ":" + std::to_string(line) + ": ";
+  }
+  return place.file + ": ";
+}
+
+// The scene loader's own "(line N)" counts the entries of every load in
+// the process: with the file's line in front it only confuses.
+std::string withoutEntryCount(std::string text) {
+  const size_t at = text.rfind(" (line ");
+  if (place.sceneFile && at != std::string::npos && text.back() == ')') text.erase(at);
+  return text;
+}
+
+int collectBox(const char* text, const char* caption, unsigned flags) {
+  const std::string said = text ? text : "";
+  const std::string where = whereReported(said.c_str());
+  troubles.push_back(where.empty() ? std::string(caption ? caption : "") + ": " + said
+                                   : where + withoutEntryCount(said));
+  return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK;
+}
+
+[[noreturn]] void throwProcessEnded(int exitCode) { throw ProcessEnded{exitCode}; }
+
+void installHandlers() {
+  if (handlersInstalled) return;
+  previousPresenter = setBoxPresenter(collectBox);
+  previousEndHandler = setProcessEndHandler(throwProcessEnded);
+  handlersInstalled = true;
+}
+
+void restoreHandlers() {
+  if (!handlersInstalled) return;
+  setBoxPresenter(previousPresenter);
+  setProcessEndHandler(previousEndHandler);
+  handlersInstalled = false;
+}
+
+std::string joinedTroubles() {
+  std::string joined;
+  for (const std::string& t : troubles) joined += (joined.empty() ? "" : "; ") + t;
+  return joined;
+}
+
+void sceneStarting(const char* path, void*) {
+  std::string file = path;
+  std::replace(file.begin(), file.end(), '\\', '/');
+  place = ReadingPlace{file, true, scene::SceneLineCounter};
+}
+
+// The content built from its files, or null when a read ended it (what
+// ended it is in troubles).
+std::unique_ptr<driver::DemoContent> buildContent() {
+  std::unique_ptr<driver::DemoContent> built;
+  try {
+    built = driver::buildDemoContent(sceneStarting, nullptr);
+  } catch (const ProcessEnded&) {
+    if (troubles.empty()) troubles.push_back(place.file + ": cannot be read");
+  } catch (const std::exception& failure) {
+    troubles.push_back(place.file + ": " + failure.what());
+  }
+  place = ReadingPlace{};
+  return built;
+}
+
+// ---- Sound ---------------------------------------------------------------
+
+// In place of the audio library where there is no output or no music file:
+// everything succeeds and nothing is heard; positions are unknown.
+AudioBackend previousAudio{};
+bool silent = false;
+uint32_t quietVersion() { return AudioInterfaceVersion; }
+bool quietInit(int, uint32_t, uint32_t, WindowHandle) { return true; }
+bool quietStart() { return true; }
+uint32_t quietCreate(const char*, uint64_t, uint64_t, uint32_t) { return 1; }
+bool quietPlay(uint32_t stream, bool, uint32_t) { return stream == 1; }
+uint32_t quietLevel(uint32_t) { return 0; }
+bool quietVolume(int volume) { return volume >= 0 && volume <= FullVolume; }
+bool quietFree(uint32_t stream) { return stream == 1; }
+void quietShutDown() {}
+bool quietSetPosition(uint32_t stream, double) { return stream == 1; }
+double quietPosition(uint32_t) { return -1.0; }
+bool quietPause(uint32_t stream, bool) { return stream == 1; }
+const AudioBackend Quiet{quietVersion, quietInit,   quietStart,       quietCreate,
+                         quietPlay,    quietLevel,  quietVolume,      quietFree,
+                         quietShutDown, quietSetPosition, quietPosition, quietPause};
+
+// Starts the music and the show clock; without sound where the music
+// cannot play (said on standard error). False when even that fails.
+bool startMusicOrQuiet() {
+  troubles.clear();
+  try {
+    if (driver::startMusic()) return true;
+    troubles.push_back("the audio library is not the expected version");
+  } catch (const ProcessEnded&) {
+  }
+  std::fprintf(stderr, "preview: playing without sound (%s)\n", joinedTroubles().c_str());
+  previousAudio = setAudioBackend(Quiet);
+  silent = true;
+  try {
+    return driver::startMusic();
+  } catch (const ProcessEnded&) {
+    return false;
+  }
+}
+
+// ---- The picture on screen -----------------------------------------------
+
+void keepStill(Still& still) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  still.width = std::max(0, int(viewport[2]));
+  still.height = std::max(0, int(viewport[3]));
+  still.rgb.resize(size_t(still.width) * size_t(still.height) * 3);
+  if (still.rgb.empty()) return;
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(viewport[0], viewport[1], still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE,
+               still.rgb.data());
+  glPopClientAttrib();
+}
+
+bool stillFitsViewport(const Still& still) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return !still.rgb.empty() && still.width == viewport[2] && still.height == viewport[3];
+}
+
+// Puts the kept frame back into the picture's rectangle. Every GL setting a
+// later frame relies on is as it was afterwards; the depth buffer is not
+// touched.
+void drawStill(const Still& still) {
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (still.rgb.empty()) return;
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+  for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_FOG, GL_LIGHTING, GL_TEXTURE_2D, GL_TEXTURE_GEN_S,
+                     GL_TEXTURE_GEN_T, GL_SCISSOR_TEST, GL_CULL_FACE, GL_ALPHA_TEST})
+    glDisable(cap);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glRasterPos2f(-1.0f, -1.0f);  // the viewport's lower left corner
+  glDrawPixels(still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE, still.rgb.data());
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+// ---- Frames and the music ----------------------------------------------------
+
+int64_t lastFrame(const Session& s) {
+  return std::max<int64_t>(0, s.segmentStarts[driver::SegmentCount] - 1);
+}
+
+int segmentOf(const Session& s, int64_t frame) {
+  int segment = 1;
+  for (int k = 2; k <= driver::SegmentCount; ++k)
+    if (s.segmentStarts[k - 1] <= frame) segment = k;
+  return segment;
+}
+
+double showSecondsOf(const Session& s, int64_t frame) {
+  return double(driver::frameMs(frame, s.fps)) / 1000.0;
+}
+
+// The music at the frame on screen.
+void placeMusic(Session& s) {
+  if (driver::musicStream == 0 || s.shown < 0) return;
+  const double wanted = showSecondsOf(s, s.shown);
+  audioChannelSetPosition(driver::musicStream, wanted);
+  const double landed = audioChannelGetPosition(driver::musicStream);
+  s.musicShortfall = landed >= 0.0 ? std::max(0.0, wanted - landed) : 0.0;
+  s.lastResync = s.shown;
+}
+
+void countRate(Session& s) {
+  const auto now = std::chrono::steady_clock::now();
+  ++s.rateFrames;
+  const double elapsed = std::chrono::duration<double>(now - s.rateStart).count();
+  if (elapsed >= RateWindowSeconds) {
+    s.measuredFps = int(std::lround(double(s.rateFrames) / elapsed));
+    s.rateFrames = 0;
+    s.rateStart = now;
+  }
+}
+
+// Draws the player's next frame and keeps it; at the end of the show stops
+// there, paused.
+bool showNext(Session& s) {
+  if (!driver::playFrame(s.player)) {
+    s.atEnd = true;
+    s.paused = true;
+    return false;
+  }
+  s.shown = s.player.frame - 1;
+  s.shownSegment = s.player.position.segment;
+  keepStill(s.still);
+  return true;
+}
+
+void seekAndShow(Session& s, int64_t frame) {
+  frame = std::clamp<int64_t>(frame, 0, lastFrame(s));
+  // Full volume outside the closing fade; frames of the fade set their own.
+  if (driver::musicStream != 0) audioSetVolume(FullVolume);
+  driver::seekFrame(s.player, frame);
+  s.atEnd = false;
+  if (showNext(s)) placeMusic(s);
+}
+
+void keepMusicInStep(Session& s) {
+  if (driver::musicStream == 0) return;
+  if (s.paused != s.musicHeld) {
+    audioChannelPause(driver::musicStream, s.paused);
+    s.musicHeld = s.paused;
+  }
+  if (s.paused || s.shown < 0) return;
+  if (s.lastResync >= 0 && s.shown >= s.lastResync && s.shown - s.lastResync < ResyncGapFrames)
+    return;
+  const double at = audioChannelGetPosition(driver::musicStream);
+  if (at < 0.0) return;  // the stream cannot tell, or has played to its end
+  if (std::fabs(at + s.musicShortfall - showSecondsOf(s, s.shown)) > MusicDriftSeconds) {
+    placeMusic(s);
+    ++s.musicResyncs;
+  }
+}
+
+void updateTitle(Session& s) {
+  std::string title = titleOf(s);
+  if (title == s.title) return;
+  s.title = std::move(title);
+  setWindowText(display::DisplayWindow.window, s.title.c_str());
+}
+
+std::string timeText(const Session& s, int64_t frame) {
+  const int64_t tenths = driver::frameMs(frame, s.fps) / 100;  // toward zero, like the demo's clock
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+void writeShot(Session& s) {
+  if (s.still.rgb.empty() || s.shown < 0) return;
+  capture::Picture picture;
+  picture.width = s.still.width;
+  picture.height = s.still.height;
+  picture.rgb.resize(s.still.rgb.size());
+  const size_t row = size_t(s.still.width) * 3;
+  for (int y = 0; y < s.still.height; ++y)  // GL's rows come bottom first
+    std::memcpy(&picture.rgb[size_t(y) * row], &s.still.rgb[size_t(s.still.height - 1 - y) * row], row);
+  const std::string base = (fs::path(s.contentDir) / (ShotPrefix + timeText(s, s.shown) + "s")).string();
+  std::string path = base + ".png";
+  std::error_code failure;
+  for (int n = 2; fs::exists(path, failure) && n < ShotTries; ++n) path = base + "-" + std::to_string(n) + ".png";
+  std::string error;
+  if (fs::exists(path, failure) || !capture::writePng(path, picture, error)) {
+    std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(), error.c_str());
+    return;
+  }
+  s.shots.push_back(path);
+  std::fprintf(stderr, "preview: wrote %s\n", path.c_str());
+}
+
+void toggleFullscreen(Session& s) {
+  if (setWindowFullscreen(display::DisplayWindow.window, !s.fullscreen))
+    s.fullscreen = !s.fullscreen;
+  else
+    std::fprintf(stderr, "preview: the display refused to switch full screen\n");
+}
+
+void takeMessages(Session& s) {
+  Message message;
+  while (!s.quit && peekMessage(message)) {
+    switch (message.message) {
+      case WM_QUIT: s.quit = true; break;
+      case WM_KEYDOWN: pressKey(s, uint8_t(message.wParam)); break;
+      case WM_KEYUP: break;
+      // The window procedure's: WM_SIZE sets the viewport, WM_CLOSE and
+      // Alt+F4 post the quit message.
+      default: dispatchMessage(message); break;
+    }
+  }
+}
+
+}  // namespace
+
+int64_t startFrameFor(double seconds, int segment, int fps) {
+  if (segment >= 1) return driver::segmentFirstFrame(segment, fps);
+  return driver::frameAtOrAfter(std::llround(seconds * 1000.0), fps);
+}
+
+int startSession(Session& s, const Settings& settings, std::string& error) {
+  s.fps = settings.fps;
+  s.contentDir = settings.contentDir;
+  s.loop = settings.loop;
+  std::error_code failure;
+  s.previousDir = fs::current_path(failure).string();
+  if (!fs::is_directory(s.contentDir, failure)) {
+    error = "the content folder " + s.contentDir + " does not exist";
+    return 1;
+  }
+  if (!fs::is_regular_file(fs::path(s.contentDir) / display::TextureListPath, failure) ||
+      !fs::is_directory(fs::path(s.contentDir) / "data", failure)) {
+    error = "the content folder " + s.contentDir + " holds no content (texture.dat and data/)";
+    return 1;
+  }
+  fs::current_path(s.contentDir, failure);
+  if (failure || !std::ifstream(display::TextureListPath)) {
+    error = "the content folder " + s.contentDir + " cannot be read";
+    fs::current_path(s.previousDir, failure);
+    return 1;
+  }
+
+  installHandlers();
+  troubles.clear();
+  scene::SceneLineCounter = 1;  // as at the program's start
+  std::unique_ptr<driver::DemoContent> content = buildContent();
+  if (!content) {
+    error = "cannot read the content: " + joinedTroubles();
+    endSession(s);
+    return 1;
+  }
+  // What the loaders said of a content that still loads: shown like a
+  // failed reload's trouble, and the show goes on.
+  const std::string warnings = joinedTroubles();
+  driver::swapDemoContent(std::move(content));
+
+  display::DisplayWindow.fullscreen = false;  // windowed, then full screen on the desktop's mode
+  display::quitRequested = false;
+  display::escapePresses = 0;
+  s.timer = std::make_unique<driver::StepTimer>(s.fps);
+  troubles.clear();
+  if (!display::openDisplayWindow(PreviewCaption, driver::WindowWidth, driver::WindowHeight,
+                                  driver::WindowBits, false)) {
+    error = "cannot open the window: " + joinedTroubles();
+    endSession(s);
+    return 1;
+  }
+  place = ReadingPlace{display::TextureListPath, false, 0};
+  const bool textures = display::initRenderState();
+  place = ReadingPlace{};
+  if (!textures) {
+    error = "cannot read the textures: " + joinedTroubles();
+    endSession(s);
+    return 1;
+  }
+  if (!startMusicOrQuiet()) {
+    error = "cannot start the show clock: " + joinedTroubles();
+    endSession(s);
+    return 1;
+  }
+  s.player = driver::startPlayer(*s.timer, s.fps);
+  for (int k = 1; k <= driver::SegmentCount; ++k)
+    s.segmentStarts[k - 1] = driver::segmentFirstFrame(k, s.fps);
+  s.segmentStarts[driver::SegmentCount] = driver::showFrames(s.fps);
+  // Held until the first frame is on screen and the music is placed there.
+  audioChannelPause(driver::musicStream, true);
+  s.musicHeld = true;
+  if (settings.fullscreen) toggleFullscreen(s);
+  if (!warnings.empty()) {
+    s.problem = warnings;
+    std::fprintf(stderr, "preview: %s\n", warnings.c_str());
+  }
+  contentChanged(s.watch);
+  s.rateStart = std::chrono::steady_clock::now();
+  s.pendingSeek = std::clamp<int64_t>(settings.startFrame, 0, lastFrame(s));
+  return 0;
+}
+
+bool stepSession(Session& s) {
+  takeMessages(s);
+  if (s.quit) return false;
+  bool drawn = false;
+  if (s.pendingSeek >= 0) {
+    const int64_t frame = s.pendingSeek;
+    s.pendingSeek = -1;
+    seekAndShow(s, frame);
+    drawn = !s.atEnd;
+  } else if (!s.atEnd && (!s.paused || s.stepOne)) {
+    s.stepOne = false;
+    // The end of a looped segment: back to its start.
+    if (s.loop && s.shown >= 0 && s.player.frame >= s.segmentStarts[s.shownSegment]) {
+      seekAndShow(s, s.segmentStarts[s.shownSegment - 1]);
+      drawn = !s.atEnd;
+    } else {
+      drawn = showNext(s);
+    }
+  }
+  s.stepOne = false;
+  if (!drawn) {
+    if (!stillFitsViewport(s.still) && s.shown >= 0) {
+      // The window changed size while the frame stood still: draw it anew.
+      const bool paused = s.paused, atEnd = s.atEnd;
+      seekAndShow(s, s.shown);
+      s.paused = paused;
+      s.atEnd = atEnd;
+    } else {
+      drawStill(s.still);
+    }
+  }
+  keepMusicInStep(s);
+  countRate(s);
+  updateTitle(s);
+  swapBuffers(display::DisplayWindow.deviceContext);
+  return true;
+}
+
+void pressKey(Session& s, uint8_t key) {
+  // Presses that come together add up: two Rights go 10 s on.
+  const int64_t from = s.pendingSeek >= 0 ? s.pendingSeek : std::max<int64_t>(s.shown, 0);
+  const int64_t fromMs = driver::frameMs(from, s.fps);
+  const int segment = segmentOf(s, from);
+  switch (key) {
+    case VK_SPACE:
+      if (s.atEnd) {  // play again: the looped segment, or the show
+        s.pendingSeek = s.loop ? s.segmentStarts[s.shownSegment - 1] : 0;
+        s.paused = false;
+      } else {
+        s.paused = !s.paused;
+      }
+      break;
+    case VK_RIGHT: s.pendingSeek = driver::frameAtOrAfter(fromMs + SeekStepMs, s.fps); break;
+    case VK_LEFT:
+      s.pendingSeek = driver::frameAtOrAfter(std::max<int64_t>(0, fromMs - SeekStepMs), s.fps);
+      break;
+    case VK_NEXT:
+      if (segment < driver::SegmentCount) s.pendingSeek = s.segmentStarts[segment];
+      break;
+    case VK_PRIOR: s.pendingSeek = s.segmentStarts[std::max(1, segment - 1) - 1]; break;
+    case VK_HOME: s.pendingSeek = 0; break;
+    case VK_OEM_PERIOD:
+    case VK_DECIMAL:
+      if (s.paused) s.stepOne = true;
+      break;
+    case 'L': s.loop = !s.loop; break;
+    case 'R': reloadContent(s); break;
+    case 'F': toggleFullscreen(s); break;
+    case 'S': writeShot(s); break;
+    case 'Q':
+    case VK_ESCAPE: s.quit = true; break;
+    default: break;
+  }
+  if (s.pendingSeek >= 0) s.pendingSeek = std::clamp<int64_t>(s.pendingSeek, 0, lastFrame(s));
+}
+
+bool reloadContent(Session& s) {
+  // This look at the files is the one the next change is measured from.
+  s.watch.files = contentStamps();
+  troubles.clear();
+  // A build starts the generator afresh and may set GL's fog end: the show
+  // playing now must not notice if the new content is not taken.
+  const uint32_t random = effects::randomState();
+  GLfloat fogEnd = 1.0f;
+  glGetFloatv(GL_FOG_END, &fogEnd);
+  // The entries are counted as at a start, so the files load as they will
+  // when the program starts with them.
+  const int32_t counter = scene::SceneLineCounter;
+  scene::SceneLineCounter = 1;
+  std::unique_ptr<driver::DemoContent> fresh = buildContent();
+  bool good = fresh && troubles.empty();
+  if (good) {
+    place = ReadingPlace{display::TextureListPath, false, 0};
+    good = display::reloadTextureList() && troubles.empty();
+    place = ReadingPlace{};
+  }
+  effects::resetRandom(random);
+  glFogf(GL_FOG_END, fogEnd);
+  if (!good) {
+    scene::SceneLineCounter = counter;
+    s.problem = troubles.empty() ? "the content could not be read" : joinedTroubles();
+    std::fprintf(stderr, "preview: reload failed, the last good content goes on: %s\n",
+                 s.problem.c_str());
+    updateTitle(s);
+    return false;
+  }
+  driver::swapDemoContent(std::move(fresh));
+  driver::replaceContent(s.player);
+  s.problem.clear();
+  ++s.reloads;
+  std::fprintf(stderr, "preview: reloaded the content\n");
+  // Back to the same moment, with the new content's state from the start.
+  if (s.pendingSeek < 0) s.pendingSeek = std::max<int64_t>(s.shown, 0);
+  return true;
+}
+
+bool reloadIfChanged(Session& s) { return contentChanged(s.watch) && reloadContent(s); }
+
+std::string titleOf(const Session& s) {
+  const int64_t frame = s.shown >= 0 ? s.shown : std::max<int64_t>(s.pendingSeek, 0);
+  std::string title = timeText(s, frame) + " s \u00b7 segment " + std::to_string(s.shownSegment);
+  if (s.measuredFps > 0) title += " \u00b7 " + std::to_string(s.measuredFps) + " fps";
+  if (s.atEnd) title += " \u00b7 end";
+  if (s.paused) title += " \u00b7 paused";
+  if (s.loop) title += " \u00b7 loop";
+  if (!s.problem.empty()) title += " \u00b7 " + s.problem;
+  return title;
+}
+
+void endSession(Session& s) {
+  if (display::framesHidden) display::hideFrames(false);
+  if (s.timer) {  // the show started: music, content and window to release
+    if (driver::musicStream != 0 || silent) driver::stopMusic();
+    driver::musicStream = 0;
+    display::closeDisplayWindow();
+  }
+  driver::releaseDemoContent();
+  driver::swapDemoContent(nullptr);
+  if (silent) {
+    setAudioBackend(previousAudio);
+    silent = false;
+  }
+  s.player = driver::ShowPlayer{};
+  s.timer.reset();
+  restoreHandlers();
+  std::error_code failure;
+  if (!s.previousDir.empty()) fs::current_path(s.previousDir, failure);
+}
+
+int runPreview(const Settings& settings) {
+  Session session;
+  std::string error;
+  if (startSession(session, settings, error) != 0) {
+    std::fprintf(stderr, "preview: %s\n", error.c_str());
+    return 1;
+  }
+  constexpr auto LookEvery = std::chrono::seconds(1);
+  auto lastLook = std::chrono::steady_clock::now();
+  while (stepSession(session)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook >= LookEvery) {
+      lastLook = now;
+      reloadIfChanged(session);
+    }
+  }
+  endSession(session);
+  return 0;
+}
+
+}  // namespace preview
