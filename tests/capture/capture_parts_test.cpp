@@ -238,16 +238,26 @@ TEST(CaptureSheet, PaletteKeepsFewColoursExactlyAndNearsMany) {
 TEST(CaptureBench, StatisticsAndReport) {
   struct Case {
     std::vector<double> times;
-    double median, p95;
+    double median, p95, p99, max;
+    int64_t over;  // frames over 16.7 ms
   };
-  std::vector<double> twenty;
+  std::vector<double> twenty, hundredOne;
   for (int i = 20; i >= 1; --i) twenty.push_back(i);
-  for (const Case& c : std::vector<Case>{{{}, 0, 0}, {{5}, 5, 5}, {{4, 1, 3, 2}, 2.5, 4},
-                                         {twenty, 10.5, 19}}) {
+  // 101 frames of 1 .. 101 ms: the 99th percentile is the 100th of them.
+  for (int i = 1; i <= 101; ++i) hundredOne.push_back(i);
+  for (const Case& c : std::vector<Case>{{{}, 0, 0, 0, 0, 0},
+                                         {{5}, 5, 5, 5, 5, 0},
+                                         {{4, 1, 3, 2}, 2.5, 4, 4, 4, 0},
+                                         {{16.6, 16.7, 16.66}, 16.66, 16.7, 16.7, 16.7, 1},
+                                         {twenty, 10.5, 19, 20, 20, 4},
+                                         {hundredOne, 51, 96, 100, 101, 85}}) {
     const FrameStats stats = statsOf(c.times);
     EXPECT_EQ(stats.frames, int64_t(c.times.size()));
     EXPECT_DOUBLE_EQ(stats.medianMs, c.median);
     EXPECT_DOUBLE_EQ(stats.p95Ms, c.p95);
+    EXPECT_DOUBLE_EQ(stats.p99Ms, c.p99);
+    EXPECT_DOUBLE_EQ(stats.maxMs, c.max);
+    EXPECT_EQ(stats.overBudget, c.over);
   }
   BenchReport report;
   report.floor = statsOf({2, 2, 2});
@@ -255,10 +265,12 @@ TEST(CaptureBench, StatisticsAndReport) {
   report.startUp = {120.0, 340.0};
   const std::string json = benchJson(report);
   EXPECT_NE(json.find("\"segment\": 8, \"frames\": 3, \"median_ms\": 6.000, \"p95_ms\": 8.000, "
+                      "\"p99_ms\": 8.000, \"max_ms\": 8.000, \"over_budget\": 0, "
                       "\"fps\": 166.7, \"median_to_floor\": 3.00}"),
             std::string::npos) << json;
   EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
-  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0"),
+  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
+                                    "    8.00          0"),
             std::string::npos) << benchTable(report);
 }
 

@@ -2,7 +2,7 @@
 //
 //   capture [--fps N] [--content DIR] (--shots T1,T2,... --png DIR
 //           | [--from T0] [--to T1] --png DIR | --video FILE.mp4 [--from T0] [--to T1]
-//           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1])
+//           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1] | --look)
 //
 // Times are seconds of demo time, kept to the millisecond. Parsing checks
 // every value and combination and says what is wrong; it touches no file.
@@ -19,7 +19,7 @@ constexpr int DefaultFps = 60;
 constexpr int MaxFps = 1000;           // one frame per millisecond of the timer at most
 constexpr int64_t MaxTimeMs = 230000;  // the timeline's last end mark (2300 tenths)
 
-enum class Mode { Help, Shots, Range, Video, Sheet, Bench };
+enum class Mode { Help, Shots, Range, Video, Sheet, Bench, Look };
 
 struct Options {
   Mode mode = Mode::Help;
