@@ -1,9 +1,11 @@
 // capture_parts_test.cpp - the capture tool's pieces called directly: the
 // command line, the frame step, the timeline forecast, the shaped music, the
-// silent audio backend under the demo clock, the sheet and the statistics.
+// silent audio backend under the demo clock, the sheet, the statistics and
+// the look figures.
 #include "bench.h"
 #include "capture_support.h"
 #include "driver/clock.h"
+#include "look.h"
 #include "music_track.h"
 #include "options.h"
 #include "palette.h"
@@ -18,6 +20,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -46,6 +50,8 @@ TEST(CaptureOptions, ModesAndValuesAreRead) {
   EXPECT_EQ(options.toMs, MaxTimeMs);
   ASSERT_TRUE(parseOptions({"--bench", "--json", "b.json"}, options, error));
   EXPECT_EQ(options.mode, Mode::Bench);
+  ASSERT_TRUE(parseOptions({"--look", "--fps", "30"}, options, error)) << error;
+  EXPECT_EQ(options.mode, Mode::Look);
   ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--help"}, options, error));
   EXPECT_EQ(options.mode, Mode::Help);
 }
@@ -272,6 +278,72 @@ TEST(CaptureBench, StatisticsAndReport) {
   EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
                                     "    8.00          0"),
             std::string::npos) << benchTable(report);
+}
+
+TEST(CaptureLook, FiguresOfKnownPictures) {
+  // Two halves of a 4 x 2 picture: left columns colour a, right columns b.
+  const auto halves = [](std::array<uint8_t, 3> a, std::array<uint8_t, 3> b) {
+    Picture p = blankPicture(4, 2, 0, 0, 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x)
+        for (int c = 0; c < 3; ++c) p.pixel(x, y)[c] = x < 2 ? a[size_t(c)] : b[size_t(c)];
+    return p;
+  };
+  struct Case {
+    const char* what;
+    Picture picture;
+    double luma, contrast, colourfulness;
+  };
+  const std::vector<Case> cases = {
+      {"grey", blankPicture(3, 3, 100, 100, 100), 100.0, 0.0, 0.0},
+      {"black and white", halves({0, 0, 0}, {255, 255, 255}), 127.5, 127.5, 0.0},
+      // Red: rg = 255, yb = 127.5 everywhere; no spread, only the mean term.
+      {"red", blankPicture(2, 2, 255, 0, 0), 0.299 * 255, 0.0,
+       0.3 * std::sqrt(255.0 * 255.0 + 127.5 * 127.5)},
+      // Red and green: rg swings by +-255 around 0, yb stays 127.5.
+      {"red and green", halves({255, 0, 0}, {0, 255, 0}), (0.299 + 0.587) * 255 / 2,
+       (0.587 - 0.299) * 255 / 2, 255.0 + 0.3 * 127.5},
+      {"empty", Picture{}, 0.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LookFigures f = measureLook(c.picture);
+    EXPECT_NEAR(f.luma, c.luma, 1e-9);
+    EXPECT_NEAR(meanLuma(c.picture), c.luma, 1e-9);
+    EXPECT_NEAR(f.contrast, c.contrast, 1e-6);
+    EXPECT_NEAR(f.colourfulness, c.colourfulness, 1e-6);
+  }
+  // A picture whose bytes do not match its size is not read past its end.
+  Picture broken = blankPicture(4, 4, 9, 9, 9);
+  broken.rgb.resize(10);
+  EXPECT_EQ(measureLook(broken).luma, 0.0);
+}
+
+TEST(CaptureLook, TimesAndTargets) {
+  const TimelinePlan plan = planTimeline(60);
+  const std::vector<int64_t> times = lookTimes(plan);
+  ASSERT_EQ(times.size(), size_t(driver::SegmentCount * LookFramesPerSegment));
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  // Segment 1 runs from 0 to its end mark at 26 s: a quarter, half, three quarters.
+  const int64_t end1 = plan.segmentStartMs[1];
+  EXPECT_EQ(times[0], end1 / 4);
+  EXPECT_EQ(times[1], end1 / 2);
+  EXPECT_EQ(times[2], end1 * 3 / 4);
+  EXPECT_LT(times.back(), plan.endMs);
+
+  LookReport report;
+  for (SegmentLook& s : report.segments) {
+    s.average = {TargetLuma, TargetContrast, TargetColourfulness};
+    s.darkestLuma = DarkFrameLuma;
+  }
+  EXPECT_TRUE(meetsTargets(report));
+  EXPECT_NE(lookTable(report).find("all targets met"), std::string::npos);
+  report.segments[6].average.colourfulness = TargetColourfulness - 0.5;
+  report.segments[2].darkestLuma = DarkFrameLuma - 1.0;
+  EXPECT_FALSE(meetsTargets(report));
+  const std::string table = lookTable(report);
+  EXPECT_NE(table.find("segment 7 colourfulness"), std::string::npos) << table;
+  EXPECT_NE(table.find("segment 3 dark frame"), std::string::npos) << table;
 }
 
 TEST(CaptureProgress, LineShowsFramesRateAndTimeLeft) {
