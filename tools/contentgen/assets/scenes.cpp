@@ -53,25 +53,13 @@ SceneContent sceneWell() {
   f.four("CAMERAPOSITION", 0, 10, 9, 0);
   f.four("CAMERATARGET", 0, 0, 0, 0);
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexWellFloor);
-  f.onOff("CULLFACE", true);
-  f.onOff("CULLBACK", true);
-  f.filename("well_floor.3ds");
-  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0),
-                          {220, 215, 205}));
-
-  // The well's wall of ice blocks, seen from inside; its top stays 7 below
-  // and 7.5 beside the camera's circle.
-  f.integer("TEXTUREID", TexIceWall);
-  f.filename("well_wall.3ds");
-  Shape wall = cylinderShape("well_wall", 16.5, -11.0, 3.0, 48, 4, 12.0, 3.0);
-  inside(wall);
-  s.meshes.push_back(mesh("well_wall.3ds", wall, {120, 170, 255}));
-
-  // Three rings round the column, written at half size and scaled back.
+  // Opaque meshes go nearest first, so the software rasteriser's early
+  // depth test skips what they hide. Three rings round the column, written
+  // at half size and scaled back.
   f.shading("ENVMAPPING");
   f.integer("TEXTUREID", TexGold);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
   f.number("SCALEVALUE", 2.0);
   f.filename("well_rings.3ds");
   Shape rings;
@@ -84,6 +72,20 @@ SceneContent sceneWell() {
   }
   s.meshes.push_back(mesh("well_rings.3ds", rings, {230, 180, 90}));
   f.number("SCALEVALUE", 1.0);
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexWellFloor);
+  f.filename("well_floor.3ds");
+  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0),
+                          {220, 215, 205}));
+
+  // The well's wall of ice blocks, seen from inside; its top stays 7 below
+  // and 7.5 beside the camera's circle.
+  f.integer("TEXTUREID", TexIceWall);
+  f.filename("well_wall.3ds");
+  Shape wall = cylinderShape("well_wall", 16.5, -11.0, 3.0, 48, 4, 12.0, 3.0);
+  inside(wall);
+  s.meshes.push_back(mesh("well_wall.3ds", wall, {120, 170, 255}));
 
   // The glass tube the particles fall through: blended, and only its far
   // wall drawn (front faces culled) so it does not veil the column.
@@ -175,10 +177,25 @@ SceneContent sceneValley() {
   f.four("CAMERAPOSITION", -13.24, 12, -17.97, 0);
   f.four("CAMERATARGET", 3.99, 0, 2.81, 0);
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexSnow);
+  // Opaque meshes nearest first (the knot, the lake, the land), so the
+  // software rasteriser's early depth test skips what they hide.
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexIceMap);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
+  f.filename("valley_knot.3ds");
+  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.8, 1.1, 0.65, 120, 10, 6.0, 1.0);
+  translateShape(knot, 0.0, 2.8, 0.0);
+  s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
+
+  // The frozen lake round the knot: a mirror of the night sky, so its
+  // sparkle moves as the camera does.
+  f.filename("valley_lake.3ds");
+  s.meshes.push_back(mesh("valley_lake.3ds", discShape("valley_lake", 0.0, 9.5, -1.7, 32, 3, 4.0, 1.0),
+                          {150, 200, 255}));
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexSnow);
   f.filename("valley.3ds");
   // A bowl of snow: flat round the frozen lake, rising to the rim in drifts.
   const auto height = [](double x, double z) {
@@ -187,19 +204,6 @@ SceneContent sceneValley() {
     return -2.5 + 5.5 * smoothstep(10.0, 30.0, r) + 1.2 * bumps * smoothstep(7.0, 12.0, r);
   };
   s.meshes.push_back(mesh("valley.3ds", terrainShape("valley", 30.0, 32, height, 6.0), {180, 185, 200}));
-
-  // The frozen lake round the knot: a mirror of the night sky, so its
-  // sparkle moves as the camera does.
-  f.shading("ENVMAPPING");
-  f.integer("TEXTUREID", TexIceMap);
-  f.filename("valley_lake.3ds");
-  s.meshes.push_back(mesh("valley_lake.3ds", discShape("valley_lake", 0.0, 9.5, -1.7, 32, 3, 4.0, 1.0),
-                          {150, 200, 255}));
-
-  f.filename("valley_knot.3ds");
-  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.8, 1.1, 0.65, 120, 10, 6.0, 1.0);
-  translateShape(knot, 0.0, 2.8, 0.0);
-  s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
 
   // A ring of lanterns round the knot.
   f.shading("FLARE");
@@ -264,7 +268,7 @@ SceneContent sceneTitle() {
   f.integer("TEXTUREID", TexDot);
   f.onOff("BLEND", true);
   f.filename("title_spiral.3ds");
-  Shape spiral = spiralCloud("title_spiral", 240, 3, 7.0, 12.5, 1.5, 1234u);
+  Shape spiral = spiralCloud("title_spiral", 150, 3, 7.0, 12.5, 1.5, 1234u);
   translateShape(spiral, 0.0, 0.0, -2.0);
   s.meshes.push_back(mesh("title_spiral.3ds", spiral, {255, 240, 220}));
 
@@ -320,9 +324,10 @@ SceneContent sceneVortex() {
 // Camera within x +-10, y +-2, z +-8 of the origin, looking anywhere within
 // 12 x 8 x 14; green particles fill +-40 x +-10 x +-40. The cavern has no
 // fog: black fog from -10 to 35 left it near black, and the grid's lines
-// running to the wall give it its depth. It is close round the camera's box: a knot loops round it at 14.3 to 18.7 from the y axis (the
-// camera, at most 12.8 from it, keeps 1.5 clear), a glowing grid floor and
-// ceiling 4.5 below and above, and a wall of ice at 19.5.
+// running to the wall give it its depth. It is close round the camera's
+// box: a knot loops round it at 14.3 to 18.7 from the y axis (the camera,
+// at most 12.8 from it, keeps 1.5 clear), a glowing grid floor and ceiling
+// 4.5 below and above, and a wall of ice at 19.5.
 SceneContent sceneCavern() {
   SceneContent s{"scene7.dat", {}, {}};
   SceneFile& f = s.text;
@@ -374,12 +379,13 @@ SceneContent sceneCavern() {
   return s;
 }
 
-// ---- scene8.dat: the rising gyroscope (segment 7) -------------------------
+// ---- scene8.dat: the rising armillary (segment 7) ------------------------
 // Camera at y = 2 within 10 x 8 of the y axis, looking up at mesh 1, which
 // rises and sinks on the y axis between 20 and 40 and turns about it. Its
-// hoops sit each in one vortex ring (radius n / 2 + 0.25, tube 0.23), so
-// the vortex tilts each hoop whole, the outer ones later. Pillars stand 24
-// from the axis and stars arch above; the fog reaches 75 here.
+// belts are bands of spheres of radius n / 2 + 0.25, so each lies in one
+// vortex ring and the vortex tilts each belt whole, the outer ones later.
+// Ice columns stand 22 from the axis and stars arch above; the fog reaches
+// 75 here, and the frame card adds the aurora over the top of the view.
 SceneContent sceneSpire() {
   SceneContent s{"scene8.dat", {}, {}};
   SceneFile& f = s.text;
