@@ -43,16 +43,37 @@ double sparkle(double u, double v, int cells, double share, uint32_t seed) {
   return std::exp(-d2 * cells * cells / 6.0);
 }
 
-// An aurora curtain: bright along a wavering line at `height` (0 bottom, 1
-// top of the picture), fading upward in rays and sharply downward; green
-// low, violet at its top.
-Colour aurora(double u, double height, double level, double strength, uint32_t seed) {
-  const double wave = 0.06 * std::sin(u * 2.0 * Pi * 2.0 + 1.3) +
-                      0.04 * tiledFractal(u * 4.0, 0.5, 4, 3, seed);
-  const double above = height - (level + wave);
-  const double rays = 0.55 + 0.45 * tiledFractal(u * 24.0, 0.5, 24, 2, seed + 7u);
-  double k = above >= 0.0 ? std::exp(-above * 4.0) * rays : std::exp(-above * above * 120.0);
-  k *= strength * (0.45 + 0.55 * (0.5 + 0.5 * tiledFractal(u * 3.0, 1.5, 3, 3, seed + 3u)));
+// An aurora curtain: bright along a wavering line at `level` (0 bottom, 1
+// top of the picture), fading upward in rays and more sharply downward;
+// green low, violet at its top. What depends only on the column (the line's
+// wave, the rays, the strength) is worked out once per column of a picture.
+struct AuroraColumn {
+  double wave = 0.0;      // picture heights the line moves up or down here
+  double rays = 0.0;      // 0.1 .. 1: brightness of the ray in this column
+  double strength = 0.0;  // 0 .. 1: the curtain's brightness along its length
+};
+
+std::vector<AuroraColumn> auroraColumns(int width, uint32_t seed) {
+  std::vector<AuroraColumn> columns(size_t(std::max(width, 1)));
+  for (int x = 0; x < width; ++x) {
+    const double u = (x + 0.5) / width;
+    columns[size_t(x)] = {
+        0.06 * std::sin(u * 2.0 * Pi * 2.0 + 1.3) + 0.04 * tiledFractal(u * 4.0, 0.5, 4, 3, seed),
+        0.55 + 0.45 * tiledFractal(u * 24.0, 0.5, 24, 2, seed + 7u),
+        0.45 + 0.55 * (0.5 + 0.5 * tiledFractal(u * 3.0, 1.5, 3, 3, seed + 3u))};
+  }
+  return columns;
+}
+
+// The column of a picture `width` wide that the fill's u falls in.
+size_t columnOf(double u, int width) {
+  return size_t(std::clamp(int(u * width), 0, std::max(width - 1, 0)));
+}
+
+Colour aurora(const AuroraColumn& column, double height, double level, double strength) {
+  const double above = height - (level + column.wave);
+  double k = above >= 0.0 ? std::exp(-above * 4.0) * column.rays : std::exp(-above * above * 120.0);
+  k *= strength * column.strength;
   const Colour tint = mix(AuroraGreen, AuroraViolet, smoothstep(0.0, 0.3, above));
   return scaleColour(tint, k);
 }
@@ -248,12 +269,12 @@ Colour fadePixel(double u, double v) {
 
 // The night sky over the whole card: deep blue, brighter low down, clouds
 // of violet, an aurora across the middle and stars.
-Colour backgroundPixel(double u, double v) {
+Colour backgroundPixel(double u, double v, const std::vector<AuroraColumn>& columns) {
   const double height = 1.0 - v;  // 0 at the bottom
   Colour c = mix(NightBlue, NightDeep, smoothstep(0.0, 0.9, height));
   const double cloud = tiledFractal(u * 4.0, v * 4.0, 4, 6, 41u);
   c = addColour(c, scaleColour(AuroraViolet, smoothstep(0.0, 0.6, cloud) * 0.45));
-  c = addColour(c, aurora(u, height, 0.3, 0.8, 42u));
+  c = addColour(c, aurora(columns[columnOf(u, int(columns.size()))], height, 0.3, 0.8));
   const double star = tiledNoise(u * 180.0, v * 180.0, 180, 43u);
   return addColour(c, scaleColour(Frost, smoothstep(0.82, 0.98, star)));
 }
@@ -355,9 +376,15 @@ bool paintTitle(Image& image, std::string& error) {
 // skyline (mountains and towers, dark, with lit windows) along its foot at
 // v = horizon. Below the skyline the card adds only a fading haze.
 void paintSkyBand(Image& image, double horizon) {
-  image.fill([horizon](double u, double v) {
+  const std::vector<AuroraColumn> columns = auroraColumns(image.width, 93u);
+  std::vector<double> mountainsAt(columns.size());
+  for (int x = 0; x < image.width; ++x)
+    mountainsAt[size_t(x)] =
+        0.06 * (0.5 + 0.5 * tiledFractal((x + 0.5) / image.width * 6.0, 0.5, 6, 4, 91u));
+  const int width = image.width;
+  image.fill([&, horizon, width](double u, double v) {
     const double height = (horizon - v) / horizon;  // 0 at the skyline, 1 at the top
-    const double mountains = 0.06 * (0.5 + 0.5 * tiledFractal(u * 6.0, 0.5, 6, 4, 91u));
+    const double mountains = mountainsAt[columnOf(u, width)];
     // Towers: narrow blocks of a few widths, on the ridge.
     const double tx = u * 7.0, cell = std::floor(tx), f = tx - cell;
     const double pick = 0.5 + 0.5 * tiledNoise(cell + 0.5, 0.5, 7, 92u);
@@ -378,7 +405,7 @@ void paintSkyBand(Image& image, double horizon) {
       return addColour(c, scaleColour(NightBlue, 0.45 * haze * smoothstep(-0.02, 0.0, -above)));
     }
     Colour c = mix(scaleColour(NightBlue, 1.4), NightDeep, smoothstep(0.0, 0.8, height));
-    c = addColour(c, aurora(u, height, 0.25, 0.9, 93u));
+    c = addColour(c, aurora(columns[columnOf(u, width)], height, 0.25, 0.9));
     const double star = tiledNoise(u * 200.0, v * 200.0, 200, 94u);
     return addColour(c, scaleColour(Frost, smoothstep(0.84, 0.98, star) * smoothstep(0.0, 0.2, height)));
   });
@@ -406,12 +433,16 @@ bool paintFrameCard(Image& image, std::string& error) {
   // Only the middle CardVisibleAt20 of the card shows: an aurora across the
   // top of that, stars all over it.
   const double lo = 0.5 - CardVisibleAt20 / 2, hi = 0.5 + CardVisibleAt20 / 2;
-  image.fill([lo, hi](double u, double v) {
+  const std::vector<AuroraColumn> columns = auroraColumns(image.width, 95u);
+  const int width = image.width;
+  image.fill([&, lo, hi, width](double u, double v) {
     const double height = (hi - v) / (hi - lo);  // 0 .. 1 over the part shown
     Colour c = scaleColour(NightBlue, 0.5 * smoothstep(0.2, 1.0, height));
-    c = addColour(c, aurora(u, height, 0.86, 0.5, 95u));
-    c = addColour(c, scaleColour(AuroraViolet, 0.25 * std::exp(-std::pow((height - 0.3) * 3.0, 2.0)) *
-                                                  (0.5 + 0.5 * tiledFractal(u * 3.0, v * 3.0, 3, 4, 97u))));
+    c = addColour(c, aurora(columns[columnOf(u, width)], height, 0.86, 0.5));
+    const double glow = 0.25 * std::exp(-std::pow((height - 0.3) * 3.0, 2.0));
+    if (glow > 0.002)  // the cloud's noise only where it shows
+      c = addColour(c, scaleColour(AuroraViolet,
+                                   glow * (0.5 + 0.5 * tiledFractal(u * 3.0, v * 3.0, 3, 4, 97u))));
     const double star = tiledNoise(u * 220.0, v * 220.0, 220, 96u);
     return addColour(c, scaleColour(Frost, smoothstep(0.86, 0.98, star)));
   });
@@ -479,7 +510,11 @@ bool paintTexture(int id, Image& image, std::string& error) {
     case TexPanels: image.fill(panelPixel); return true;
     case TexLandscapeCard: return paintLandscapeCard(image, error);
     case TexGold: image.fill(sky(GoldSky)); return true;
-    case TexBackground: image.fill(backgroundPixel); return true;
+    case TexBackground: {
+      const std::vector<AuroraColumn> columns = auroraColumns(image.width, 42u);
+      image.fill([&columns](double u, double v) { return backgroundPixel(u, v, columns); });
+      return true;
+    }
     case TexFrontCard: return paintFrontCard(image, error);
     case TexIce: image.fill(icePixel); return true;
     case TexGlowGrid: image.fill(glowGridPixel); return true;
