@@ -1,11 +1,13 @@
 // capture_parts_test.cpp - the capture tool's pieces called directly: the
 // command line, the frame step, the timeline forecast, the shaped music, the
-// silent audio backend under the demo clock, the sheet and the statistics.
+// silent audio backend under the demo clock, the sheet, the statistics and
+// the look figures.
 #include "bench.h"
 #include "capture_support.h"
 #include "frame_run.h"
 #include "picture.h"
 #include "driver/clock.h"
+#include "look.h"
 #include "music_track.h"
 #include "options.h"
 #include "palette.h"
@@ -21,6 +23,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,6 +58,8 @@ TEST(CaptureOptions, ModesAndValuesAreRead) {
   ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--size", "1920x1080"}, options, error)) << error;
   EXPECT_EQ(options.width, 1920);
   EXPECT_EQ(options.height, 1080);
+  ASSERT_TRUE(parseOptions({"--look", "--fps", "30"}, options, error)) << error;
+  EXPECT_EQ(options.mode, Mode::Look);
   ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--help"}, options, error));
   EXPECT_EQ(options.mode, Mode::Help);
 }
@@ -289,16 +295,26 @@ TEST(CaptureSheet, PaletteKeepsFewColoursExactlyAndNearsMany) {
 TEST(CaptureBench, StatisticsAndReport) {
   struct Case {
     std::vector<double> times;
-    double median, p95;
+    double median, p95, p99, max;
+    int64_t over;  // frames over 16.7 ms
   };
-  std::vector<double> twenty;
+  std::vector<double> twenty, hundredOne;
   for (int i = 20; i >= 1; --i) twenty.push_back(i);
-  for (const Case& c : std::vector<Case>{{{}, 0, 0}, {{5}, 5, 5}, {{4, 1, 3, 2}, 2.5, 4},
-                                         {twenty, 10.5, 19}}) {
+  // 101 frames of 1 .. 101 ms: the 99th percentile is the 100th of them.
+  for (int i = 1; i <= 101; ++i) hundredOne.push_back(i);
+  for (const Case& c : std::vector<Case>{{{}, 0, 0, 0, 0, 0},
+                                         {{5}, 5, 5, 5, 5, 0},
+                                         {{4, 1, 3, 2}, 2.5, 4, 4, 4, 0},
+                                         {{16.6, 16.7, 16.66}, 16.66, 16.7, 16.7, 16.7, 1},
+                                         {twenty, 10.5, 19, 20, 20, 4},
+                                         {hundredOne, 51, 96, 100, 101, 85}}) {
     const FrameStats stats = statsOf(c.times);
     EXPECT_EQ(stats.frames, int64_t(c.times.size()));
     EXPECT_DOUBLE_EQ(stats.medianMs, c.median);
     EXPECT_DOUBLE_EQ(stats.p95Ms, c.p95);
+    EXPECT_DOUBLE_EQ(stats.p99Ms, c.p99);
+    EXPECT_DOUBLE_EQ(stats.maxMs, c.max);
+    EXPECT_EQ(stats.overBudget, c.over);
   }
   BenchReport report;
   report.floor = statsOf({2, 2, 2});
@@ -306,11 +322,79 @@ TEST(CaptureBench, StatisticsAndReport) {
   report.startUp = {120.0, 340.0};
   const std::string json = benchJson(report);
   EXPECT_NE(json.find("\"segment\": 8, \"frames\": 3, \"median_ms\": 6.000, \"p95_ms\": 8.000, "
+                      "\"p99_ms\": 8.000, \"max_ms\": 8.000, \"over_budget\": 0, "
                       "\"fps\": 166.7, \"median_to_floor\": 3.00}"),
             std::string::npos) << json;
   EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
-  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0"),
+  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
+                                    "    8.00          0"),
             std::string::npos) << benchTable(report);
+}
+
+TEST(CaptureLook, FiguresOfKnownPictures) {
+  // Two halves of a 4 x 2 picture: left columns colour a, right columns b.
+  const auto halves = [](std::array<uint8_t, 3> a, std::array<uint8_t, 3> b) {
+    Picture p = blankPicture(4, 2, 0, 0, 0);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x)
+        for (int c = 0; c < 3; ++c) p.pixel(x, y)[c] = x < 2 ? a[size_t(c)] : b[size_t(c)];
+    return p;
+  };
+  struct Case {
+    const char* what;
+    Picture picture;
+    double luma, contrast, colourfulness;
+  };
+  const std::vector<Case> cases = {
+      {"grey", blankPicture(3, 3, 100, 100, 100), 100.0, 0.0, 0.0},
+      {"black and white", halves({0, 0, 0}, {255, 255, 255}), 127.5, 127.5, 0.0},
+      // Red: rg = 255, yb = 127.5 everywhere; no spread, only the mean term.
+      {"red", blankPicture(2, 2, 255, 0, 0), 0.299 * 255, 0.0,
+       0.3 * std::sqrt(255.0 * 255.0 + 127.5 * 127.5)},
+      // Red and green: rg swings by +-255 around 0, yb stays 127.5.
+      {"red and green", halves({255, 0, 0}, {0, 255, 0}), (0.299 + 0.587) * 255 / 2,
+       (0.587 - 0.299) * 255 / 2, 255.0 + 0.3 * 127.5},
+      {"empty", Picture{}, 0.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LookFigures f = measureLook(c.picture);
+    EXPECT_NEAR(f.luma, c.luma, 1e-9);
+    EXPECT_NEAR(meanLuma(c.picture), c.luma, 1e-9);
+    EXPECT_NEAR(f.contrast, c.contrast, 1e-6);
+    EXPECT_NEAR(f.colourfulness, c.colourfulness, 1e-6);
+  }
+  // A picture whose bytes do not match its size is not read past its end.
+  Picture broken = blankPicture(4, 4, 9, 9, 9);
+  broken.rgb.resize(10);
+  EXPECT_EQ(measureLook(broken).luma, 0.0);
+}
+
+TEST(CaptureLook, TimesAndTargets) {
+  const TimelinePlan plan = planTimeline(60);
+  const std::vector<int64_t> times = lookTimes(plan);
+  ASSERT_EQ(times.size(), size_t(driver::SegmentCount * LookFramesPerSegment));
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  // Segment 1 runs from 0 to its end mark at 26 s: a quarter, half, three quarters.
+  const int64_t end1 = plan.segmentStartMs[1];
+  EXPECT_EQ(times[0], end1 / 4);
+  EXPECT_EQ(times[1], end1 / 2);
+  EXPECT_EQ(times[2], end1 * 3 / 4);
+  EXPECT_LT(times.back(), plan.endMs);
+
+  LookReport report;
+  for (SegmentLook& s : report.segments) {
+    s.average = {TargetLuma, TargetContrast, TargetColourfulness};
+    s.darkestLuma = DarkFrameLuma;
+  }
+  EXPECT_TRUE(meetsTargets(report));
+  EXPECT_NE(lookTable(report).find("all targets met"), std::string::npos);
+  report.segments[6].average.colourfulness = TargetColourfulness - 0.5;
+  report.segments[2].darkestLuma = DarkFrameLuma - 1.0;
+  EXPECT_FALSE(meetsTargets(report));
+  const std::string table = lookTable(report);
+  EXPECT_NE(table.find("segment 7 colourfulness"), std::string::npos) << table;
+  EXPECT_NE(table.find("segment 3 dark frame"), std::string::npos) << table;
 }
 
 TEST(CaptureProgress, LineShowsFramesRateAndTimeLeft) {

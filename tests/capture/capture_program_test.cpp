@@ -90,6 +90,8 @@ TEST(CaptureProgram, BadArgumentsAreRefusedWithTheReason) {
       {{"--from", "3", "--to", "2", "--png", "d"}, "--to comes before --from"},
       {{"--shots", "1", "--png", "d", "--video", "a.mp4"}, "choose one of"},
       {{"--sheet", "a.png", "--from", "2"}, "--from and --to do not go with"},
+      {{"--look", "--to", "20"}, "--from and --to do not go with"},
+      {{"--look", "--bench"}, "choose one of"},
       {{"--video", "a.mp4", "--png", "d"}, "--png goes with"},
       {{"--sheet", "a.png", "--json", "b.json"}, "--json goes with --bench only"},
       {{"--sheet", "a.png", "--size", "800"}, "--size: \"800\""},

@@ -107,12 +107,19 @@ struct Picture {
     for (uint8_t b : image.bytes) sum += b;
     return sum / double(image.bytes.size());
   }
-  double litShare() const {
-    size_t lit = 0;
-    for (size_t i = 0; i + 2 < image.bytes.size(); i += 3) {
-      if (std::max({image.bytes[i], image.bytes[i + 1], image.bytes[i + 2]}) > 40) ++lit;
+  double litShare() const { return litShareOfRows(0.0, 1.0); }
+  // The same over a band of rows, given as fractions of the height from the
+  // picture's top (the reader's rows run from the bottom).
+  double litShareOfRows(double top, double bottom) const {
+    const int h = image.height, w = image.width;
+    size_t lit = 0, all = 0;
+    for (int row = int(top * h); row < int(bottom * h); ++row) {
+      const size_t at = size_t(h - 1 - row) * size_t(w) * 3;
+      for (size_t i = at; i < at + size_t(w) * 3; i += 3, ++all) {
+        if (std::max({image.bytes[i], image.bytes[i + 1], image.bytes[i + 2]}) > 40) ++lit;
+      }
     }
-    return double(lit) / double(image.bytes.size() / 3);
+    return all ? double(lit) / double(all) : 0.0;
   }
 };
 
@@ -153,13 +160,33 @@ TEST(ContentTextures, TheListNamesEveryIdAndEveryBitmapLoads) {
 TEST(ContentTextures, CardsAddLightOnlyWhereTheyShowSomething) {
   const auto pictures = loadTextures(contentOrFail());
   ASSERT_EQ(int(pictures.size()), assets::TextureCount);
-  // Overlays and text cards: mostly black, but not empty.
-  for (int id : {assets::TexTitle, assets::TexLandscapeCard, assets::TexFrontCard,
-                 assets::TexFrameCard, assets::TexClosing}) {
+  // Text cards: mostly black, but not empty.
+  for (int id : {assets::TexTitle, assets::TexFrontCard}) {
     SCOPED_TRACE(id);
     EXPECT_LT(pictures[id].litShare(), 0.05);
     EXPECT_GT(pictures[id].litShare(), 0.0005);
   }
+  // The landscape's cards paint the sky over the upper part of the view,
+  // where the fogged land runs out, with a haze below the skyline that fades
+  // out, and leave the near ground to the scene: lit above, black at the
+  // foot (the closing card's text sits just above its foot).
+  const struct {
+    int id;
+    double foot;  // from here down the card adds (nearly) nothing
+  } skyCards[] = {{assets::TexLandscapeCard, 0.8}, {assets::TexClosing, 0.9}};
+  for (const auto& card : skyCards) {
+    SCOPED_TRACE(card.id);
+    EXPECT_GT(pictures[card.id].litShareOfRows(0.0, 0.3), 0.5);
+    EXPECT_LT(pictures[card.id].litShareOfRows(card.foot, 1.0), 0.05);
+    EXPECT_LT(pictures[card.id].mean(), 60.0);
+  }
+  // The frame card (seen through its middle 63 % at depth -20) adds an
+  // aurora across the top of that and stars: lit mostly at the top, and no
+  // glare over the scene.
+  const Picture& frame = pictures[assets::TexFrameCard];
+  EXPECT_GT(frame.litShareOfRows(0.2, 0.4), 0.2);
+  EXPECT_GT(frame.litShareOfRows(0.2, 0.4), 2.0 * frame.litShareOfRows(0.6, 0.8));
+  EXPECT_LT(frame.mean(), 60.0);
   // The fade card flashes the whole view without turning it white.
   EXPECT_GT(pictures[assets::TexFade].litShare(), 0.99);
   EXPECT_GT(pictures[assets::TexFade].mean(), 90.0);
@@ -298,6 +325,7 @@ TEST(ContentScenes, EverySceneLoadsWithoutAWarningAndHoldsWhatTheSegmentsMove) {
 
   for (const scene::Scene* s : {&scene1, &scene2, &scene3, &scene4, &scene5, &scene7, &scene8}) {
     EXPECT_GT(s->spotLightCount + s->omniLightCount, 0);
+    EXPECT_LE(s->spotLightCount + s->omniLightCount, 8) << "GL has eight lights (GL_LIGHT0 + 7)";
     EXPECT_TRUE(s->lightingEnabled);
     // Triangles drawn a frame: faces, and two per flare point.
     int triangles = 0;
@@ -338,13 +366,14 @@ TEST(ContentScenes, CamerasKeepClearOfTheGeometry) {
   using std::sin;
   using std::cos;
   const std::vector<CameraPath> paths = {
-      {3, 0, 260, [&](double) { return v(0, 0, 18); }, {0}, 6.0},
-      {2, 260, 543, [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); }, {0, 1, 2}, 4.0},
-      {0, 543, 817, [&](double t) { return v(8 * sin(0.09 * t), 10, 9 * cos(0.075 * t)); }, {0, 1, 2}, 4.0},
-      {5, 955, 1090, [&](double t) { return v(10 * sin(0.09 * t + 600), 2 * sin(0.018 * t), 8 * cos(333 - 0.02 * t)); }, {0, 1}, 1.5},
+      // Mesh 1 of the title turns about the z axis the camera sits on.
+      {3, 0, 260, [&](double) { return v(0, 0, 18); }, {0, 1}, 6.0},
+      {2, 260, 543, [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); }, {0, 1, 2, 3}, 4.0},
+      {0, 543, 817, [&](double t) { return v(8 * sin(0.09 * t), 10, 9 * cos(0.075 * t)); }, {0, 1, 2, 3}, 4.0},
+      {5, 955, 1090, [&](double t) { return v(10 * sin(0.09 * t + 600), 2 * sin(0.018 * t), 8 * cos(333 - 0.02 * t)); }, {0, 1, 2}, 1.5},
       {1, 1090, 1363, [&](double t) { return v(10 * sin(0.08 * t + 30), -10, 10 * cos(0.045 * t)); }, {0, 1, 2}, 1.0},
       {6, 1363, 1778, [&](double t) { return v(10 * sin(0.07 * t), 2, 8 * cos(-0.04 * t)); }, {0, 2}, 5.0},
-      {2, 1778, 2300, [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); }, {0, 1, 2}, 4.0},
+      {2, 1778, 2300, [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); }, {0, 1, 2, 3}, 4.0},
   };
   for (const CameraPath& path : paths) {
     SCOPED_TRACE(SceneFiles[path.scene]);

@@ -25,6 +25,7 @@ struct BenchJob {
   const Options* options = nullptr;
   std::vector<double> floorMs;
   std::vector<double> segmentMs[driver::SegmentCount];
+  SegmentProfile draws[driver::SegmentCount];
   Clock::time_point lastEnd;
   ProgressBar* progress = nullptr;
 };
@@ -53,8 +54,13 @@ bool onBenchFrame(const FrameInfo& frame, void* context) {
   const Clock::time_point now = Clock::now();
   const Options& options = *job.options;
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs) &&
-      frame.segment >= 1 && frame.segment <= driver::SegmentCount)
-    job.segmentMs[frame.segment - 1].push_back(msBetween(job.lastEnd, now));
+      frame.segment >= 1 && frame.segment <= driver::SegmentCount) {
+    std::vector<double>& times = job.segmentMs[frame.segment - 1];
+    times.push_back(msBetween(job.lastEnd, now));
+    // Mid-stride, so a segment's first frames (its fade card) are not sampled.
+    if (times.size() % ProfileStride == ProfileStride / 2)
+      profileFrame(frame.segment, job.draws[frame.segment - 1]);
+  }
   job.progress->update(frame.index + 1);
   job.lastEnd = Clock::now();  // the bookkeeping above is no frame's time
   return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
@@ -66,8 +72,10 @@ std::string statsJson(const FrameStats& stats, double floorMedian) {
   char text[256];
   std::snprintf(text, sizeof text,
                 "{\"frames\": %" PRId64 ", \"median_ms\": %.3f, \"p95_ms\": %.3f, "
+                "\"p99_ms\": %.3f, \"max_ms\": %.3f, \"over_budget\": %" PRId64 ", "
                 "\"fps\": %.1f, \"median_to_floor\": %.2f}",
-                stats.frames, stats.medianMs, stats.p95Ms, stats.fps,
+                stats.frames, stats.medianMs, stats.p95Ms, stats.p99Ms, stats.maxMs,
+                stats.overBudget, stats.fps,
                 ratio(stats.medianMs, floorMedian));
   return text;
 }
@@ -81,8 +89,15 @@ FrameStats statsOf(std::vector<double> timesMs) {
   const size_t n = timesMs.size();
   stats.frames = int64_t(n);
   stats.medianMs = n % 2 ? timesMs[n / 2] : (timesMs[n / 2 - 1] + timesMs[n / 2]) / 2.0;
-  const size_t rank = (95 * n + 99) / 100;  // ceil(0.95 n), at least 1
-  stats.p95Ms = timesMs[std::max<size_t>(rank, 1) - 1];
+  const auto percentile = [&](size_t p) {
+    const size_t rank = (p * n + 99) / 100;  // ceil(p n / 100), at least 1
+    return timesMs[std::max<size_t>(rank, 1) - 1];
+  };
+  stats.p95Ms = percentile(95);
+  stats.p99Ms = percentile(99);
+  stats.maxMs = timesMs.back();
+  stats.overBudget = int64_t(timesMs.end() - std::upper_bound(timesMs.begin(), timesMs.end(),
+                                                              FrameBudgetMs));
   stats.fps = stats.medianMs > 0.0 ? 1000.0 / stats.medianMs : 0.0;
   return stats;
 }
@@ -93,10 +108,12 @@ std::string benchTable(const BenchReport& report) {
   std::snprintf(line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish\n",
                 report.fps);
   table += line;
-  table += "            frames  median ms  p95 ms     fps  x floor\n";
+  table += "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7\n";
   auto row = [&](const char* name, const FrameStats& s) {
-    std::snprintf(line, sizeof line, "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f\n", name,
-                  s.frames, s.medianMs, s.p95Ms, s.fps, ratio(s.medianMs, report.floor.medianMs));
+    std::snprintf(line, sizeof line,
+                  "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f %7.2f %7.2f %10" PRId64 "\n", name,
+                  s.frames, s.medianMs, s.p95Ms, s.fps, ratio(s.medianMs, report.floor.medianMs),
+                  s.p99Ms, s.maxMs, s.overBudget);
     table += line;
   };
   row("floor", report.floor);
@@ -109,6 +126,7 @@ std::string benchTable(const BenchReport& report) {
                 "start-up: content loading %.0f ms, texture building %.0f ms\npeak memory: %.1f MiB\n",
                 report.startUp.contentMs, report.startUp.texturesMs, report.peakMemoryMiB);
   table += line;
+  table += profileTable(report.draws);
   return table;
 }
 
@@ -132,7 +150,7 @@ std::string benchJson(const BenchReport& report) {
     json += entry.substr(1);  // the segment number leads the entry's fields
     json += k + 1 < driver::SegmentCount ? ",\n" : "\n";
   }
-  json += "  ]\n}\n";
+  json += "  ],\n  \"draws\": " + profileJson(report.draws) + "\n}\n";
   return json;
 }
 
@@ -145,6 +163,8 @@ int runBench(const Options& options) {
   job.progress = &progress;
   FrameRun run;
   run.fps = options.fps;
+  run.width = options.width;
+  run.height = options.height;
   run.contentDir = options.contentDir;
   run.timedStartUp = true;
   run.context = &job;
@@ -158,7 +178,10 @@ int runBench(const Options& options) {
   report.fps = options.fps;
   report.startUp = record.startUp;
   report.floor = statsOf(job.floorMs);
-  for (int k = 0; k < driver::SegmentCount; ++k) report.segments[k] = statsOf(job.segmentMs[k]);
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    report.segments[k] = statsOf(job.segmentMs[k]);
+    report.draws[k] = job.draws[k];
+  }
   struct rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   report.peakMemoryMiB = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB

@@ -3,7 +3,8 @@
 // the previous one (CPU and GPU work, wall time), summed up per segment
 // against a floor frame (colour clear and swap only) measured in the same
 // run, with the start-up split into content loading and texture building,
-// and the peak memory.
+// the peak memory, and a breakdown of each segment's frame by the pieces it
+// draws (draw_profile.h).
 //
 // The table goes to standard output, the same figures as JSON to a file.
 // Timings are what this machine gives: nothing here judges them.
@@ -11,6 +12,7 @@
 // Depends on frame_run.h and GL.
 #pragma once
 
+#include "draw_profile.h"
 #include "driver/runner.h"
 #include "frame_run.h"
 #include "options.h"
@@ -23,15 +25,23 @@ namespace capture {
 
 constexpr int FloorFrames = 300;  // floor frames measured before the timeline
 
+// A 60 Hz display shows a new picture every 16.7 ms: a frame that takes
+// longer misses its refresh.
+constexpr double FrameBudgetMs = 1000.0 / 60.0;
+
 struct FrameStats {
-  int64_t frames = 0;     // frames measured
-  double medianMs = 0.0;  // median frame time
-  double p95Ms = 0.0;     // 95th percentile (nearest rank)
-  double fps = 0.0;       // 1000 / median
+  int64_t frames = 0;      // frames measured
+  double medianMs = 0.0;   // median frame time
+  double p95Ms = 0.0;      // 95th percentile (nearest rank)
+  double p99Ms = 0.0;      // 99th percentile (nearest rank)
+  double maxMs = 0.0;      // slowest frame
+  int64_t overBudget = 0;  // frames slower than FrameBudgetMs
+  double fps = 0.0;        // 1000 / median
 };
 
-// Median (the mean of the two middle values for an even count) and the
-// nearest-rank 95th percentile of the times; all zero for none.
+// Median (the mean of the two middle values for an even count), the
+// nearest-rank 95th and 99th percentiles, the slowest time and the count
+// over the budget; all zero for none.
 FrameStats statsOf(std::vector<double> timesMs);
 
 struct BenchReport {
@@ -40,6 +50,7 @@ struct BenchReport {
   double peakMemoryMiB = 0.0;                     // peak resident set
   FrameStats floor;                               // clear and swap only
   FrameStats segments[driver::SegmentCount];      // frames of each segment
+  SegmentProfile draws[driver::SegmentCount];     // where each segment's time goes
 };
 
 // The report as a table (standard output) and as JSON.

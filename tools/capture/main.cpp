@@ -1,6 +1,6 @@
 // capture - runs the demo headless and silent at a fixed frame step and
 // writes what it draws: PNG frames, an MP4 with the music, a contact sheet,
-// or a frame-time benchmark (see usageText in options.cpp).
+// a frame-time benchmark or the look figures (see usageText in options.cpp).
 //
 // Paths given on the command line are taken relative to the folder capture
 // is started in; the demo itself runs in its content folder (by default
@@ -8,6 +8,7 @@
 // Exit codes: 0 done, 1 failed (said why on standard error), 2 bad arguments.
 // Depends on every piece beside it.
 #include "bench.h"
+#include "look.h"
 #include "options.h"
 #include "pictures.h"
 #include "sheet.h"
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
       return capture::writeSheet(options);
     case capture::Mode::Bench:
       return capture::runBench(options);
+    case capture::Mode::Look:
+      return capture::runLook(options);
     case capture::Mode::Help:
       break;
   }

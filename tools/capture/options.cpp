@@ -84,15 +84,15 @@ bool parseSeconds(const std::string& text, int64_t& ms) {
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};
-  bool help = false, bench = false, haveFrom = false, haveTo = false, haveShots = false;
+  bool help = false, bench = false, look = false, haveFrom = false, haveTo = false, haveShots = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
       continue;
     }
-    if (arg == "--bench") {
-      bench = true;
+    if (arg == "--bench" || arg == "--look") {
+      (arg == "--bench" ? bench : look) = true;
       continue;
     }
     static const char* const valued[] = {"--fps", "--content", "--shots", "--png", "--from",
@@ -146,18 +146,19 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
 
   const int outputs = int(haveShots) + int(!options.videoPath.empty()) +
-                      int(!options.sheetPath.empty()) + int(bench);
+                      int(!options.sheetPath.empty()) + int(bench) + int(look);
   if (outputs > 1) {
-    error = "choose one of --shots, --video, --sheet and --bench";
+    error = "choose one of --shots, --video, --sheet, --bench and --look";
     return false;
   }
   if (haveShots) options.mode = Mode::Shots;
   else if (!options.videoPath.empty()) options.mode = Mode::Video;
   else if (!options.sheetPath.empty()) options.mode = Mode::Sheet;
   else if (bench) options.mode = Mode::Bench;
+  else if (look) options.mode = Mode::Look;
   else if (!options.pngDir.empty()) options.mode = Mode::Range;
   else {
-    error = "nothing to do: give --shots, --from/--to with --png, --video, --sheet or --bench";
+    error = "nothing to do: give --shots, --from/--to with --png, --video, --sheet, --bench or --look";
     return false;
   }
 
@@ -170,8 +171,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--png goes with --shots or --from/--to only";
     return false;
   }
-  if ((haveFrom || haveTo) && (options.mode == Mode::Shots || options.mode == Mode::Sheet)) {
-    error = "--from and --to do not go with --shots or --sheet";
+  if ((haveFrom || haveTo) &&
+      (options.mode == Mode::Shots || options.mode == Mode::Sheet || options.mode == Mode::Look)) {
+    error = "--from and --to do not go with --shots, --sheet or --look";
     return false;
   }
   if (!options.jsonPath.empty() && options.mode != Mode::Bench) {
@@ -197,6 +199,8 @@ const char* usageText() {
          "  --bench [--json FILE] [--from T0] [--to T1]  frame times per segment, against a\n"
          "                                 floor frame; the report goes to FILE (default\n"
          "                                 bench.json beside the build's bin folder)\n"
+         "  --look                         luma, contrast and colourfulness at 25, 50 and 75 %\n"
+         "                                 of each segment, and each segment's darkest frame\n"
          "Options:\n"
          "  --fps N        frames per second of demo time, 1 to 1000 (default 60)\n"
          "  --size WxH     frame size in pixels (default 800x600); the picture stays 4:3,\n"

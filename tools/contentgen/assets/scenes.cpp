@@ -26,6 +26,17 @@ void standUp(Shape& shape) {
   for (Point3& p : shape.points) p = {p.x, p.z, -p.y};
 }
 
+// Turns a shape facing up (+y) to face a camera on the +z axis.
+void faceCamera(Shape& shape) {
+  for (Point3& p : shape.points) p = {p.x, -p.z, p.y};
+}
+
+// Turns every face round, so a closed shape is seen from inside (the
+// reader's normals follow the faces).
+void inside(Shape& shape) {
+  for (Triangle& face : shape.faces) std::swap(face[1], face[2]);
+}
+
 SceneMesh mesh(const std::string& file, Shape shape, MaterialColour colour = {}) {
   return {file, std::move(shape), colour};
 }
@@ -42,17 +53,13 @@ SceneContent sceneWell() {
   f.four("CAMERAPOSITION", 0, 10, 9, 0);
   f.four("CAMERATARGET", 0, 0, 0, 0);
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexWellFloor);
-  f.onOff("CULLFACE", true);
-  f.onOff("CULLBACK", true);
-  f.filename("well_floor.3ds");
-  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0),
-                          {220, 215, 205}));
-
-  // Three rings round the column, written at half size and scaled back.
+  // Opaque meshes go nearest first, so the software rasteriser's early
+  // depth test skips what they hide. Three rings round the column, written
+  // at half size and scaled back.
   f.shading("ENVMAPPING");
   f.integer("TEXTUREID", TexGold);
+  f.onOff("CULLFACE", true);
+  f.onOff("CULLBACK", true);
   f.number("SCALEVALUE", 2.0);
   f.filename("well_rings.3ds");
   Shape rings;
@@ -66,6 +73,20 @@ SceneContent sceneWell() {
   s.meshes.push_back(mesh("well_rings.3ds", rings, {230, 180, 90}));
   f.number("SCALEVALUE", 1.0);
 
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexWellFloor);
+  f.filename("well_floor.3ds");
+  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0),
+                          {220, 215, 205}));
+
+  // The well's wall of ice blocks, seen from inside; its top stays 7 below
+  // and 7.5 beside the camera's circle.
+  f.integer("TEXTUREID", TexIceWall);
+  f.filename("well_wall.3ds");
+  Shape wall = cylinderShape("well_wall", 16.5, -11.0, 3.0, 48, 4, 12.0, 3.0);
+  inside(wall);
+  s.meshes.push_back(mesh("well_wall.3ds", wall, {120, 170, 255}));
+
   // The glass tube the particles fall through: blended, and only its far
   // wall drawn (front faces culled) so it does not veil the column.
   f.shading("TEXTUREMAPPING");
@@ -78,6 +99,7 @@ SceneContent sceneWell() {
            {120, 200, 255}));
 
   f.four("OMNI", 6, 14, 6, 1);
+  f.four("OMNI", 0, -6, 0, 1);
   f.four("SPOT", 4.2, -9, 0, 1.2);
   f.four("SPOT", -3, -4.5, 2, 1);
   f.four("SPOT", 0, 0, -3, 0.8);
@@ -113,8 +135,8 @@ SceneContent sceneMagnets() {
   s.meshes.push_back(
       mesh("magnet_sphere.3ds", sphereShape("magnet_sphere", 3.4, 40, 28, 4.0, 2.0), {230, 180, 90}));
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexMarble);
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexIceMap);
   f.filename("magnet_torus.3ds");
   s.meshes.push_back(
       mesh("magnet_torus.3ds", torusShape("magnet_torus", 5.8, 1.1, 72, 16, 8.0, 1.0), {220, 215, 205}));
@@ -155,37 +177,46 @@ SceneContent sceneValley() {
   f.four("CAMERAPOSITION", -13.24, 12, -17.97, 0);
   f.four("CAMERATARGET", 3.99, 0, 2.81, 0);
 
-  f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexRock);
+  // Opaque meshes nearest first (the knot, the lake, the land), so the
+  // software rasteriser's early depth test skips what they hide.
+  f.shading("ENVMAPPING");
+  f.integer("TEXTUREID", TexIceMap);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
+  f.filename("valley_knot.3ds");
+  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.8, 1.1, 0.65, 120, 10, 6.0, 1.0);
+  translateShape(knot, 0.0, 2.8, 0.0);
+  s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
+
+  // The frozen lake round the knot: a mirror of the night sky, so its
+  // sparkle moves as the camera does.
+  f.filename("valley_lake.3ds");
+  s.meshes.push_back(mesh("valley_lake.3ds", discShape("valley_lake", 0.0, 9.5, -1.7, 32, 3, 4.0, 1.0),
+                          {150, 200, 255}));
+
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexSnow);
   f.filename("valley.3ds");
+  // A bowl of snow: flat round the frozen lake, rising to the rim in drifts.
   const auto height = [](double x, double z) {
     const double r = std::hypot(x, z);
     const double bumps = tiledFractal(x / 60.0 * 8.0 + 8.0, z / 60.0 * 8.0 + 8.0, 8, 4, 5u);
-    return -2.5 + 5.5 * smoothstep(10.0, 30.0, r) + 1.2 * bumps;
+    return -2.5 + 5.5 * smoothstep(10.0, 30.0, r) + 1.2 * bumps * smoothstep(7.0, 12.0, r);
   };
-  s.meshes.push_back(mesh("valley.3ds", terrainShape("valley", 30.0, 40, height, 6.0), {180, 185, 200}));
-
-  f.shading("ENVMAPPING");
-  f.integer("TEXTUREID", TexChrome);
-  f.filename("valley_knot.3ds");
-  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.2, 0.9, 0.5, 120, 10, 6.0, 1.0);
-  translateShape(knot, 0.0, 3.5, 0.0);
-  s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
+  s.meshes.push_back(mesh("valley.3ds", terrainShape("valley", 30.0, 32, height, 6.0), {180, 185, 200}));
 
   // A ring of lanterns round the knot.
   f.shading("FLARE");
-  f.integer("TEXTUREID", TexDot);
+  f.integer("TEXTUREID", TexLantern);
   f.onOff("CULLFACE", false);
   f.onOff("BLEND", true);
   f.filename("valley_lanterns.3ds");
   Shape lanterns;
   lanterns.name = "valley_lanterns";
-  for (int i = 0; i < 48; ++i) {
-    const double a = Tau * i / 48.0;
-    lanterns.points.push_back({float(5.5 * std::cos(a)), float(3.5 + 0.6 * std::sin(3.0 * a)),
-                               float(5.5 * std::sin(a))});
+  for (int i = 0; i < 24; ++i) {
+    const double a = Tau * i / 24.0;
+    lanterns.points.push_back({float(6.5 * std::cos(a)), float(1.0 + 0.4 * std::sin(3.0 * a)),
+                               float(6.5 * std::sin(a))});
   }
   s.meshes.push_back(mesh("valley_lanterns.3ds", lanterns, {255, 240, 220}));
 
@@ -201,7 +232,8 @@ SceneContent sceneValley() {
 // ---- scene4.dat: the title (segment 1) ------------------------------------
 // Camera at (0, 0, 18) looking at the origin; mesh 0 and mesh 1 spin about
 // z; magnet 0 roams +-10 in x and y, +-6 in z with strength 4 .. 8. The fog
-// end is still 1 here, so this scene has no fog.
+// end is still 1 here, so this scene has no fog. Mesh 1 is the sky behind
+// the knot: a round backdrop, so its turn never shows an edge.
 SceneContent sceneTitle() {
   SceneContent s{"scene4.dat", {}, {}};
   SceneFile& f = s.text;
@@ -211,7 +243,7 @@ SceneContent sceneTitle() {
   f.four("CAMERATARGET", 0, 0, 0, 0);
 
   f.shading("ENVMAPPING");
-  f.integer("TEXTUREID", TexChrome);
+  f.integer("TEXTUREID", TexIceMap);
   f.onOff("MAGNETIC", true);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
@@ -220,13 +252,23 @@ SceneContent sceneTitle() {
   standUp(knot);
   s.meshes.push_back(mesh("title_knot.3ds", knot, {200, 210, 230}));
 
+  // Mesh 1 turns slowly about z: the night sky behind the knot, a disc
+  // 38 behind the camera that fills the view at every angle.
   f.onOff("MAGNETIC", false);
+  f.shading("TEXTUREMAPPING");
+  f.integer("TEXTUREID", TexSkyDisc);
+  f.filename("title_sky.3ds");
+  Shape sky = discShape("title_sky", 0.0, 42.0, 0.0, 48, 6, 1.0, 1.0);
+  faceCamera(sky);
+  translateShape(sky, 0.0, 0.0, -20.0);
+  s.meshes.push_back(mesh("title_sky.3ds", sky, {40, 60, 140}));
+
   f.onOff("CULLFACE", false);
   f.shading("FLARE");
   f.integer("TEXTUREID", TexDot);
   f.onOff("BLEND", true);
   f.filename("title_spiral.3ds");
-  Shape spiral = spiralCloud("title_spiral", 360, 3, 7.0, 12.5, 1.5, 1234u);
+  Shape spiral = spiralCloud("title_spiral", 150, 3, 7.0, 12.5, 1.5, 1234u);
   translateShape(spiral, 0.0, 0.0, -2.0);
   s.meshes.push_back(mesh("title_spiral.3ds", spiral, {255, 240, 220}));
 
@@ -280,59 +322,70 @@ SceneContent sceneVortex() {
 
 // ---- scene7.dat: the cavern (segment 5) -----------------------------------
 // Camera within x +-10, y +-2, z +-8 of the origin, looking anywhere within
-// 12 x 8 x 14; green particles fill +-40 x +-10 x +-40. The fog (end 35)
-// darkens everything beyond about 20, so the cavern is close round the
-// camera's box: a knot loops round it at 16 to 22 from the y axis (the
-// camera gets no nearer than 1.7 to its surface), a glowing grid floor and
-// ceiling 6 below and above.
+// 12 x 8 x 14; green particles fill +-40 x +-10 x +-40. The cavern has no
+// fog: black fog from -10 to 35 left it near black, and the grid's lines
+// running to the wall give it its depth. It is close round the camera's
+// box: a knot loops round it at 14.3 to 18.7 from the y axis (the camera,
+// at most 12.8 from it, keeps 1.5 clear), a glowing grid floor and ceiling
+// 4.5 below and above, and a wall of ice at 19.5.
 SceneContent sceneCavern() {
   SceneContent s{"scene7.dat", {}, {}};
   SceneFile& f = s.text;
   f.onOff("LIGHTS", true);
-  f.onOff("FOG", true);
+  f.onOff("FOG", false);
   f.four("CAMERAPOSITION", 0, 0, 8, 0);
   f.four("CAMERATARGET", 0, 0, -10, 0);
 
   f.shading("ENVMAPPING");
-  f.integer("TEXTUREID", TexChrome);
+  f.integer("TEXTUREID", TexIceMap);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("cavern_knot.3ds");
   s.meshes.push_back(mesh("cavern_knot.3ds",
-                          torusKnotShape("cavern_knot", 2, 3, 19.0, 3.0, 1.5, 200, 9, 40.0, 1.0),
+                          torusKnotShape("cavern_knot", 2, 3, 16.5, 1.2, 1.0, 160, 9, 40.0, 1.0),
                           {200, 210, 230}));
 
+  // Floor and ceiling: a glowing grid in deep ice, opaque, seen from the
+  // cavern between them.
   f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexGlowGrid);
-  f.onOff("CULLFACE", false);
-  f.onOff("BLEND", true);
+  f.integer("TEXTUREID", TexIceGrid);
   f.filename("cavern_grid.3ds");
   const auto flat = [](double, double) { return 0.0; };
-  Shape grid = terrainShape("cavern_grid", 40.0, 20, flat, 10.0);
-  translateShape(grid, 0.0, -6.0, 0.0);
-  Shape ceiling = terrainShape("ceiling", 40.0, 20, flat, 10.0);
-  for (Point3& p : ceiling.points) p.y = 6.0f;
-  for (Triangle& face : ceiling.faces) std::swap(face[1], face[2]);  // faces down
+  Shape grid = terrainShape("cavern_grid", 20.0, 10, flat, 6.0);
+  translateShape(grid, 0.0, -4.5, 0.0);
+  Shape ceiling = terrainShape("ceiling", 20.0, 10, flat, 6.0);
+  for (Point3& p : ceiling.points) p.y = 4.5f;
+  inside(ceiling);  // faces down
   appendShape(grid, ceiling);
   s.meshes.push_back(mesh("cavern_grid.3ds", grid, {120, 200, 255}));
+
+  // Walls of ice blocks round it all, seen from inside.
+  f.integer("TEXTUREID", TexIceWall);
+  f.filename("cavern_wall.3ds");
+  Shape wall = cylinderShape("cavern_wall", 19.5, -4.5, 4.5, 40, 2, 16.0, 1.0);
+  inside(wall);
+  s.meshes.push_back(mesh("cavern_wall.3ds", wall, {120, 170, 255}));
 
   f.four("OMNI", 0, 0, 0, 1);
   f.four("OMNI", 0, 1, 0, 0);
   f.four("OMNI", 0, -1, 0, 0);
-  f.four("OMNI", 1, 0, 0, 0);
-  f.four("OMNI", -1, 0, 0, 0);
-  f.four("SPOT", 14, 0, 0, 1.2);
-  f.four("SPOT", -7, 3, 12, 1.2);
-  f.four("SPOT", -7, -3, -12, 1.2);
+  f.four("OMNI", 1, 0, 0.5, 0);
+  // Lanterns hung in the cavern: their glows are the brightest points. GL
+  // has eight lights: four omni lights and four spots use them all.
+  f.four("SPOT", 11, 0, 0, 2.0);
+  f.four("SPOT", -6, 2.5, 10, 2.0);
+  f.four("SPOT", -6, -2.5, -10, 2.0);
+  f.four("SPOT", 7, -2.5, -9, 1.6);
   return s;
 }
 
-// ---- scene8.dat: the rising gyroscope (segment 7) -------------------------
+// ---- scene8.dat: the rising armillary (segment 7) ------------------------
 // Camera at y = 2 within 10 x 8 of the y axis, looking up at mesh 1, which
 // rises and sinks on the y axis between 20 and 40 and turns about it. Its
-// hoops sit each in one vortex ring (radius n / 2 + 0.25, tube 0.23), so
-// the vortex tilts each hoop whole, the outer ones later. Pillars stand 24
-// from the axis and stars arch above; the fog reaches 75 here.
+// belts are bands of spheres of radius n / 2 + 0.25, so each lies in one
+// vortex ring and the vortex tilts each belt whole, the outer ones later.
+// Ice columns stand 22 from the axis and stars arch above; the fog reaches
+// 75 here, and the frame card adds the aurora over the top of the view.
 SceneContent sceneSpire() {
   SceneContent s{"scene8.dat", {}, {}};
   SceneFile& f = s.text;
@@ -343,7 +396,7 @@ SceneContent sceneSpire() {
   f.four("CAMERATARGET", 0, 30, 0, 0);
 
   f.shading("TEXTUREMAPPING");
-  f.integer("TEXTUREID", TexMarble);
+  f.integer("TEXTUREID", TexIce);
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("spire_pillars.3ds");
@@ -351,19 +404,30 @@ SceneContent sceneSpire() {
   pillars.name = "spire_pillars";
   for (int i = 0; i < 8; ++i) {
     const double a = Tau * i / 8.0;
-    Shape pillar = cylinderShape("pillar", 1.4, -3.0, 50.0, 12, 4, 1.0, 8.0);
-    translateShape(pillar, 24.0 * std::cos(a), 0.0, 24.0 * std::sin(a));
+    Shape pillar = cylinderShape("pillar", 1.8, -3.0, 50.0, 10, 2, 1.0, 6.0);
+    translateShape(pillar, 22.0 * std::cos(a), 0.0, 22.0 * std::sin(a));
     appendShape(pillars, pillar);
   }
   s.meshes.push_back(mesh("spire_pillars.3ds", pillars, {220, 215, 205}));
 
+  // An armillary of ice belts: each a band of a sphere, so all its points
+  // lie in one vortex ring and the vortex tilts each belt whole, the outer
+  // ones later.
+  // Drawn from both sides: from below the camera sees into the belts.
   f.shading("ENVMAPPING");
-  f.integer("TEXTUREID", TexGold);
+  f.integer("TEXTUREID", TexIceMap);
   f.onOff("VORTEX", true);
+  f.onOff("CULLFACE", false);
   f.filename("gyroscope.3ds");
-  Shape gyro = sphereShape("gyroscope", 0.9, 16, 10, 1.0, 1.0);
-  for (int n = 3; n <= 24; n += 3) {
-    appendShape(gyro, torusShape("hoop", n / 2.0 + 0.25, 0.23, 56, 6, 8.0, 1.0));
+  Shape gyro = sphereShape("gyroscope", 1.2, 16, 10, 1.0, 1.0);
+  for (int n = 4; n <= 24; n += 4) {
+    const double r = n / 2.0 + 0.25, band = 0.28;  // half-height of a belt, radians of latitude
+    const Surface belt = [r, band](double u, double t) {
+      const double around = Tau * u, latitude = band * (2.0 * t - 1.0);
+      return Vec3{r * std::cos(latitude) * std::cos(around), r * std::sin(latitude),
+                  r * std::cos(latitude) * std::sin(around)};
+    };
+    appendShape(gyro, gridShape("belt", belt, 48, 2, 8.0, 1.0, true));
   }
   s.meshes.push_back(mesh("gyroscope.3ds", gyro, {200, 210, 230}));
 

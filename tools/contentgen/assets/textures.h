@@ -18,23 +18,27 @@
 namespace assets {
 
 enum TextureId : int {
-  TexRock = 0,           // snowy rock, tiling: the landscape terrain
-  TexDot = 1,            // soft round dot: particles and light glows
-  TexChrome = 2,         // sphere map: cold chrome
+  TexSnow = 0,           // wind-ridged snow with sparkle, tiling: the valley floor
+  TexDot = 1,            // soft round dot, cold white: particles, snow sparkle, light glows
+  TexIceMap = 2,         // sphere map: ice under the night sky (aurora in the reflection)
   TexFade = 3,           // the segment-start fade card
   TexTitle = 4,          // the title card
-  TexPanels = 5,         // metal panels, tiling
-  TexLandscapeCard = 6,  // overlay of the landscape segments
-  TexGold = 7,           // sphere map: warm gold
+  TexPanels = 5,         // frosted steel panels with lantern lamps, tiling
+  TexLandscapeCard = 6,  // overlay of the landscape segment: aurora and the stronghold's skyline
+  TexGold = 7,           // sphere map: lantern gold
   TexBackground = 8,     // background picture behind the vortex segment
   TexFrontCard = 9,      // front card of the vortex segment
-  TexMarble = 10,        // pale veined stone, tiling
+  TexIce = 10,           // clear blue ice with cracks, tiling: columns and ice shapes
   TexGlowGrid = 11,      // bright lines on black, for blended meshes
-  TexFrameCard = 12,     // overlay of the magnet and rising segments
-  TexClosing = 13,       // the closing card
+  TexFrameCard = 12,     // overlay of the magnet and rising segments: aurora over the top
+  TexClosing = 13,       // the closing card, over the valley's sky
   TexStar = 14,          // four-pointed star sprite, for flare meshes
-  TexWellFloor = 15,     // stone rings fading to black at v = 1, for a disc
-  TextureCount = 16,
+  TexWellFloor = 15,     // frozen floor with rings of frost runes, for a disc
+  TexLantern = 16,       // soft round dot, lantern gold: lantern flares
+  TexSkyDisc = 17,       // night sky round its centre (u round, v out), for a backdrop disc
+  TexIceWall = 18,       // ice blocks with lit lantern niches, tiling: walls seen from inside
+  TexIceGrid = 19,       // glowing grid on a deep blue ice floor, drawn opaque
+  TextureCount = 20,
 };
 
 // Fraction of a card's texture (centred) that a card at depth -20 shows.
