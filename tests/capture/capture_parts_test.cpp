@@ -371,7 +371,7 @@ TEST(CaptureLook, FiguresOfKnownPictures) {
 }
 
 TEST(CaptureLook, TimesAndTargets) {
-  const TimelinePlan plan = planTimeline(60);
+  const driver::TimelinePlan plan = driver::planTimeline(60);
   const std::vector<int64_t> times = lookTimes(plan);
   ASSERT_EQ(times.size(), size_t(driver::SegmentCount * LookFramesPerSegment));
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
