@@ -13,6 +13,7 @@
 #include "frame_run.h"
 #include "picture.h"
 #include "sheet.h"
+#include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -78,18 +81,27 @@ Difference differenceOf(const Picture& a, const Picture& b) {
   return d;
 }
 
-}  // namespace
-
-TEST(GoldenFrames, TheShowLooksAsItsReferencesSay) {
+// The thumbnails of the show played from a content folder.
+std::vector<Picture> thumbnailsOf(const std::string& contentDir) {
   GoldenRun golden;
   FrameRun run;
   run.fps = 60;
-  run.contentDir = std::getenv("TALV_BIN_DIR");
+  run.contentDir = contentDir;
   run.context = &golden;
   run.onFrame = GoldenRun::onFrame;
   run.wantedFromMs = GoldenRun::wanted;
   RunRecord record;
-  ASSERT_EQ(runDemo(run, record), 0);
+  EXPECT_EQ(runDemo(run, record), 0);
+  return golden.thumbnails;
+}
+
+bool withinTolerance(const Difference& d) { return d.mean <= MeanLimit && d.most <= MostLimit; }
+
+}  // namespace
+
+TEST(GoldenFrames, TheShowLooksAsItsReferencesSay) {
+  GoldenRun golden;
+  golden.thumbnails = thumbnailsOf(std::getenv("TALV_BIN_DIR"));
   ASSERT_EQ(golden.thumbnails.size(), GoldenMs.size());
 
   const bool update = std::getenv("TALV_GOLDEN_UPDATE") != nullptr;
@@ -107,6 +119,34 @@ TEST(GoldenFrames, TheShowLooksAsItsReferencesSay) {
     EXPECT_LE(d.mean, MeanLimit);
     EXPECT_LE(d.most, MostLimit);
   }
+}
+
+TEST(GoldenFrames, OneChangedValueInASceneFileFailsThem) {
+  // A copy of the generated content whose cavern (segment 5) has its first
+  // light half a unit further back.
+  namespace fs = std::filesystem;
+  const std::string copy = capturetest::scratchFolder("golden_content");
+  const fs::path bin = std::getenv("TALV_BIN_DIR");
+  for (const char* part : {"texture.dat", "data", "textures"})
+    fs::copy(bin / part, fs::path(copy) / part, fs::copy_options::recursive);
+  const fs::path scene = fs::path(copy) / "data" / "scene7.dat";
+  std::string text = testsupport::readFileBytes(scene.string());
+  const size_t light = text.find("OMNI=0,0,0,1");
+  ASSERT_NE(light, std::string::npos) << "the cavern's first light moved: pick another value";
+  text.replace(light, 12, "OMNI=0,0,0.5,1");
+  std::ofstream(scene, std::ios::binary | std::ios::trunc) << text;
+
+  const std::vector<Picture> changed = thumbnailsOf(copy);
+  ASSERT_EQ(changed.size(), GoldenMs.size());
+  int failing = 0;
+  for (size_t i = 0; i < GoldenMs.size(); ++i) {
+    Picture reference;
+    std::string error;
+    ASSERT_TRUE(readPng(referencePath(i), reference, error)) << error;
+    failing += withinTolerance(differenceOf(changed[i], reference)) ? 0 : 1;
+  }
+  EXPECT_GE(failing, 1);
+  fs::remove_all(copy);
 }
 
 TEST(GoldenFrames, TheComparisonTellsAChangedPictureFromTheSameOne) {
