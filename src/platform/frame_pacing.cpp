@@ -15,9 +15,9 @@ FramePacer framePacer(int framesPerSecond) {
 
 int64_t paceFrame(FramePacer& pacer, int64_t nowNs) {
   if (pacer.periodNs <= 0) return nowNs;
-  // The first frame, or one that missed its tick by a whole period: the
-  // schedule starts again here, one period on.
-  if (!pacer.started || nowNs - pacer.nextTickNs >= pacer.periodNs) {
+  // The first frame, or one that missed its tick: the schedule starts again
+  // here, one period on.
+  if (!pacer.started || nowNs > pacer.nextTickNs) {
     pacer.started = true;
     pacer.nextTickNs = nowNs + pacer.periodNs;
     return nowNs;

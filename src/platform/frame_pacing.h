@@ -1,13 +1,13 @@
 // frame_pacing.h - the schedule that holds buffer swaps to a steady pace.
 //
-// Ticks fall every `period` from where the schedule started. A frame that
-// ends before its tick waits for it (sleeping, never spinning); one that ends
-// after it goes on at once, and the schedule keeps its ticks, so short and
-// long frames even out with no drift over a long run. A frame that ends a
-// whole period or more after its tick has missed it: the schedule restarts
-// from that frame instead of letting the frames that follow race to catch up.
-// So no two frames end within one tick, and no second holds more frames than
-// ticks, whether or not the display waits for its own refresh.
+// Ticks fall every `period` from where the schedule started, reckoned from
+// that start rather than from the last wake-up, so the small lateness of
+// every sleep does not add up into drift over a long run. A frame that ends
+// before its tick waits for it (sleeping, never spinning). A frame that ends
+// after it has missed it: it goes on at once and the schedule restarts from
+// it, instead of letting the frames that follow race to catch up. So two
+// frames are always a period or more apart, whether or not the display
+// waits for its own refresh.
 // Not here: the clock and the sleep (sdl_window.cpp reads a monotonic clock).
 // Depends on nothing.
 #pragma once

@@ -39,15 +39,18 @@ TEST(FramePacing, FastFramesLandOnTheTicksWithNoDrift) {
   for (size_t i = 1; i < released.size(); ++i) ASSERT_EQ(released[i], released[0] + int64_t(i) * Period) << i;
 }
 
-TEST(FramePacing, SlightlyLateFramesKeepTheScheduleAndTheAverage) {
+TEST(FramePacing, AFrameNeverFollowsTheOneBeforeWithinAPeriod) {
   FramePacer pacer = framePacer(60);
-  // Alternating 10 ms and 20 ms of work: every other frame misses its tick
-  // by less than a period; the one after catches up to the schedule.
+  // Alternating 10 ms and 20 ms of work: every other frame misses its tick,
+  // and the one after it still waits a whole period.
   std::vector<int64_t> work;
   for (int i = 0; i < 600; ++i) work.push_back(i % 2 ? 20 * Ms : 10 * Ms);
   const std::vector<int64_t> released = run(pacer, work);
-  EXPECT_NEAR(double(released.back() - released.front()), 599.0 * Period, double(Period));
-  for (size_t i = 1; i < released.size(); ++i) ASSERT_GE(released[i] - released[i - 1], 10 * Ms);
+  for (size_t i = 1; i < released.size(); ++i) {
+    ASSERT_GE(released[i] - released[i - 1], Period) << i;
+    // A late frame goes at once; a quick one waits for exactly its tick.
+    ASSERT_EQ(released[i] - released[i - 1], i % 2 ? 20 * Ms : Period) << i;
+  }
 }
 
 TEST(FramePacing, AFrameThatMissesATickRestartsTheScheduleWithoutABurst) {
@@ -65,8 +68,8 @@ TEST(FramePacing, AFrameThatMissesATickRestartsTheScheduleWithoutABurst) {
 }
 
 TEST(FramePacing, NeverMoreFramesInASecondThanTicks) {
-  // Random-ish work from 0 to 30 ms: any one-second window holds at most 60
-  // releases (and the fence post).
+  // Work from 0 to 30 ms: any one-second window holds at most 60 releases
+  // (and the fence post).
   FramePacer pacer = framePacer(60);
   std::vector<int64_t> work;
   uint32_t state = 12345;
@@ -82,7 +85,8 @@ TEST(FramePacing, NeverMoreFramesInASecondThanTicks) {
 }
 
 TEST(FramePacing, AWaitingDisplayIsNotWaitedForTwiceAndOffMeansOff) {
-  // A 60 Hz display's swap already ends on its ticks: the pacer adds nothing.
+  // A 60 Hz display's swap already ends on its ticks (a little late now and
+  // then): the pacer adds nothing.
   FramePacer pacer = framePacer(60);
   int64_t now = 0;
   int64_t waited = 0;
