@@ -111,6 +111,27 @@ struct ContentCopy {
     return line;
   }
   std::string quotedRoot() const { return quote(root.string()); }
+  // The number of the first line of the file that holds `text`; 0 when none.
+  int lineHolding(const std::string& file, const std::string& text) const {
+    const std::string all = read(file);
+    const std::size_t at = all.find(text);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << file << " holds no " << text;
+      return 0;
+    }
+    return 1 + int(std::count(all.begin(), all.begin() + std::ptrdiff_t(at), '\n'));
+  }
+  // The lines of texture.dat, and the text of its line n (from 1).
+  int textureLines() const {
+    const std::string all = read("texture.dat");
+    return int(std::count(all.begin(), all.end(), '\n'));
+  }
+  std::string textureLine(int n) const {
+    std::string all = read("texture.dat");
+    std::size_t at = 0;
+    for (int i = 1; i < n && at != std::string::npos; ++i) at = all.find('\n', at) + 1;
+    return all.substr(at, all.find('\n', at) - at);
+  }
 };
 
 std::string bitmap(int width, int height) {
@@ -187,7 +208,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"texture list over 100 lines",
        [](const ContentCopy& c) {
          std::string text = c.read("texture.dat");
-         for (int i = 16; i < 101; ++i) text += "textures/rock.bmp\n";
+         for (int i = c.textureLines(); i < 101; ++i) text += "textures/rock.bmp\n";
          c.write("texture.dat", text);
          return 101;
        },
@@ -203,7 +224,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
        "texture.dat", "textures/gold.bmp does not decode as a Windows bitmap", false, 1, 0},
       {"bitmap larger than GL's limit",
        [](const ContentCopy& c) {
-         c.write("textures/marble.bmp", hugeBitmapHeader());
+         c.write(c.textureLine(11), hugeBitmapHeader());
          return 11;
        },
        "texture.dat", "40000 x 16 pixels, larger than GL's limit of 8192", false, 1, 0},
@@ -225,22 +246,24 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          std::string text = c.read("texture.dat");
          text.pop_back();
          c.write("texture.dat", text);
-         return 16;
+         return c.textureLines() + 1;
        },
-       "texture.dat", "the last line has no line end", false, 2, 0},  // and TEXTUREID=15
+       // The last line is not a texture then: the scenes' use of it is a second error.
+       "texture.dat", "the last line has no line end", false, 2, 0},
       {"cards without a line",
        [](const ContentCopy& c) {
-         std::string text = c.read("texture.dat");
-         for (int i = 0; i < 3; ++i) text.erase(text.rfind('\n', text.size() - 2) + 1);
+         std::string text;
+         for (int n = 1; n <= 13; ++n) text += c.textureLine(n) + "\n";
          c.write("texture.dat", text);  // ids 0 to 12 left
          return 0;
        },
-       "texture.dat", "texture id 13 (the closing card of segment 8) has no line", false, 4, 0},
+       // and the seven TEXTUREID lines of the scenes that name ids 13 and up
+       "texture.dat", "texture id 13 (the closing card of segment 8) has no line", false, 9, 0},
       // Scene files.
       {"scene file missing", [](const ContentCopy& c) { c.remove("data/scene7.dat"); return 0; },
        "data/scene7.dat", "missing: the program shows a warning box and leaves this scene empty", false, 1, 0},
       {"unrecognised keyword",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene7.dat", "FOG=ON", "FOG =ON"); },
+       [](const ContentCopy& c) { return c.replaceLine("data/scene7.dat", "FOG=OFF", "FOG =OFF"); },
        "data/scene7.dat", "unrecognised keyword \"FOG \" (no blank is allowed", false, 1, 0},
       {"blank line",
        [](const ContentCopy& c) { return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", ""); },
@@ -270,7 +293,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"keyword without '='",
        [](const ContentCopy& c) { return c.replaceLine("data/scene4.dat", "BLEND=ON", "BLEND"); },
        // The next line (FILENAME=...) becomes BLEND's value.
-       "data/scene4.dat", "no '=' after BLEND: the program takes the next line as its value", false, 3, 0},
+       "data/scene4.dat", "no '=' after BLEND: the program takes the next line as its value", false, 2, 0},
       {"256th entry of the show",
        [](const ContentCopy& c) {
          std::string text;
@@ -289,7 +312,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
        "data/scene7.dat", "light 9 of this scene: GL offers 8 lights", false, 1, 0},
       {"texture id without a line",
        [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=40"); },
-       "data/scene2.dat", "TEXTUREID 40 has no line in texture.dat (it lists 16)", false, 1, 0},
+       "data/scene2.dat", "TEXTUREID 40 has no line in texture.dat (it lists ", false, 1, 0},
       {"timeline mesh missing",
        [](const ContentCopy& c) {
          c.replaceLine("data/scene8.dat", "FILENAME=data\\gyroscope.3ds", "EOF");
@@ -305,13 +328,13 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"mesh file not 3DS",
        [](const ContentCopy& c) {
          c.write("data/valley_knot.3ds", "solid knot\nendsolid\n");
-         return 13;
+         return c.lineHolding("data/scene3.dat", "valley_knot.3ds");
        },
        "data/scene3.dat", "data/valley_knot.3ds is not a 3DS file", false, 1, 0},
       {"face beyond its vertices",
        [](const ContentCopy& c) {
          c.write("data/well_floor.3ds", meshFile({"floor", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 7}}, {}}));
-         return 9;
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
        },
        "data/scene.dat", "data/well_floor.3ds: object 1 has 1 face naming vertices beyond its 3", false, 1, 0},
       {"several objects in one file",
@@ -319,7 +342,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          const Object3ds a{"a", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {}};
          const Object3ds b{"b", {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}}, {}};
          c.write("data/cavern_knot.3ds", file3ds(chunk3ds(0x3D3D, toolObject3ds(a) + toolObject3ds(b))));
-         return 9;
+         return c.lineHolding("data/scene7.dat", "cavern_knot.3ds");
        },
        "data/scene7.dat", "data/cavern_knot.3ds holds 2 objects", true, 0, 1},
       {"over the triangle budget",
@@ -444,8 +467,8 @@ TEST(ContentCheck, LeavesTheProcessAsItFoundIt) {
   EXPECT_EQ(report.errors(), 1);
   ASSERT_FALSE(report.problems.empty());
   EXPECT_EQ(report.problems[0].path, "data/scene5.dat");
-  EXPECT_EQ(report.problems[0].line, 10);
-  EXPECT_EQ(report.textureLines, 16);
+  EXPECT_EQ(report.problems[0].line, copy.lineHolding("data/scene5.dat", "vortex_star.3ds"));
+  EXPECT_EQ(report.textureLines, copy.textureLines());
   ASSERT_EQ(report.scenes.size(), 7u);
   EXPECT_EQ(report.scenes[4].path, "data/scene5.dat");
   EXPECT_EQ(report.scenes[4].meshes, 1);  // the refused file's place kept
