@@ -63,10 +63,13 @@ test: deps test-normal test-asan fuzz-smoke
 test-normal: build
 	cd $(BUILD) && $(CTEST)
 
+# llvmpipe draws on the calling thread here (LP_NUM_THREADS=0): the leak
+# checker's walk over the process's threads at exit can crash on Mesa's
+# rasteriser threads, and the pictures are the same without them.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && $(CTEST)
+	cd $(ASAN_BUILD) && LP_NUM_THREADS=0 $(CTEST)
 
 # libFuzzer (clang, ASan, UBSan) on the 3DS reader, the LWOB reader and the
 # scene loader. Seeds come from the tests' fixture writers; new inputs collect

@@ -208,7 +208,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"texture list over 100 lines",
        [](const ContentCopy& c) {
          std::string text = c.read("texture.dat");
-         for (int i = c.textureLines(); i < 101; ++i) text += "textures/rock.bmp\n";
+         for (int i = c.textureLines(); i < 101; ++i) text += c.textureLine(1) + "\n";
          c.write("texture.dat", text);
          return 101;
        },
@@ -219,7 +219,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"bitmap does not decode",
        [](const ContentCopy& c) {
          c.write("textures/gold.bmp", "GIF89a, not a bitmap");
-         return 8;
+         return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
        "texture.dat", "textures/gold.bmp does not decode as a Windows bitmap", false, 1, 0},
       {"bitmap larger than GL's limit",
@@ -231,14 +231,14 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"bitmap not a power of two",
        [](const ContentCopy& c) {
          c.write("textures/star.bmp", bitmap(3, 5));
-         return 15;
+         return c.lineHolding("texture.dat", "textures/star.bmp");
        },
        "texture.dat", "3 x 5 pixels, not a power of two", true, 0, 1},
       {"bitmap path a pipe",
        [](const ContentCopy& c) {
          c.remove("textures/dot.bmp");
          EXPECT_EQ(mkfifo((c.root / "textures/dot.bmp").c_str(), 0600), 0);
-         return 2;
+         return c.lineHolding("texture.dat", "textures/dot.bmp");
        },
        "texture.dat", "textures/dot.bmp is not a regular file", false, 1, 0},
       {"last texture line without line end",
