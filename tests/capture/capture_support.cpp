@@ -1,6 +1,8 @@
 // capture_support.cpp - runCapture, scratchFolder, filesIn, brightnessOf.
 #include "capture_support.h"
 
+#include "support/scratch.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,31 +40,7 @@ std::string slurp(const fs::path& path) {
 
 }  // namespace
 
-namespace {
-
-// This test program's own scratch root, removed when its tests are done.
-fs::path scratchRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return fs::path(tmp && *tmp ? tmp : "/tmp") / ("talv-capture-" + std::to_string(getpid()));
-}
-
-struct ScratchCleanup : ::testing::Environment {
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratchRoot(), ignored);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const cleanup =
-    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-}  // namespace
-
-std::string scratchFolder(const std::string& name) {
-  const fs::path folder = scratchRoot() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder.string();
-}
+std::string scratchFolder(const std::string& name) { return testsupport::scratchFolder(name).string(); }
 
 Outcome runCapture(const std::vector<std::string>& args, const std::string& path) {
   const std::string program = std::string(std::getenv("TALV_BIN_DIR")) + "/capture";

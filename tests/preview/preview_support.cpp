@@ -1,6 +1,8 @@
 // preview_support.cpp - scratchFolder, contentCopy, readText, writeText.
 #include "preview_support.h"
 
+#include "support/scratch.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,30 +14,7 @@ namespace previewtest {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path scratchRoot() {
-  const char* tmp = std::getenv("TMPDIR");
-  return fs::path(tmp && *tmp ? tmp : "/tmp") / ("talv-preview-" + std::to_string(getpid()));
-}
-
-struct ScratchCleanup : ::testing::Environment {
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(scratchRoot(), ignored);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const cleanup =
-    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
-
-}  // namespace
-
-fs::path scratchFolder(const std::string& name) {
-  const fs::path folder = scratchRoot() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path scratchFolder(const std::string& name) { return testsupport::scratchFolder(name); }
 
 fs::path generatedContent() {
   const char* bin = std::getenv("TALV_BIN_DIR");
