@@ -17,7 +17,6 @@ uint32_t musicStream = 0;
 
 namespace {
 
-constexpr double TenthsPerMillisecond = 0.01;
 constexpr int DiagnosticChars = 100;  // text of the diagnostics, terminator included
 
 }  // namespace

@@ -26,6 +26,8 @@ constexpr char MusicPath[] = "data\\matrix2.voc";  // relative to the current di
 constexpr int MusicFrequency = 44100;               // Hz
 constexpr int DefaultOutputDevice = -1;
 
+constexpr double TenthsPerMillisecond = 0.01;  // the clock's unit: elapsed ms x 0.01
+
 // The closing fade: the volume falls from FullVolume by FadePerTenth each
 // tenth of a second of demo time, so it runs out after FadeTenths.
 constexpr double FullVolume = 100.0;

@@ -1,16 +1,14 @@
 // timeline_plan.cpp - planTimeline.
 #include "driver/timeline_plan.h"
 
+#include "driver/clock.h"
 #include "driver/step_timer.h"
 
 namespace driver {
 
 namespace {
 
-constexpr double TenthsPerMillisecond = 0.01;  // as the demo clock samples
-constexpr double FullVolume = 100.0;
-constexpr double FadePerTenth = 0.3;
-
+// The demo time of frame i, as the clock samples it.
 float tenthsAt(int64_t frame, int fps) {
   return float(double(stepMilliseconds(frame, fps)) * TenthsPerMillisecond);
 }

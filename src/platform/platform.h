@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -82,10 +83,13 @@ bool glContextCurrent();
 
 // ---- Program folder ----------------------------------------------------------
 
-// Makes the folder holding the program's executable the current directory,
-// as starting a program from its icon on Windows does: the program's data
-// names are relative to it. False (and nothing changed) when the folder
-// cannot be found or entered.
+// The folder holding the program's executable, with no separator at its
+// end; "" when the system does not say. Tools default to it for the content.
+std::string programFolder();
+
+// Makes that folder the current directory, as starting a program from its
+// icon on Windows does: the program's data names are relative to it. False
+// (and nothing changed) when the folder cannot be found or entered.
 bool enterProgramFolder();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------

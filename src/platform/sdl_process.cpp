@@ -49,12 +49,18 @@ bool glContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
 namespace platform {
 
+std::string programFolder() {
+  char* base = SDL_GetBasePath();  // the executable's folder, with its separator
+  if (!base) return "";
+  std::string folder = base;
+  SDL_free(base);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
 bool enterProgramFolder() {
-  char* folder = SDL_GetBasePath();  // the executable's folder, with its separator
-  if (!folder) return false;
-  const bool entered = chdir(folder) == 0;
-  SDL_free(folder);
-  return entered;
+  const std::string folder = programFolder();
+  return !folder.empty() && chdir(folder.c_str()) == 0;
 }
 
 }  // namespace platform

@@ -8,8 +8,9 @@
 // is unrecognised, a longer value is cut and the rest of its line consumed.
 // Paths (the scene file's own and FILENAME values) are mapped with
 // platform::mapPath before use. A checker may observe every entry a load
-// reads (setSceneLoadObserver); the program never does. Loading never ends the process itself; a bad
-// 3DS file named by FILENAME does, through Scene::import3ds.
+// reads (setSceneLoadObserver); the program never does. Loading never ends
+// the process itself; a bad 3DS file named by FILENAME does, through
+// Scene::import3ds.
 // Depends on platform/text_file.h and platform.h (boxes, GL context query).
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "bench.h"
 #include "look.h"
 #include "options.h"
+#include "platform/platform.h"
 #include "pictures.h"
 #include "sheet.h"
 #include "video.h"
@@ -25,13 +26,6 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
 namespace fs = std::filesystem;
-
-// The folder of this program; "" when the system does not say.
-fs::path programFolder() {
-  std::error_code failure;
-  const fs::path self = fs::read_symlink("/proc/self/exe", failure);
-  return failure ? fs::path() : self.parent_path();
-}
 
 std::string absolute(const std::string& path) {
   std::error_code failure;
@@ -55,7 +49,7 @@ int main(int argc, char** argv) {
   }
 
   // The demo runs in its content folder: every other path is fixed first.
-  const fs::path here = programFolder();
+  const fs::path here = platform::programFolder();
   if (options.contentDir.empty()) options.contentDir = here.string();
   options.contentDir = absolute(options.contentDir);
   std::error_code failure;

@@ -10,9 +10,9 @@
 // sound is made: the music is tried on SDL's silent audio driver.
 // Depends on driver/content_check.h.
 #include "driver/content_check.h"
+#include "platform/platform.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,18 +36,6 @@ int usageError(const std::string& problem) {
   return ExitUsage;
 }
 
-std::string programFolder() {
-  char path[4096];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return ".";
-  path[length] = '\0';
-  char* slash = std::strrchr(path, '/');
-  if (!slash) return ".";
-  if (slash == path) return "/";
-  *slash = '\0';
-  return path;
-}
-
 bool isFolder(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -67,7 +55,8 @@ int main(int argc, char** argv) {
     if (folder) return usageError("too many arguments");
     folder = arg;
   }
-  const std::string dir = folder ? folder : programFolder();
+  const std::string here = platform::programFolder();
+  const std::string dir = folder ? folder : here.empty() ? "." : here;
   if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);  // the music is decoded, never heard

@@ -9,6 +9,7 @@
 // why on standard error), 2 for bad arguments.
 // Depends on every piece beside it.
 #include "options.h"
+#include "platform/platform.h"
 #include "session.h"
 
 #include <cstdio>
@@ -22,13 +23,6 @@ constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
 namespace fs = std::filesystem;
-
-// The folder of this program; "" when the system does not say.
-fs::path programFolder() {
-  std::error_code failure;
-  const fs::path self = fs::read_symlink("/proc/self/exe", failure);
-  return failure ? fs::path() : self.parent_path();
-}
 
 }  // namespace
 
@@ -48,7 +42,8 @@ int main(int argc, char** argv) {
   preview::Settings settings;
   settings.fps = preview::PreviewFps;
   std::error_code failure;
-  const fs::path content = options.contentDir.empty() ? programFolder() : fs::path(options.contentDir);
+  const fs::path content = options.contentDir.empty() ? fs::path(platform::programFolder())
+                                                      : fs::path(options.contentDir);
   const fs::path made = fs::absolute(content, failure);
   settings.contentDir = (failure ? content : made).lexically_normal().string();
   settings.startFrame = preview::startFrameFor(options.fromSeconds, options.segment, settings.fps);
