@@ -316,15 +316,33 @@ TEST(CaptureBench, StatisticsAndReport) {
     EXPECT_DOUBLE_EQ(stats.maxMs, c.max);
     EXPECT_EQ(stats.overBudget, c.over);
   }
+  // The slowest frames, slowest first; of equal times the earlier first; at
+  // most five; fewer when the segment has fewer.
+  const std::vector<SlowFrame> slowest =
+      slowestOf({{1.0, 9}, {1.5, 20}, {2.0, 3}, {2.5, 20}, {3.0, 7}, {3.5, 12}, {4.0, 8}});
+  ASSERT_EQ(slowest.size(), size_t(SlowestListed));
+  const double expected[][2] = {{1.5, 20}, {2.5, 20}, {3.5, 12}, {1.0, 9}, {4.0, 8}};
+  for (size_t i = 0; i < slowest.size(); ++i) {
+    EXPECT_EQ(slowest[i].atS, expected[i][0]) << i;
+    EXPECT_EQ(slowest[i].ms, expected[i][1]) << i;
+  }
+  EXPECT_EQ(slowestOf({{0.5, 4}}).size(), 1u);
+  EXPECT_TRUE(slowestOf({}).empty());
+
   BenchReport report;
   report.floor = statsOf({2, 2, 2});
   report.segments[7] = statsOf({6, 6, 8});
+  report.slowest[7] = {{200.25, 8}, {199.5, 6}};
   report.startUp = {120.0, 340.0};
   const std::string json = benchJson(report);
   EXPECT_NE(json.find("\"segment\": 8, \"frames\": 3, \"median_ms\": 6.000, \"p95_ms\": 8.000, "
                       "\"p99_ms\": 8.000, \"max_ms\": 8.000, \"over_budget\": 0, "
-                      "\"fps\": 166.7, \"median_to_floor\": 3.00}"),
+                      "\"fps\": 166.7, \"median_to_floor\": 3.00, \"slowest\": "
+                      "[{\"at_s\": 200.250, \"ms\": 8.000}, {\"at_s\": 199.500, \"ms\": 6.000}]}"),
             std::string::npos) << json;
+  EXPECT_NE(json.find("\"segment\": 1, \"frames\": 0, "), std::string::npos) << json;
+  EXPECT_NE(benchTable(report).find("segment 8   200.25 s: 8.0  199.50 s: 6.0\n"), std::string::npos)
+      << benchTable(report);
   EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
   EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
                                     "    8.00          0"),

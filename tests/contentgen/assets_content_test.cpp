@@ -5,6 +5,7 @@
 #include "assets/scenes.h"
 #include "assets/textures.h"
 #include "assets_test_support.h"
+#include "support/scratch.h"
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
@@ -89,12 +90,17 @@ TEST(Content, TheCommandReportsMisuseAndFailureByExitCode) {
   const struct {
     std::string arguments;
     int exitCode;
-  } cases[] = {{"", 2}, {"''", 2}, {"one two", 2}, {blocker + "/content", 1}};
+  } cases[] = {{"", 2}, {"''", 2}, {"one two", 2}, {blocker + "/content", 1},
+               {"--help", 0}, {"-h", 0}, {"--out", 2}};
+  const std::filesystem::path folder = testsupport::scratchFolder("contentgen_usage");
   for (const auto& c : cases) {
-    const int status = std::system((tool + " " + c.arguments + " > /dev/null 2>&1").c_str());
+    const int status =
+        std::system(("cd " + folder.string() + " && " + tool + " " + c.arguments + " > /dev/null 2>&1").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arguments;
   }
+  // An option never became a folder of content.
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // ---- Textures -------------------------------------------------------------

@@ -1,4 +1,4 @@
-// bench.cpp - statsOf, benchTable, benchJson, runBench.
+// bench.cpp - statsOf, slowestOf, benchTable, benchJson, runBench.
 #include "bench.h"
 
 #include "display/window.h"
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 struct BenchJob {
   const Options* options = nullptr;
   std::vector<double> floorMs;
-  std::vector<double> segmentMs[driver::SegmentCount];
+  std::vector<SlowFrame> segmentFrames[driver::SegmentCount];
   SegmentProfile draws[driver::SegmentCount];
   Clock::time_point lastEnd;
   ProgressBar* progress = nullptr;
@@ -55,10 +55,10 @@ bool onBenchFrame(const FrameInfo& frame, void* context) {
   const Options& options = *job.options;
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs) &&
       frame.segment >= 1 && frame.segment <= driver::SegmentCount) {
-    std::vector<double>& times = job.segmentMs[frame.segment - 1];
-    times.push_back(msBetween(job.lastEnd, now));
+    std::vector<SlowFrame>& frames = job.segmentFrames[frame.segment - 1];
+    frames.push_back({double(frame.drawMs) / 1000.0, msBetween(job.lastEnd, now)});
     // Mid-stride, so a segment's first frames (its fade card) are not sampled.
-    if (times.size() % ProfileStride == ProfileStride / 2)
+    if (frames.size() % ProfileStride == ProfileStride / 2)
       profileFrame(frame.segment, job.draws[frame.segment - 1]);
   }
   job.progress->update(frame.index + 1);
@@ -102,6 +102,16 @@ FrameStats statsOf(std::vector<double> timesMs) {
   return stats;
 }
 
+std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames) {
+  const size_t kept = std::min(frames.size(), size_t(SlowestListed));
+  std::partial_sort(frames.begin(), frames.begin() + std::ptrdiff_t(kept), frames.end(),
+                    [](const SlowFrame& a, const SlowFrame& b) {
+                      return a.ms != b.ms ? a.ms > b.ms : a.atS < b.atS;
+                    });
+  frames.resize(kept);
+  return frames;
+}
+
 std::string benchTable(const BenchReport& report) {
   std::string table;
   char line[160];
@@ -121,6 +131,17 @@ std::string benchTable(const BenchReport& report) {
     char name[16];
     std::snprintf(name, sizeof name, "segment %d", k + 1);
     row(name, report.segments[k]);
+  }
+  table += "slowest frames (show time: ms)\n";
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    if (report.slowest[k].empty()) continue;
+    std::snprintf(line, sizeof line, "segment %d ", k + 1);
+    table += line;
+    for (const SlowFrame& slow : report.slowest[k]) {
+      std::snprintf(line, sizeof line, "  %.2f s: %.1f", slow.atS, slow.ms);
+      table += line;
+    }
+    table += "\n";
   }
   std::snprintf(line, sizeof line,
                 "start-up: content loading %.0f ms, texture building %.0f ms\npeak memory: %.1f MiB\n",
@@ -147,7 +168,14 @@ std::string benchJson(const BenchReport& report) {
     std::snprintf(text, sizeof text, "    {\"segment\": %d, ", k + 1);
     std::string entry = statsJson(report.segments[k], report.floor.medianMs);
     json += text;
-    json += entry.substr(1);  // the segment number leads the entry's fields
+    entry.pop_back();  // the segment number leads the entry's fields, the slow frames end them
+    json += entry.substr(1) + ", \"slowest\": [";
+    for (const SlowFrame& slow : report.slowest[k]) {
+      std::snprintf(text, sizeof text, "%s{\"at_s\": %.3f, \"ms\": %.3f}",
+                    &slow == report.slowest[k].data() ? "" : ", ", slow.atS, slow.ms);
+      json += text;
+    }
+    json += "]}";
     json += k + 1 < driver::SegmentCount ? ",\n" : "\n";
   }
   json += "  ],\n  \"draws\": " + profileJson(report.draws) + "\n}\n";
@@ -179,7 +207,10 @@ int runBench(const Options& options) {
   report.startUp = record.startUp;
   report.floor = statsOf(job.floorMs);
   for (int k = 0; k < driver::SegmentCount; ++k) {
-    report.segments[k] = statsOf(job.segmentMs[k]);
+    std::vector<double> times;
+    for (const SlowFrame& frame : job.segmentFrames[k]) times.push_back(frame.ms);
+    report.segments[k] = statsOf(std::move(times));
+    report.slowest[k] = slowestOf(job.segmentFrames[k]);
     report.draws[k] = job.draws[k];
   }
   struct rusage usage{};

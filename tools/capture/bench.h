@@ -39,6 +39,17 @@ struct FrameStats {
   double fps = 0.0;        // 1000 / median
 };
 
+// A frame of the show and the time it took, to find where a segment's slow
+// frames fall.
+struct SlowFrame {
+  double atS = 0.0;  // show time the frame drew, seconds
+  double ms = 0.0;   // frame time
+};
+constexpr int SlowestListed = 5;  // slow frames named per segment
+
+// The SlowestListed slowest frames, slowest first (the earlier of equals first).
+std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames);
+
 // Median (the mean of the two middle values for an even count), the
 // nearest-rank 95th and 99th percentiles, the slowest time and the count
 // over the budget; all zero for none.
@@ -50,6 +61,7 @@ struct BenchReport {
   double peakMemoryMiB = 0.0;                     // peak resident set
   FrameStats floor;                               // clear and swap only
   FrameStats segments[driver::SegmentCount];      // frames of each segment
+  std::vector<SlowFrame> slowest[driver::SegmentCount];  // when each segment is slowest
   SegmentProfile draws[driver::SegmentCount];     // where each segment's time goes
 };
 

@@ -69,15 +69,24 @@ bool writeMusicFile(const std::string& path, std::string& error) {
 #endif
 }
 
+constexpr const char* Usage =
+    "usage: contentgen OUTDIR\n"
+    "writes the demo's content set (texture.dat, textures/, data/) into OUTDIR\n"
+    "(a folder whose name starts with '-' is given as ./-NAME)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '\0') {
-    std::fprintf(stderr, "usage: contentgen OUTDIR\n"
-                         "writes the demo's content set (texture.dat, textures/, data/) into OUTDIR\n");
+  const std::string outDir = argc == 2 ? argv[1] : "";
+  if (outDir == "--help" || outDir == "-h") {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  // An option is never taken for a folder to fill.
+  if (outDir.empty() || outDir[0] == '-') {
+    std::fputs(Usage, stderr);
     return 2;
   }
-  const std::string outDir = argv[1];
   std::string error;
   if (!assets::writeAssets(outDir, error) || !writeMusicFile(outDir + "/" + MusicFile, error)) {
     std::fprintf(stderr, "contentgen: %s\n", error.c_str());

@@ -189,21 +189,25 @@ SceneContent sceneValley() {
   s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
 
   // The frozen lake round the knot: a mirror of the night sky, so its
-  // sparkle moves as the camera does.
+  // sparkle moves as the camera does. A flat polygon of broad triangles
+  // (a round disc's thin spokes cost the rasteriser more for less).
   f.filename("valley_lake.3ds");
-  s.meshes.push_back(mesh("valley_lake.3ds", discShape("valley_lake", 0.0, 9.5, -1.7, 32, 3, 4.0, 1.0),
+  s.meshes.push_back(mesh("valley_lake.3ds", flatDiscShape("valley_lake", 9.5, -1.7, 24, 2),
                           {150, 200, 255}));
 
   f.shading("TEXTUREMAPPING");
   f.integer("TEXTUREID", TexSnow);
   f.filename("valley.3ds");
   // A bowl of snow: flat round the frozen lake, rising to the rim in drifts.
+  // The texture draws the wind ridges; the geometry only the bowl and its
+  // drifts, which 16 cells a side carry as well as 32 did, with a quarter of the
+  // triangles.
   const auto height = [](double x, double z) {
     const double r = std::hypot(x, z);
     const double bumps = tiledFractal(x / 60.0 * 8.0 + 8.0, z / 60.0 * 8.0 + 8.0, 8, 4, 5u);
     return -2.5 + 5.5 * smoothstep(10.0, 30.0, r) + 1.2 * bumps * smoothstep(7.0, 12.0, r);
   };
-  s.meshes.push_back(mesh("valley.3ds", terrainShape("valley", 30.0, 32, height, 6.0), {180, 185, 200}));
+  s.meshes.push_back(mesh("valley.3ds", terrainShape("valley", 30.0, 16, height, 6.0), {180, 185, 200}));
 
   // A ring of lanterns round the knot.
   f.shading("FLARE");
@@ -248,17 +252,20 @@ SceneContent sceneTitle() {
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("title_knot.3ds");
-  Shape knot = torusKnotShape("title_knot", 2, 3, 4.2, 1.6, 1.0, 180, 12, 8.0, 1.0);
+  Shape knot = torusKnotShape("title_knot", 2, 3, 4.2, 1.6, 1.0, 144, 10, 8.0, 1.0);
   standUp(knot);
   s.meshes.push_back(mesh("title_knot.3ds", knot, {200, 210, 230}));
 
-  // Mesh 1 turns slowly about z: the night sky behind the knot, a disc
-  // 38 behind the camera that fills the view at every angle.
+  // Mesh 1 turns slowly about z: the night sky behind the knot, 38 behind
+  // the camera, where the view's corners reach 40.4 from its centre, so a
+  // polygon round a circle of 42 fills the view at every angle. Flat
+  // mapped, its triangles are few and broad: long thin ones (a round disc's
+  // spokes) cost the rasteriser most for the pixels they fill.
   f.onOff("MAGNETIC", false);
   f.shading("TEXTUREMAPPING");
   f.integer("TEXTUREID", TexSkyDisc);
   f.filename("title_sky.3ds");
-  Shape sky = discShape("title_sky", 0.0, 42.0, 0.0, 48, 6, 1.0, 1.0);
+  Shape sky = flatDiscShape("title_sky", 42.0, 0.0, 8, 2);
   faceCamera(sky);
   translateShape(sky, 0.0, 0.0, -20.0);
   s.meshes.push_back(mesh("title_sky.3ds", sky, {40, 60, 140}));
@@ -268,7 +275,7 @@ SceneContent sceneTitle() {
   f.integer("TEXTUREID", TexDot);
   f.onOff("BLEND", true);
   f.filename("title_spiral.3ds");
-  Shape spiral = spiralCloud("title_spiral", 150, 3, 7.0, 12.5, 1.5, 1234u);
+  Shape spiral = spiralCloud("title_spiral", 110, 3, 7.0, 12.5, 1.5, 1234u);
   translateShape(spiral, 0.0, 0.0, -2.0);
   s.meshes.push_back(mesh("title_spiral.3ds", spiral, {255, 240, 220}));
 

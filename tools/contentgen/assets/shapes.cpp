@@ -137,6 +137,23 @@ Shape discShape(const std::string& name, double inner, double outer, double heig
   return gridShape(name, surface, segments, rings, uRepeat, vRepeat, false);
 }
 
+Shape flatDiscShape(const std::string& name, double radius, double height, int segments,
+                    int rings) {
+  const double corner = radius / std::cos(Tau / 2.0 / segments);  // centre to a corner
+  const double turn = Tau / 2.0 / segments;  // a side's middle, not a corner, on each axis
+  // Only the grid's points are taken, so each ring is a polygon.
+  const Surface surface = [=](double s, double t) {
+    const double angle = turn + Tau * s;
+    return Vec3{corner * t * std::cos(angle), height, corner * t * std::sin(angle)};
+  };
+  Shape shape = gridShape(name, surface, segments, rings, 1.0, 1.0, false);
+  for (std::size_t i = 0; i < shape.points.size(); ++i) {
+    shape.uv[i] = {float(0.5 + shape.points[i].x / (2.0 * radius)),
+                   float(0.5 + shape.points[i].z / (2.0 * radius))};
+  }
+  return shape;
+}
+
 Shape terrainShape(const std::string& name, double half, int cells,
                    const std::function<double(double x, double z)>& height, double repeats) {
   const Surface surface = [&](double s, double t) {

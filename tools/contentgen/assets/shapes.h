@@ -63,6 +63,15 @@ Shape cylinderShape(const std::string& name, double radius, double y0, double y1
 Shape discShape(const std::string& name, double inner, double outer, double height,
                 int segments, int rings, double uRepeat, double vRepeat);
 
+// A flat regular polygon of `segments` sides (a multiple of 4) in the
+// plane y = height, facing up, whose sides touch the circle of `radius` and
+// lie along the axes, in `rings` rings. The picture is laid on it flat, once
+// over the square [-radius, radius]^2 (u along x, v along z), so the polygon
+// stays inside the picture and needs only as many triangles as its lighting
+// wants, not as many as a round outline would.
+Shape flatDiscShape(const std::string& name, double radius, double height, int segments,
+                    int rings);
+
 // A height field over the square [-half, half]^2 of the xz plane, facing up.
 Shape terrainShape(const std::string& name, double half, int cells,
                    const std::function<double(double x, double z)>& height, double repeats);

@@ -279,19 +279,27 @@ Colour backgroundPixel(double u, double v, const std::vector<AuroraColumn>& colu
   return addColour(c, scaleColour(Frost, smoothstep(0.82, 0.98, star)));
 }
 
-// The sky round the title: u runs round the disc, v from the centre out.
-// Aurora arms swirl out of a pale centre; stars throughout.
-Colour skyDiscPixel(double u, double picture) {
+// The sky round the title, painted round its centre: `around` runs once
+// round it, `out` from the centre (0) to the circle the picture's edges
+// touch (1). Aurora arms swirl out of a pale centre; stars throughout.
+Colour titleSky(double around, double out) {
   constexpr int Arms = 3;
-  const double v = 1.0 - picture;  // the picture's top row is the rim
-  const double swirl = std::fmod(u * Arms - v * 1.6 + 10.0, 1.0);
+  const double swirl = std::fmod(around * Arms - out * 1.6 + 10.0, 1.0);
   const double arm = std::exp(-std::pow((swirl - 0.5) * 4.0, 2.0));
-  const double veil = 0.5 + 0.5 * tiledFractal(u * 8.0, v * 4.0, 8, 4, 81u);
-  Colour c = mix(NightBlue, NightDeep, smoothstep(0.1, 1.0, v));
-  c = addColour(c, scaleColour(mix(AuroraGreen, AuroraViolet, smoothstep(0.25, 0.8, v)),
-                               arm * veil * (1.0 - 0.5 * v) * smoothstep(0.05, 0.25, v)));
-  c = addColour(c, scaleColour(IceBlue, 0.5 * std::exp(-v * v * 40.0)));
-  return addColour(c, scaleColour(Frost, sparkle(u, v, 64, 0.5, 82u)));
+  const double veil = 0.5 + 0.5 * tiledFractal(around * 8.0, out * 4.0, 8, 4, 81u);
+  Colour c = mix(NightBlue, NightDeep, smoothstep(0.1, 1.0, out));
+  c = addColour(c, scaleColour(mix(AuroraGreen, AuroraViolet, smoothstep(0.25, 0.8, out)),
+                               arm * veil * (1.0 - 0.5 * out) * smoothstep(0.05, 0.25, out)));
+  c = addColour(c, scaleColour(IceBlue, 0.5 * std::exp(-out * out * 40.0)));
+  return addColour(c, scaleColour(Frost, sparkle(around, out, 64, 0.5, 82u)));
+}
+
+// The title's sky disc takes the picture flat (u along x, v along z), its
+// centre in the middle.
+Colour skyDiscPixel(double u, double picture) {
+  const double x = 2.0 * u - 1.0, z = 2.0 * (1.0 - picture) - 1.0;  // v = 1 - picture
+  const double around = std::atan2(z, x) / (2.0 * Pi);
+  return titleSky(around < 0.0 ? around + 1.0 : around, std::hypot(x, z));
 }
 
 // A thin horizontal or vertical bar, added to the picture.
