@@ -66,7 +66,7 @@ SceneContent sceneWell() {
   rings.name = "well_rings";
   const double heights[] = {-9.0, -4.5, 0.0}, radii[] = {4.2, 3.6, 3.0};
   for (int i = 0; i < 3; ++i) {
-    Shape ring = torusShape("ring", radii[i] / 2.0, 0.35 / 2.0, 48, 10, 8.0, 1.0);
+    Shape ring = torusShape("ring", radii[i] / 2.0, 0.35 / 2.0, 40, 8, 8.0, 1.0);
     translateShape(ring, 0.0, heights[i] / 2.0, 0.0);
     appendShape(rings, ring);
   }
@@ -95,7 +95,7 @@ SceneContent sceneWell() {
   f.onOff("CULLBACK", false);
   f.filename("well_tube.3ds");
   s.meshes.push_back(
-      mesh("well_tube.3ds", cylinderShape("well_tube", 1.9, -11.0, 4.0, 32, 12, 4.0, 3.0),
+      mesh("well_tube.3ds", cylinderShape("well_tube", 1.9, -11.0, 4.0, 32, 3, 4.0, 3.0),
            {120, 200, 255}));
 
   f.four("OMNI", 6, 14, 6, 1);
@@ -133,13 +133,13 @@ SceneContent sceneMagnets() {
   f.onOff("MAGNETIC", true);
   f.filename("magnet_sphere.3ds");
   s.meshes.push_back(
-      mesh("magnet_sphere.3ds", sphereShape("magnet_sphere", 3.4, 40, 28, 4.0, 2.0), {230, 180, 90}));
+      mesh("magnet_sphere.3ds", sphereShape("magnet_sphere", 3.4, 36, 24, 4.0, 2.0), {230, 180, 90}));
 
   f.shading("ENVMAPPING");
   f.integer("TEXTUREID", TexIceMap);
   f.filename("magnet_torus.3ds");
   s.meshes.push_back(
-      mesh("magnet_torus.3ds", torusShape("magnet_torus", 5.8, 1.1, 72, 16, 8.0, 1.0), {220, 215, 205}));
+      mesh("magnet_torus.3ds", torusShape("magnet_torus", 5.8, 1.1, 72, 12, 8.0, 1.0), {220, 215, 205}));
 
   // Stars all round, drawn last: blending turns the depth test off.
   f.onOff("MAGNETIC", false);
@@ -184,7 +184,7 @@ SceneContent sceneValley() {
   f.onOff("CULLFACE", true);
   f.onOff("CULLBACK", true);
   f.filename("valley_knot.3ds");
-  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.8, 1.1, 0.65, 120, 10, 6.0, 1.0);
+  Shape knot = torusKnotShape("valley_knot", 2, 3, 2.8, 1.1, 0.65, 96, 10, 6.0, 1.0);
   translateShape(knot, 0.0, 2.8, 0.0);
   s.meshes.push_back(mesh("valley_knot.3ds", knot, {200, 210, 230}));
 
