@@ -87,8 +87,7 @@ void BM_VortexFrame(benchmark::State& state) {
   for (auto _ : state) {
     mesh->shiftVortexHistory();
     mesh->addVortexAngles(0.001f, 0.002f, 0.0005f);
-    for (geometry::Vertex& vertex : mesh->vertices)
-      mesh->twistVertex(vertex.position, vertex.normal, vertex.ring);
+    mesh->twistVertices();
     benchmark::ClobberMemory();
   }
   state.counters["rings"] = double(mesh->vortexRingMax + 1);

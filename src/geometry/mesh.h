@@ -81,6 +81,8 @@ struct Mesh {
   void assignVortexRings(float factor, const Vector& centre);
   void shiftVortexHistory();
   void twistVertex(Vector& position, Vector& normal, int32_t ring) const;
+  // twistVertex for every vertex, each ring's sines and cosines made once.
+  void twistVertices();
   void setVortexAngles(float x, float y, float z);
   void addVortexAngles(float x, float y, float z);
 

@@ -84,23 +84,28 @@ Vector operator/(const Vector& a, float s) {
   return xyz(double(a.x) / s, double(a.y) / s, double(a.z) / s);
 }
 
-void rotatePoint(Vector& p, const Vector& a) {
-  const float sx = f32(std::sin(double(a.x))), cx = f32(std::cos(double(a.x)));
-  const float sy = f32(std::sin(double(a.y))), cy = f32(std::cos(double(a.y)));
-  const float sz = f32(std::sin(double(a.z))), cz = f32(std::cos(double(a.z)));
+Turn turnOf(const Vector& a) {
+  return {f32(std::sin(double(a.x))), f32(std::cos(double(a.x))),
+          f32(std::sin(double(a.y))), f32(std::cos(double(a.y))),
+          f32(std::sin(double(a.z))), f32(std::cos(double(a.z)))};
+}
+
+void turnPoint(Vector& p, const Turn& t) {
   // About X, turned the way the original turns it: +y goes toward -z.
-  const float z1 = f32(double(p.z) * cx - double(p.y) * sx);
-  const float y1 = f32(double(p.y) * cx + double(p.z) * sx);
+  const float z1 = f32(double(p.z) * t.cx - double(p.y) * t.sx);
+  const float y1 = f32(double(p.y) * t.cx + double(p.z) * t.sx);
   // About Y: +z toward +x.
-  const float z2 = f32(double(z1) * cy - double(p.x) * sy);
-  const float x2 = f32(double(p.x) * cy + double(z1) * sy);
+  const float z2 = f32(double(z1) * t.cy - double(p.x) * t.sy);
+  const float x2 = f32(double(p.x) * t.cy + double(z1) * t.sy);
   // About Z: +x toward +y.
-  const float x3 = f32(double(x2) * cz - double(y1) * sz);
-  const float y3 = f32(double(y1) * cz + double(x2) * sz);
+  const float x3 = f32(double(x2) * t.cz - double(y1) * t.sz);
+  const float y3 = f32(double(y1) * t.cz + double(x2) * t.sz);
   p.x = x3;
   p.y = y3;
   p.z = z2;
 }
+
+void rotatePoint(Vector& p, const Vector& a) { turnPoint(p, turnOf(a)); }
 
 void transposeUpper3x3(const float src[16], float dst[16]) {
   for (int i = 0; i < 3; ++i)

@@ -41,6 +41,16 @@ Vector operator/(const Vector& a, float s);
 // The point's length and w are not touched.
 void rotatePoint(Vector& point, const Vector& angles);
 
+// The sines and cosines of a rotatePoint turn, stored as floats: made once
+// and applied to many points, the turn is bit for bit that of rotatePoint.
+struct Turn {
+  float sx = 0.0f, cx = 1.0f;  // about X
+  float sy = 0.0f, cy = 1.0f;  // about Y
+  float sz = 0.0f, cz = 1.0f;  // about Z
+};
+Turn turnOf(const Vector& angles);
+void turnPoint(Vector& point, const Turn& turn);
+
 // dst's upper-left 3x3 = transpose of src's (column-major 4x4 matrices, as GL
 // stores them); dst's fourth row and column are left alone.
 void transposeUpper3x3(const float src[16], float dst[16]);

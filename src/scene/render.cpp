@@ -185,8 +185,7 @@ void Mesh::applyState() {
     glCullFace(cullBack ? GL_BACK : GL_FRONT);
     glEnable(GL_CULL_FACE);
   }
-  if (vortex)
-    for (Vertex& vertex : vertices) twistVertex(vertex.position, vertex.normal, vertex.ring);
+  if (vortex) twistVertices();
   display::bindTexture(textureId);  // every mode, flares included
 }
 

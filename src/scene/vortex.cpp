@@ -1,5 +1,5 @@
 // vortex.cpp - the vortex deformer's members of Mesh: rings by distance,
-// the per-ring history of angles, its shift and the twist of one vertex.
+// the per-ring history of angles, its shift and the twist of the vertices.
 //
 // Ring r holds the vertices whose scaled distance from the centre lies in
 // [r, r + 1). The history holds one angle set per ring; entry 0 is set by the
@@ -13,6 +13,7 @@
 #include "scene/scene.h"
 
 #include <cmath>
+#include <vector>
 
 namespace geometry {
 
@@ -50,6 +51,24 @@ void Mesh::twistVertex(Vector& position, Vector& normal, int32_t ring) const {
   angles.z = vortexHistory[ring].z;
   rotatePoint(position, angles);
   rotatePoint(normal, angles);
+}
+
+void Mesh::twistVertices() {
+  // A ring's turn is made when a vertex of it first needs it: a far vertex
+  // may leave thousands of rings with nothing in them.
+  std::vector<Turn> turns(vortexHistory.size());
+  std::vector<bool> made(vortexHistory.size(), false);
+  for (Vertex& vertex : vertices) {
+    const int32_t ring = vertex.ring;
+    if (ring < 0 || std::size_t(ring) >= vortexHistory.size()) continue;
+    const std::size_t k = std::size_t(ring);
+    if (!made[k]) {
+      turns[k] = turnOf(vortexHistory[k]);
+      made[k] = true;
+    }
+    turnPoint(vertex.position, turns[k]);
+    turnPoint(vertex.normal, turns[k]);
+  }
 }
 
 void Mesh::setVortexAngles(float x, float y, float z) {

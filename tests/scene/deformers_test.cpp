@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -195,6 +197,36 @@ TEST(VortexTwist, TurnsPositionAndNormalByTheRingsAngles) {
     m.twistVertex(p, n, 7);  // a ring outside the history is ignored
     EXPECT_NEAR(p.x, c.out.x, 1e-6);
   }
+}
+
+// The whole mesh at once gives exactly, bit for bit, what turning each
+// vertex on its own gives, rings outside the history included.
+TEST(VortexTwist, TheWholeMeshTurnsAsEachVertexAlone) {
+  std::vector<Vector> points;
+  for (int i = 0; i < 40; ++i)
+    points.push_back(point(0.37f * float(i), 0.11f * float(i % 7) - 0.3f, 0.05f * float(i % 5)));
+  Mesh whole;
+  for (const Vector& p : points) {
+    geometry::Vertex v;
+    v.position = p;
+    v.normal = point(0.3f, -0.8f, 0.52f);
+    whole.vertices.push_back(v);
+  }
+  whole.assignVortexRings(1.5f, point(0.5f, 0, 0));
+  ASSERT_GT(whole.vortexRingMax, 10);
+  for (size_t k = 0; k < whole.vortexHistory.size(); ++k)
+    whole.vortexHistory[k].set(0.013f * float(k) + 0.2f, -0.7f + 0.05f * float(k), 2.9f - 0.31f * float(k), 0);
+  whole.vertices[3].ring = -1;  // outside the history: left alone
+  whole.vertices[4].ring = whole.vortexRingMax + 5;
+  Mesh single = whole;
+  whole.twistVertices();
+  for (geometry::Vertex& vertex : single.vertices) single.twistVertex(vertex.position, vertex.normal, vertex.ring);
+  for (size_t i = 0; i < whole.vertices.size(); ++i) {
+    EXPECT_EQ(std::memcmp(&whole.vertices[i].position, &single.vertices[i].position, sizeof(Vector)), 0) << i;
+    EXPECT_EQ(std::memcmp(&whole.vertices[i].normal, &single.vertices[i].normal, sizeof(Vector)), 0) << i;
+  }
+  EXPECT_EQ(std::memcmp(&whole.vertices[3].position, &points[3], sizeof(Vector)), 0);
+  EXPECT_NE(whole.vertices[10].position.x, points[10].x);  // the turn did turn
 }
 
 TEST(VortexTwist, RingKFollowsTheAnglesOfKMinusOneFramesAgo) {
