@@ -132,6 +132,8 @@ TEST(Shapes, FacesPointOutwardAndAreWellFormed) {
        [](assets::Vec3 c) { return assets::Vec3{c.x, 0.0, 0.0}; }},
       {"disc", assets::discShape("d", 1.0, 4.0, 2.0, 24, 3, 1, 1),
        [](assets::Vec3 c) { return assets::Vec3{c.x, c.y - 1.0, c.z}; }},
+      {"flat disc", assets::flatDiscShape("f", 4.0, 2.0, 8, 2),
+       [](assets::Vec3 c) { return assets::Vec3{c.x, c.y - 1.0, c.z}; }},
       {"terrain", assets::terrainShape("g", 5.0, 6, [](double x, double z) { return 0.1 * x * z; }, 1),
        [](assets::Vec3 c) { return assets::Vec3{c.x, c.y - 100.0, c.z}; }},
   };
@@ -155,6 +157,42 @@ TEST(Shapes, FacesPointOutwardAndAreWellFormed) {
       if (out <= 0.0) ++inward;
     }
     EXPECT_EQ(inward, 0);
+  }
+}
+
+// A flat disc covers its whole circle whichever way it is turned (the
+// title's sky turns behind the view), stays inside its picture, and has
+// the picture laid on flat.
+TEST(Shapes, AFlatDiscCoversItsCircleInsideItsPicture) {
+  constexpr double Radius = 42.0;
+  for (int sides : {8, 24}) {
+    SCOPED_TRACE(sides);
+    const Shape s = assets::flatDiscShape("f", Radius, -3.0, sides, 2);
+    for (size_t i = 0; i < s.points.size(); ++i) {
+      const Point3 p = s.points[i];
+      EXPECT_EQ(p.y, -3.0f);
+      EXPECT_LE(std::abs(p.x), Radius + 1e-4);
+      EXPECT_LE(std::abs(p.z), Radius + 1e-4);
+      EXPECT_NEAR(s.uv[i].u, 0.5 + p.x / (2.0 * Radius), 1e-6);
+      EXPECT_NEAR(s.uv[i].v, 0.5 + p.z / (2.0 * Radius), 1e-6);
+    }
+    // Every point of the circle, sampled finely, lies in some face.
+    int uncovered = 0;
+    for (int k = 0; k < 3600; ++k) {
+      const double a = 2.0 * M_PI * k / 3600.0, x = Radius * 0.9999 * std::cos(a),
+                   z = Radius * 0.9999 * std::sin(a);
+      bool inside = false;
+      for (const assets::Triangle& f : s.faces) {
+        const Point3 A = s.points[f[0]], B = s.points[f[1]], C = s.points[f[2]];
+        const auto side = [&](Point3 P, Point3 Q) {
+          return (Q.x - P.x) * (z - P.z) - (Q.z - P.z) * (x - P.x);
+        };
+        const double d1 = side(A, B), d2 = side(B, C), d3 = side(C, A);
+        if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) inside = true;
+      }
+      if (!inside) ++uncovered;
+    }
+    EXPECT_EQ(uncovered, 0);
   }
 }
 
