@@ -62,22 +62,26 @@ inline std::string sharedPiecePath(std::string& error) {
         error = "cannot stat the test program";
         return {};
     }
-    const std::string name = "music_piece_" + std::to_string(self.st_mtime) + "_" +
+    const std::string folder = TALV_MUSIC_CACHE_DIR;
+    const std::string name = folder + "/music_piece_" + std::to_string(self.st_mtime) + "_" +
                              std::to_string(self.st_size) + ".ogg";
     // ctest runs tests in parallel: the first process writes the piece while
     // the others wait on the lock, then find it written.
     struct Lock {
-        int fd = open("music_piece.lock", O_CREAT | O_RDWR, 0644);
-        Lock() { if (fd >= 0) flock(fd, LOCK_EX); }
+        int fd;
+        explicit Lock(const std::string& path) : fd(open(path.c_str(), O_CREAT | O_RDWR, 0644)) {
+            if (fd >= 0) flock(fd, LOCK_EX);
+        }
         ~Lock() { if (fd >= 0) close(fd); }
-    } lock;
+    } lock(folder + "/music_piece.lock");
     if (std::filesystem::exists(name)) return name;
     const std::string temporary = name + ".tmp" + std::to_string(getpid());
     if (!music::writeMusic(temporary, error)) return {};
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string old = entry.path().filename().string();
-        if (old.rfind("music_piece_", 0) == 0 && old.find(".tmp") == std::string::npos && old != name)
+        if (old.rfind("music_piece_", 0) == 0 && old.find(".tmp") == std::string::npos &&
+            entry.path().string() != name)
             std::filesystem::remove(entry.path(), ec);
     }
     std::filesystem::rename(temporary, name, ec);
