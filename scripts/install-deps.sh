@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libsndfile1-dev
   libpng-dev
+  xvfb x11-utils xfonts-base xdotool
 )
 packages+=("$@")   # callers may ask for more (ffmpeg for the video export)
 

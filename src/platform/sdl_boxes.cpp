@@ -52,8 +52,11 @@ int sdlBox(const char* text, const char* caption, unsigned flags) {
   box.message = text ? text : "";
   box.numbuttons = yesNo ? 2 : 1;
   box.buttons = yesNo ? yesNoButtons : okButtons;
+  // The button is read only once the dialog has set it: as two arguments of
+  // one call the two could be evaluated in either order.
   int button = -1;
-  const int answer = dialogAnswer(SDL_ShowMessageBox(&box, &button), button, flags);
+  const int shown = SDL_ShowMessageBox(&box, &button);
+  const int answer = dialogAnswer(shown, button, flags);
   return answer == BoxNotShown ? consoleBox(text, caption, flags) : answer;
 }
 
