@@ -54,6 +54,7 @@ struct ContentProblem {
   int32_t line = 0;      // line of that file, from 1; 0 when no line applies
   bool warning = false;  // false: an error
   std::string message;   // one line, no line end
+  int32_t textureId = -1;  // texture.dat: the texture id its line gives; -1 when none applies
 };
 
 // What was counted in one scene file.
@@ -80,7 +81,8 @@ struct ContentReport {
 ContentReport checkContent(const std::string& folder);
 
 // "PATH:LINE: message", "PATH: message", with "warning: " before the
-// message of a warning.
+// message of a warning; a texture.dat line with a texture id reads
+// "texture.dat:LINE (texture id ID): message".
 std::string formatProblem(const ContentProblem& problem);
 
 }  // namespace driver
