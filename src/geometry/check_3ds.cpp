@@ -221,7 +221,24 @@ bool Walk::list(uint16_t id, int64_t start, int64_t chunkEnd, int depth) {
     fault(text);
     return true;
   }
-  if (nested) return chunks(dataStart + needed, chunkEnd, depth + 1, name.c_str());
+  if (nested && needed < held) {
+    // A count off by a few leaves room after the records, but not for
+    // chunks: the first "chunk" after them tells.
+    unsigned char header[HeaderBytes];
+    const int64_t first = dataStart + needed;
+    bool fits = held - needed >= HeaderBytes && readAt(first, header, sizeof header);
+    if (fits) {
+      const int64_t length = int64_t(header[2] | header[3] << 8 | header[4] << 16) | int64_t(header[5]) << 24;
+      fits = length >= HeaderBytes && first + length <= chunkEnd;
+    }
+    if (!fits) {
+      fault(objectName() + "'s " + name + at(start) + " counts " + plural(count, "record", "records") + " (" +
+            std::to_string(needed) + " bytes), and the " + std::to_string(held - needed) +
+            " bytes after them in its chunk are not chunks: the program reads them as chunks all the same");
+      return true;
+    }
+    return chunks(first, chunkEnd, depth + 1, name.c_str());
+  }
   return true;
 }
 

@@ -126,6 +126,9 @@ TEST(Check3ds, DamageInsideTheChunksIsNamed) {
       {"face list running past its chunk", plainFile(vertices + with16(faces, 6, 3)),
        "object 1's face list at byte 82 counts 3 records (24 bytes) in a chunk holding 16: the program reads the "
        "bytes after the list as faces"},
+      {"face count short of its records", plainFile(vertices + with16(faces, 6, 1)),
+       "object 1's face list at byte 82 counts 1 record (8 bytes), and the 8 bytes after them in its chunk are not "
+       "chunks"},
       {"skipped chunk of length 0", plainFile(vertices + chunkHeader3ds(0x4160, 0) + faces),
        "the chunk 4160 at byte 82 gives a length of 0, less than its own 6-byte header: the program reads nothing "
        "after it, and the last 30 bytes of the file are lost"},
