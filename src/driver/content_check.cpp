@@ -373,8 +373,8 @@ void checkNumber(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
                   keyword + " value " + value + " is not a number: the program keeps the previous value");
   else if (!std::isfinite(number))
     watch.problem(entry.line, false,
-                  keyword + " value " + value + " is not a finite number: the program stores " +
-                      shortNumber(number) + " and " + afterwards);
+                  keyword + " value " + value + " is not a finite number (it reads as " + shortNumber(number) +
+                      "): " + afterwards);
   else if (!onlyBlanks(entry.value + used))
     watch.problem(entry.line, false,
                   keyword + " value " + value + " has text after its number: the program reads it as " +
@@ -497,10 +497,10 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       return accepted;
     }
     case KeywordScaleValue:
-      checkNumber(watch, entry, keyword, "the meshes it scales vanish from the picture");
+      checkNumber(watch, entry, keyword, "the program scales the meshes after it by that, and they vanish from the picture");
       return true;
     case KeywordFogValue:
-      checkNumber(watch, entry, keyword, "the fog it sets is undefined");
+      checkNumber(watch, entry, keyword, "a fog end that is no distance");
       return true;
     case KeywordTextureId: {
       int32_t id = 0;
@@ -543,7 +543,9 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       // The loader's "%f,%f,%f,%f", and where it stopped reading.
       const int stored = std::max(0, std::sscanf(entry.value, "%f,%f,%f,%f%n", &numbers[0], &numbers[1],
                                                  &numbers[2], &numbers[3], &used));
-      const bool finite = std::all_of(numbers, numbers + stored, [](float n) { return std::isfinite(n); });
+      // CAMERATARGET reads its fourth number and stores 0 in its place.
+      const int checked = code == KeywordCameraTarget ? std::min(stored, 3) : stored;
+      const bool finite = std::all_of(numbers, numbers + checked, [](float n) { return std::isfinite(n); });
       if (stored < 4)
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) + " gives " + std::to_string(stored) +

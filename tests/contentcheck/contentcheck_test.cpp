@@ -308,7 +308,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       // Numbers the program stores but draws nothing with, or reads otherwise than written.
       {"scale not finite",
        [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=inf"); },
-       "data/scene.dat", "SCALEVALUE value \"inf\" is not a finite number: the program stores inf", false, 1, 0},
+       "data/scene.dat", "SCALEVALUE value \"inf\" is not a finite number (it reads as inf): the program scales the meshes after it", false, 1, 0},
       {"scale with text after it",
        [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=2.5x"); },
        "data/scene.dat", "SCALEVALUE value \"2.5x\" has text after its number: the program reads it as 2.5", false, 1, 0},
