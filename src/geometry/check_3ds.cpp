@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace geometry {
@@ -50,6 +52,13 @@ std::string chunkName(uint16_t id) {
 bool skippedByReader(uint16_t id) {
   return id != ChunkMain && id != Chunk3dEditor && id != ChunkObjBlock && id != ChunkTriMesh &&
          id != ChunkVertList && id != ChunkFaceList && id != ChunkMapList;
+}
+
+bool finiteAt(const unsigned char* b) {
+  const uint32_t bits = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return std::isfinite(value);
 }
 
 std::string at(int64_t byte) { return " at byte " + std::to_string(byte); }
@@ -194,14 +203,21 @@ bool Walk::list(uint16_t id, int64_t start, int64_t chunkEnd, int depth) {
   const int64_t read = std::min(count, std::min(held, there) / record);
   const char* what = id == ChunkVertList ? "vertices" : id == ChunkFaceList ? "faces" : "texture coordinates";
 
+  std::vector<unsigned char> records(std::size_t(read * record));  // at most the bytes there
+  if (!records.empty() && !readAt(dataStart, records.data(), records.size())) return false;
+  if (id == ChunkVertList || id == ChunkMapList) {
+    for (std::size_t r = 0; r < records.size(); r += std::size_t(record)) {
+      bool finite = true;
+      for (std::size_t b = r; b < r + std::size_t(record); b += 4) finite = finite && finiteAt(&records[b]);
+      object.notFinite += !finite;
+    }
+  }
   if (id == ChunkVertList) {
     object.vertices = uint32_t(count);
     object.verticesRead = uint32_t(read);
   } else if (id == ChunkFaceList) {
     object.faces = uint32_t(count);
     object.facesRead = uint32_t(read);
-    std::vector<unsigned char> records(std::size_t(read * record));
-    if (!records.empty() && !readAt(dataStart, records.data(), records.size())) return false;
     std::vector<uint16_t>& tops = faceTops.back();
     tops.clear();
     for (int64_t f = 0; f < read; ++f) {
@@ -292,6 +308,9 @@ Check3ds check3dsFile(const char* path) {
   for (std::size_t i = 0; i < check.objects.size(); ++i) {
     Object3dsTally& object = check.objects[i];
     for (uint16_t top : walk.faceTops[i]) object.facesOutside += top >= object.vertices;
+    if (object.notFinite > 0)
+      walk.fault("object " + std::to_string(i + 1) + " has " + plural(object.notFinite, "vertex or texture coordinate", "vertices or texture coordinates") +
+                 " that are not finite numbers (NaN or infinity): the program cannot draw them as made");
     if (object.facesOutside > 0)
       walk.fault("object " + std::to_string(i + 1) + " has " + plural(object.facesOutside, "face", "faces") +
                  " naming vertices beyond its " + std::to_string(object.vertices) + ": the program leaves them out");

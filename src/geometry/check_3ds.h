@@ -8,7 +8,7 @@
 // made is lost, in part or whole. This walk follows the nesting instead:
 // every chunk inside its parent and the file, no chunk shorter than its
 // header, each list's count matching its chunk's bytes, every face's
-// corners inside its object's vertex list. It reads only (bounded by the
+// corners inside its object's vertex list, every coordinate finite. It reads only (bounded by the
 // file's size, never allocating what a count announces beyond the bytes
 // there) and never ends the process; what it finds is said in plain lines
 // for content checks and the mesh dump tool.
@@ -38,6 +38,7 @@ struct Object3dsTally {
   uint32_t faces = 0;         // the face list's count (0 to 65535)
   uint32_t facesRead = 0;     // complete face records in the file
   int64_t facesOutside = 0;   // faces read that name a vertex at or beyond `vertices`
+  int64_t notFinite = 0;      // vertex and mapping records read holding a NaN or infinity
 };
 
 struct Check3ds {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -138,6 +139,10 @@ TEST(Check3ds, DamageInsideTheChunksIsNamed) {
        "the vertex list at byte 26 runs to byte 226, past the end of the triangle mesh chunk around it (byte 106)"},
       {"face beyond its vertices", plainFile(vertices + faceList3ds({{0, 1, 2}, {1, 3, 9}, {4, 0, 1}})),
        "object 1 has 2 faces naming vertices beyond its 4: the program leaves them out"},
+      {"coordinates not finite",
+       plainFile(vertexList3ds({{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, {0, 1, 0}, {1, 1e38f * 10, 0}}) +
+                 faces + mappingList3ds({{0, 0}, {1, 0}, {0, std::numeric_limits<float>::infinity()}, {1, 1}})),
+       "object 1 has 3 vertices or texture coordinates that are not finite numbers (NaN or infinity)"},
       {"name without its end", file3ds(chunk3ds(0x3D3D, nameless + objectBlock3ds("b", Bytes()))),
        "object 1's name at byte 18 has no 0 byte inside its object block: the program reads on to the next 0 byte"},
       {"list before any object", file3ds(chunk3ds(0x3D3D, vertices)),
