@@ -12,7 +12,10 @@
 // pipe or folder, which might never end) is reported without opening it.
 //
 // Errors are what the program would refuse, stop at, interrupt the show for
-// with a box, or silently leave out or read otherwise than written. Warnings
+// with a box, or silently leave out or read otherwise than written: among
+// these, numbers with trailing text or not finite, bitmaps whose header does
+// not fit their pixels, and 3DS files whose chunk structure the reader does
+// not follow as written (geometry/check_3ds.h walks it). Warnings
 // are what plays as written at a cost the author may not intend: rescaled
 // textures, scenes over the triangle budget, 3DS files whose several objects
 // share one FILENAME line.

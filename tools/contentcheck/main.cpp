@@ -7,8 +7,8 @@
 //
 // DIR defaults to the current folder when it holds a texture.dat (an author
 // standing in their content), else to the folder holding this program, where
-// the build puts the demo and its generated content. Exit codes: 0 no errors (warnings alone
-// give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
+// the build puts the demo and its generated content. Exit codes: 0 no errors
+// (warnings alone give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
 // sound is made: the music is tried on SDL's silent audio driver.
 // Depends on driver/content_check.h.
 #include "driver/content_check.h"

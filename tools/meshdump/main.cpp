@@ -82,9 +82,10 @@ struct MeshFileNote {
 MeshFileNote current;                // the 3DS file the reader works on
 std::vector<MeshFileNote> damaged;   // files read with faults, in reading order
 
+// Walks the file the reader is about to read; null when reading is over.
 void note3dsFile(const char* path) {
-  if (!current.path.empty() && !current.check.faults.empty()) damaged.push_back(current);
-  current = {path, geometry::check3dsFile(path)};
+  if (!current.check.faults.empty()) damaged.push_back(current);
+  current = path ? MeshFileNote{path, geometry::check3dsFile(path)} : MeshFileNote{};
 }
 
 // Installed as the process end: the reader has shown its box and ends the
@@ -151,7 +152,7 @@ int main(int argc, char** argv) {
     scene::setSceneLoadObserver({});
     if (!readable) return ExitFailed;
   }
-  note3dsFile("");  // the last file read joins the damaged ones
+  note3dsFile(nullptr);  // the last file read joins the damaged ones
   for (const MeshFileNote& file : damaged)
     for (const std::string& fault : file.check.faults)
       std::fprintf(stderr, "meshdump: %s: %s\n", file.path.c_str(), fault.c_str());
