@@ -166,11 +166,12 @@ std::optional<std::pair<int64_t, int64_t>> announcedBitmapSize(const std::string
 }
 
 // Where a bitmap's header and its pixel bytes disagree: a bit count no
-// bitmap has, or pixel bytes fewer than the header's sides and bit count
-// need (the reader refuses it) or a whole row or more beyond them (the
-// reader takes the bytes for other pixels, as when a 24-bit picture is
-// labelled 8-bit). "" when they fit, or when the header is one whose pixel
-// bytes cannot be told (compressed forms, not a bitmap at all).
+// bitmap has; pixel bytes fewer than the header's sides and bit count need
+// (the reader refuses it) or a whole row or more beyond them (the reader
+// takes the bytes for other pixels, as when a 24-bit picture is labelled
+// 8-bit); pixels said to start inside the header or palette. "" when they
+// fit, or when the header is one whose pixel bytes cannot be told
+// (compressed forms, not a bitmap at all).
 std::string bitmapMisfit(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   unsigned char b[BitmapFileHeaderSize + V5HeaderSize] = {};
@@ -200,10 +201,25 @@ std::string bitmapMisfit(const std::string& path) {
     const int64_t profileBytes = le32(b + BitmapFileHeaderSize + 116);
     if (profileBytes > 0 && profileAt >= offset) held -= profileBytes;  // the profile is not pixels
   }
-  if (held >= needed && held - needed < rowBytes) return "";
-  return "its header announces " + std::to_string(width) + " x " + std::to_string(height < 0 ? -height : height) +
-         " pixels at " + std::to_string(bits) + " bits, " + std::to_string(needed) + " bytes of pixels, and the file holds " +
-         std::to_string(held < 0 ? 0 : held) + " from byte " + std::to_string(offset);
+  // The pixels follow the headers, the colour masks of a bitfields bitmap
+  // with the smallest info header, and the palette of one of 8 bits or fewer.
+  int64_t headersEnd = BitmapFileHeaderSize + int64_t(headerSize);
+  if (headerSize == InfoHeaderSize && compression != BitmapRgb)
+    headersEnd += compression == BitmapAlphaBitfields ? 16 : 12;
+  int64_t paletteEnd = headersEnd;
+  if (bits <= 8) {
+    const uint32_t used = core ? 0 : le32(b + 46);
+    paletteEnd += int64_t(used == 0 ? 1u << bits : used) * (core ? 3 : 4);
+  }
+  const std::string inside = "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
+  if (offset < headersEnd) return inside + "header (which ends at byte " + std::to_string(headersEnd) + ")";
+  if (held < needed || held - needed >= rowBytes)
+    return "its header announces " + std::to_string(width) + " x " + std::to_string(height < 0 ? -height : height) +
+           " pixels at " + std::to_string(bits) + " bits, " + std::to_string(needed) +
+           " bytes of pixels, and the file holds " + std::to_string(held < 0 ? 0 : held) + " from byte " +
+           std::to_string(offset);
+  if (offset < paletteEnd) return inside + "palette (which ends at byte " + std::to_string(paletteEnd) + ")";
+  return "";
 }
 
 // ---- Texture list -----------------------------------------------------------

@@ -253,6 +253,15 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return c.lineHolding("texture.dat", "textures/dot.bmp");
        },
        "texture.dat", "textures/dot.bmp is not a regular file", false, 1, 0, true},
+      {"bitmap pixels said to start inside its header",
+       [](const ContentCopy& c) {
+         std::string bytes = bitmap(16, 16);
+         bytes[10] = 2;  // the pixel offset: what the reader shows starts with the header's own bytes
+         c.write("textures/gold.bmp", bytes);
+         return c.lineHolding("texture.dat", "textures/gold.bmp");
+       },
+       "texture.dat", "textures/gold.bmp: its pixels are said to start at byte 2, inside its header (which ends at byte 54)",
+       false, 1, 0, true},
       {"bitmap header not fitting its pixels",
        [](const ContentCopy& c) {
          std::string bytes = bitmap(16, 16);
@@ -500,9 +509,24 @@ TEST(ContentCheck, AShortfallNamesTheLineThatCausedIt) {
 }
 
 // What the program reads as written stays clean: CR LF or mixed line ends
-// in the scene files and the texture list, and an EOF line repeated.
+// in the scene files and the texture list, an EOF line repeated, blanks
+// around numbers, and bitmaps of every form the reader takes.
 TEST(ContentCheck, HarmlessVariationsStayClean) {
   const ContentCopy copy("variations");
+  const struct {
+    const char* file;
+    testbmp::Form form;
+  } bitmaps[] = {{"textures/gold.bmp", {1, false, false}},   {"textures/ice.bmp", {4, true, false}},
+                 {"textures/panels.bmp", {8, false, true}},  {"textures/lantern.bmp", {16, false, false}},
+                 {"textures/fade.bmp", {24, true, false}},   {"textures/closing.bmp", {32, false, true}}};
+  for (const auto& b : bitmaps) {
+    std::vector<testbmp::Rgb> pixels(16 * 8, testbmp::Rgb{255, 255, 255});
+    pixels[3] = testbmp::Rgb{0, 0, 0};
+    const std::vector<uint8_t> bytes = testbmp::encode(pixels, 16, 8, b.form);
+    copy.write(b.file, std::string(bytes.begin(), bytes.end()));
+  }
+  copy.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE= 2 ");
+  copy.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14 ");
   auto crlf = [](const std::string& text, bool everyLine) {
     std::string out;
     bool odd = false;
