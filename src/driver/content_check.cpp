@@ -574,7 +574,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       if (!finite)
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) +
-                          " holds a number that is not finite: the program stores it, and what the line places vanishes from the picture");
+                          " holds a number that is not finite: the program stores it, and the picture goes wrong wherever it is used");
       if (code == KeywordOmni || code == KeywordSpot) {
         if (++watch.lights == GlLightLimit + 1)
           watch.problem(entry.line, false,
