@@ -177,6 +177,20 @@ TEST(Check3ds, WhatItCallsLostTheReaderLoses) {
   EXPECT_EQ(sound.meshes[0]->faces.size(), 2u);
 }
 
+// Chunks nested deeper than any tool writes are not followed; the walk's
+// depth stays bounded however the file is made.
+TEST(Check3ds, NestingIsFollowedToALimit) {
+  Bytes nested = objectBlock3ds("deep", triMesh3ds(vertexList3ds(Points)));
+  for (int i = 0; i < geometry::Check3dsDepthLimit; ++i) nested = chunk3ds(0x3D3D, nested);
+  const Check3ds c = check(file3ds(nested));
+  EXPECT_TRUE(has(c, "chunks nested more than 32 deep at byte ")) << listed(c);
+  EXPECT_TRUE(c.objects.empty());
+
+  Bytes shallow = objectBlock3ds("near", triMesh3ds(vertexList3ds(Points)));
+  for (int i = 0; i < 8; ++i) shallow = chunk3ds(0x3D3D, shallow);
+  EXPECT_TRUE(check(file3ds(shallow)).sound());
+}
+
 TEST(Check3ds, ManyFaultsAreCountedNotListed) {
   Bytes objects;
   for (int i = 0; i < 12; ++i)
