@@ -16,6 +16,7 @@
 #include "driver/content.h"
 #include "driver/runner.h"
 #include "driver/timeline.h"
+#include "geometry/check_3ds.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,6 +61,10 @@ constexpr int SegmentOfNeeds[] = {1, 4, 6, 7};  // the segments of TimelineNeeds
 
 constexpr int BitmapHeaderBytes = 26;  // file header and the size fields of either info header
 constexpr int CoreHeaderSize = 12;     // BITMAPCOREHEADER: 16-bit sides
+constexpr int BitmapFileHeaderSize = 14;  // 'BM', file size, reserved, pixel offset
+constexpr int InfoHeaderSize = 40;        // BITMAPINFOHEADER, the smallest with 32-bit sides
+constexpr int V5HeaderSize = 124;         // BITMAPV5HEADER: may place a colour profile after the pixels
+constexpr uint32_t BitmapRgb = 0, BitmapBitfields = 3, BitmapAlphaBitfields = 6;  // uncompressed forms
 
 // ---- Boxes and the process end, captured --------------------------------
 
@@ -159,12 +165,69 @@ std::optional<std::pair<int64_t, int64_t>> announcedBitmapSize(const std::string
   return std::make_pair(width < 0 ? -width : width, height < 0 ? -height : height);
 }
 
+// Where a bitmap's header and its pixel bytes disagree: a bit count no
+// bitmap has; pixel bytes fewer than the header's sides and bit count need
+// (the reader refuses it) or a whole row or more beyond them (the reader
+// takes the bytes for other pixels, as when a 24-bit picture is labelled
+// 8-bit); pixels said to start inside the header or palette. "" when they
+// fit, or when the header is one whose pixel bytes cannot be told
+// (compressed forms, not a bitmap at all).
+std::string bitmapMisfit(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  unsigned char b[BitmapFileHeaderSize + V5HeaderSize] = {};
+  struct stat info;
+  if (!file || fstat(fileno(file.get()), &info) != 0) return "";
+  const std::size_t got = std::fread(b, 1, sizeof b, file.get());
+  const uint32_t headerSize = le32(b + BitmapFileHeaderSize);
+  if (got < std::size_t(BitmapFileHeaderSize + CoreHeaderSize) || b[0] != 'B' || b[1] != 'M') return "";
+  if (headerSize != CoreHeaderSize && (headerSize < InfoHeaderSize || got < BitmapFileHeaderSize + InfoHeaderSize))
+    return "";
+  const bool core = headerSize == CoreHeaderSize;
+  const int64_t width = core ? int64_t(b[18] | b[19] << 8) : int64_t(int32_t(le32(b + 18)));
+  const int64_t height = core ? int64_t(b[20] | b[21] << 8) : int64_t(int32_t(le32(b + 22)));
+  const int bits = core ? b[24] | b[25] << 8 : b[28] | b[29] << 8;
+  const uint32_t compression = core ? BitmapRgb : le32(b + 30);
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+    return "its header gives " + std::to_string(bits) + " bits a pixel, which no bitmap has";
+  if (compression != BitmapRgb && compression != BitmapBitfields && compression != BitmapAlphaBitfields) return "";
+  if (width <= 0 || height == 0)
+    return "its header gives a size of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  const int64_t rowBytes = (width * bits + 31) / 32 * 4;  // rows are padded to 4 bytes
+  const int64_t needed = rowBytes * (height < 0 ? -height : height);
+  const int64_t offset = le32(b + 10);
+  int64_t held = int64_t(info.st_size) - offset;
+  if (headerSize >= V5HeaderSize && got >= std::size_t(BitmapFileHeaderSize + V5HeaderSize)) {
+    const int64_t profileAt = BitmapFileHeaderSize + int64_t(le32(b + BitmapFileHeaderSize + 112));
+    const int64_t profileBytes = le32(b + BitmapFileHeaderSize + 116);
+    if (profileBytes > 0 && profileAt >= offset) held -= profileBytes;  // the profile is not pixels
+  }
+  // The pixels follow the headers, the colour masks of a bitfields bitmap
+  // with the smallest info header, and the palette of one of 8 bits or fewer.
+  int64_t headersEnd = BitmapFileHeaderSize + int64_t(headerSize);
+  if (headerSize == InfoHeaderSize && compression != BitmapRgb)
+    headersEnd += compression == BitmapAlphaBitfields ? 16 : 12;
+  int64_t paletteEnd = headersEnd;
+  if (bits <= 8) {
+    const uint32_t used = core ? 0 : le32(b + 46);
+    paletteEnd += int64_t(used == 0 ? 1u << bits : used) * (core ? 3 : 4);
+  }
+  const std::string inside = "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
+  if (offset < headersEnd) return inside + "header (which ends at byte " + std::to_string(headersEnd) + ")";
+  if (held < needed || held - needed >= rowBytes)
+    return "its header announces " + std::to_string(width) + " x " + std::to_string(height < 0 ? -height : height) +
+           " pixels at " + std::to_string(bits) + " bits, " + std::to_string(needed) +
+           " bytes of pixels, and the file holds " + std::to_string(held < 0 ? 0 : held) + " from byte " +
+           std::to_string(offset);
+  if (offset < paletteEnd) return inside + "palette (which ends at byte " + std::to_string(paletteEnd) + ")";
+  return "";
+}
+
 // ---- Texture list -----------------------------------------------------------
 
-void checkBitmap(ContentReport& report, int32_t line, const std::string& listed) {
+void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::string& listed) {
   const std::string path = platform::mapPath(listed.c_str());
   auto problem = [&](bool warning, const std::string& message) {
-    report.problems.push_back({display::TextureListPath, line, warning, message});
+    report.problems.push_back({display::TextureListPath, line, warning, message, id});
   };
   if (listed.empty()) {
     problem(false, "empty line: names no bitmap, and the program stops at start-up (\"Unable to open \")");
@@ -184,10 +247,16 @@ void checkBitmap(ContentReport& report, int32_t line, const std::string& listed)
     return;
   }
   const std::optional<platform::RgbImage> image = display::loadBitmap(path.c_str());
+  const std::string misfit = state == FileState::Regular ? bitmapMisfit(path) : std::string();
   if (!image) {
-    const std::string why = state == FileState::Regular ? " does not decode as a Windows bitmap (BMP)"
-                                                        : std::string(" is ") + fileStateText(state);
+    const std::string why = state != FileState::Regular ? std::string(" is ") + fileStateText(state)
+                            : misfit.empty()            ? " does not decode as a Windows bitmap (BMP)"
+                                                        : " does not decode as a Windows bitmap (BMP): " + misfit;
     problem(false, path + why + ": the program stops at start-up (\"Unable to open " + listed + "\")");
+    return;
+  }
+  if (!misfit.empty()) {
+    problem(false, path + ": " + misfit + ": the program takes the bytes for other pixels");
     return;
   }
   if (image->width > TextureSideLimit || image->height > TextureSideLimit) {
@@ -243,12 +312,14 @@ void checkTextureList(ContentReport& report) {
   if (report.textureLines > display::MaxTextures)
     report.problems.push_back({listPath, lines[display::MaxTextures].line, false,
                                "more than " + std::to_string(display::MaxTextures) +
-                                   " lines: the program refuses the list at start-up (\"texture.dat names more than 100 textures\")"});
-  for (const Listed& entry : lines) {
+                                   " lines: the program refuses the list at start-up (\"texture.dat names more than 100 textures\")",
+                               display::MaxTextures});
+  for (std::size_t id = 0; id < lines.size(); ++id) {
+    const Listed& entry = lines[id];
     if (entry.overlong) continue;  // reported once above
     std::string path = entry.piece;
     if (!path.empty()) path.pop_back();  // the line end, as the program drops it
-    checkBitmap(report, entry.line, path);
+    checkBitmap(report, entry.line, int32_t(id), path);
   }
 }
 
@@ -269,6 +340,7 @@ struct MeshFileEntry {
   std::string path;       // mapped
   std::size_t firstMesh;  // meshes of the scene before its import
   bool refused;           // the 3DS reader refused it; a placeholder mesh stands in
+  bool broken;            // its chunk structure is at fault (reported with the entry)
 };
 
 struct SceneWatch {
@@ -277,6 +349,7 @@ struct SceneWatch {
   std::vector<MeshFileEntry> meshFiles;
   int lights = 0;
   int32_t limitLine = 0;  // the line of the process's last entry, when it fell in this file
+  int32_t stopLine = 0;   // the line of the unrecognised keyword that ended the load; 0 none
 
   void problem(int32_t line, bool warning, const std::string& message) {
     report->problems.push_back({path, line, warning, message});
@@ -292,12 +365,45 @@ bool hasBlankOrLowerCase(const char* text, bool& blank, bool& lower) {
   return blank || lower;
 }
 
+bool onlyBlanks(const char* text) {
+  for (; *text; ++text)
+    if (!std::isspace(static_cast<unsigned char>(*text))) return false;
+  return true;
+}
+
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A number value as the loader converts it ("%f"): the problem when the
+// program reads it otherwise than written, or stores what draws nothing.
+void checkNumber(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& keyword,
+                 const char* afterwards) {
+  float number = 0.0f;
+  int used = 0;
+  const std::string value = quoted(entry.value);
+  if (std::sscanf(entry.value, "%f%n", &number, &used) != 1)
+    watch.problem(entry.line, false,
+                  keyword + " value " + value + " is not a number: the program keeps the previous value");
+  else if (!std::isfinite(number))
+    watch.problem(entry.line, false,
+                  keyword + " value " + value + " is not a finite number (it reads as " + shortNumber(number) +
+                      "): " + afterwards);
+  else if (!onlyBlanks(entry.value + used))
+    watch.problem(entry.line, false,
+                  keyword + " value " + value + " has text after its number: the program reads it as " +
+                      shortNumber(number));
+}
+
 void reportUnrecognised(SceneWatch& watch, const scene::SceneEntry& entry) {
   const std::string stop = ": the program shows a warning box and reads no further in this file";
   if (entry.keyword[0] == '\0' && entry.keywordEnd == EOF) {
     watch.problem(0, false, "no EOF line at the end" + stop.substr(0, stop.find(" and reads")));
     return;
   }
+  watch.stopLine = entry.line;
   if (entry.keyword[0] == '\0') {
     watch.problem(entry.line, false, "blank line" + stop);
     return;
@@ -329,8 +435,11 @@ void checkShading(SceneWatch& watch, const scene::SceneEntry& entry) {
 }
 
 // Tries a mesh file with the 3DS reader; false, reported, when the program
-// would end on it.
-bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& path) {
+// would end on it. A file the reader takes is walked by its chunks too, and
+// every place where the reader reads it otherwise than written is an error;
+// `broken` tells whether there was one.
+bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& path, bool& broken) {
+  broken = false;
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
     watch.problem(entry.line, false,
@@ -348,11 +457,16 @@ bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
     ended = true;
   }
   boxSink = outer;
-  if (!ended) return true;
+  const geometry::Check3ds structure = geometry::check3dsFile(path.c_str());
+  if (!ended) {
+    for (const std::string& fault : structure.faults) watch.problem(entry.line, false, path + ": " + fault);
+    broken = !structure.faults.empty();
+    return true;
+  }
   const std::string said = boxes.empty() ? std::string() : boxes.back().text;
   if (said == "3dsfile fucked up")
     watch.problem(entry.line, false,
-                  path + " is not a 3DS file (it does not start with the main chunk, 4D 4D): the program ends at start-up");
+                  path + " is " + geometry::first3dsProblem(structure) + ": the program ends at start-up");
   else
     watch.problem(entry.line, false,
                   path + " is " + fileStateText(state == FileState::Regular ? FileState::Unreadable : state) +
@@ -389,8 +503,9 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
   switch (code) {
     case KeywordFilename: {
       const std::string path = platform::mapPath(entry.value);
-      const bool accepted = tryMeshFile(watch, entry, path);
-      watch.meshFiles.push_back({entry.line, path, entry.scene->meshes.size(), !accepted});
+      bool broken = false;
+      const bool accepted = tryMeshFile(watch, entry, path, broken);
+      watch.meshFiles.push_back({entry.line, path, entry.scene->meshes.size(), !accepted, broken});
       // A refused file stands in as one empty mesh, so the settings of
       // the lines after it go to the meshes they were meant for.
       if (!accepted) entry.scene->meshes.push_back(std::make_unique<geometry::Mesh>());
@@ -398,18 +513,22 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       return accepted;
     }
     case KeywordScaleValue:
-    case KeywordFogValue: {
-      float number = 0.0f;
-      if (parseNumber(entry.value, number) == 0)
-        watch.problem(entry.line, false,
-                      keyword + " value " + quoted(value) + " is not a number: the program keeps the previous value");
+      checkNumber(watch, entry, keyword, "the program scales the meshes after it by that, and they vanish from the picture");
       return true;
-    }
+    case KeywordFogValue:
+      checkNumber(watch, entry, keyword, "a fog end that is no distance");
+      return true;
     case KeywordTextureId: {
       int32_t id = 0;
+      char* end = nullptr;
+      std::strtoll(entry.value, &end, 10);  // where the loader's conversion stops
       if (parseInteger(entry.value, id) == 0) {
         watch.problem(entry.line, false,
                       "TEXTUREID value " + quoted(value) + " is not a whole number: the program keeps the previous id");
+      } else if (!onlyBlanks(end)) {
+        watch.problem(entry.line, false,
+                      "TEXTUREID value " + quoted(value) + " is not a whole number: the program reads it as " +
+                          std::to_string(id));
       } else if (watch.report->textureLines >= 0 && (id < 0 || id >= watch.report->textureLines)) {
         watch.problem(entry.line, false,
                       "TEXTUREID " + std::to_string(id) + " has no line in texture.dat (it lists " +
@@ -436,11 +555,26 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
     case KeywordCameraPosition:
     case KeywordCameraTarget: {
       float numbers[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-      const int stored = parseFourNumbers(entry.value, numbers);
+      int used = 0;
+      // The loader's "%f,%f,%f,%f", and where it stopped reading.
+      const int stored = std::max(0, std::sscanf(entry.value, "%f,%f,%f,%f%n", &numbers[0], &numbers[1],
+                                                 &numbers[2], &numbers[3], &used));
+      // CAMERATARGET reads its fourth number and stores 0 in its place.
+      const int checked = code == KeywordCameraTarget ? std::min(stored, 3) : stored;
+      const bool finite = std::all_of(numbers, numbers + checked, [](float n) { return std::isfinite(n); });
       if (stored < 4)
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) + " gives " + std::to_string(stored) +
                           " of its four numbers x,y,z,w (commas, no blank before a comma): the rest keep the previous line's values");
+      else if (finite && !onlyBlanks(entry.value + used))
+        watch.problem(entry.line, false,
+                      keyword + " value " + quoted(value) + " has text after its four numbers: the program reads " +
+                          shortNumber(numbers[0]) + "," + shortNumber(numbers[1]) + "," + shortNumber(numbers[2]) +
+                          "," + shortNumber(numbers[3]));
+      if (!finite)
+        watch.problem(entry.line, false,
+                      keyword + " value " + quoted(value) +
+                          " holds a number that is not finite: the program stores it, and the picture goes wrong wherever it is used");
       if (code == KeywordOmni || code == KeywordSpot) {
         if (++watch.lights == GlLightLimit + 1)
           watch.problem(entry.line, false,
@@ -471,7 +605,9 @@ bool moreAfter(const std::string& path, int32_t line) {
 void checkMeshes(SceneWatch& watch, const scene::Scene& scene) {
   for (std::size_t i = 0; i < watch.meshFiles.size(); ++i) {
     const MeshFileEntry& file = watch.meshFiles[i];
-    if (file.refused) continue;
+    // A refused or broken file is reported with its entry; what the reader
+    // made of it says nothing more.
+    if (file.refused || file.broken) continue;
     const std::size_t end = i + 1 < watch.meshFiles.size() ? watch.meshFiles[i + 1].firstMesh : scene.meshes.size();
     const std::size_t added = end - file.firstMesh;
     if (added == 0)
@@ -481,16 +617,6 @@ void checkMeshes(SceneWatch& watch, const scene::Scene& scene) {
       watch.problem(file.line, true,
                     file.path + " holds " + std::to_string(added) +
                         " objects: this line's settings go to one mesh only, and the FILENAME lines after it configure the others (give each object a file of its own)");
-    for (std::size_t m = file.firstMesh; m < end; ++m) {
-      const geometry::Mesh& mesh = *scene.meshes[m];
-      int64_t bad = 0;
-      for (const geometry::Face& face : mesh.faces) bad += !mesh.faceInRange(face);
-      if (bad > 0)
-        watch.problem(file.line, false,
-                      file.path + ": object " + std::to_string(m - file.firstMesh + 1) + " has " +
-                          std::to_string(bad) + " face" + (bad == 1 ? "" : "s") + " naming vertices beyond its " +
-                          std::to_string(mesh.vertexCount) + ": the program leaves them out");
-    }
   }
 }
 
@@ -543,10 +669,16 @@ void checkScene(ContentReport& report, const char* programPath, std::vector<Box>
     std::string wants = "segment " + std::to_string(SegmentOfNeeds[i]) + " moves meshes 0 to " +
                         std::to_string(needs.meshes - 1);
     if (needs.magnets > 0) wants += " and magnets 0 to " + std::to_string(needs.magnets - 1);
+    // When the load stopped early, this follows from where it stopped.
+    std::string cause;
+    if (watch.stopLine > 0)
+      cause = " (this follows from line " + std::to_string(watch.stopLine) + ", after which the program reads no further)";
+    else if (watch.limitLine > 0)
+      cause = " (this follows from line " + std::to_string(watch.limitLine) + ", the last entry the program reads)";
     watch.problem(0, false,
                   wants + " of this scene; the file gives " + std::to_string(scene.meshes.size()) + " mesh" +
                       (scene.meshes.size() == 1 ? "" : "es") + " and " + std::to_string(scene.magnets.size()) +
-                      " magnet" + (scene.magnets.size() == 1 ? "" : "s") + ": the missing ones stand still");
+                      " magnet" + (scene.magnets.size() == 1 ? "" : "s") + ": the missing ones stand still" + cause);
   }
 
   const SceneTally counted = tally(watch.path, scene);
@@ -612,6 +744,7 @@ int ContentReport::warnings() const { return int(problems.size()) - errors(); }
 std::string formatProblem(const ContentProblem& problem) {
   std::string line = problem.path;
   if (problem.line > 0) line += ":" + std::to_string(problem.line);
+  if (problem.textureId >= 0) line += " (texture id " + std::to_string(problem.textureId) + ")";
   line += problem.warning ? ": warning: " : ": ";
   return line + problem.message;
 }

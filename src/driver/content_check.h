@@ -12,7 +12,10 @@
 // pipe or folder, which might never end) is reported without opening it.
 //
 // Errors are what the program would refuse, stop at, interrupt the show for
-// with a box, or silently leave out or read otherwise than written. Warnings
+// with a box, or silently leave out or read otherwise than written: among
+// these, numbers with trailing text or not finite, bitmaps whose header does
+// not fit their pixels, and 3DS files whose chunk structure the reader does
+// not follow as written (geometry/check_3ds.h walks it). Warnings
 // are what plays as written at a cost the author may not intend: rescaled
 // textures, scenes over the triangle budget, 3DS files whose several objects
 // share one FILENAME line.
@@ -54,6 +57,7 @@ struct ContentProblem {
   int32_t line = 0;      // line of that file, from 1; 0 when no line applies
   bool warning = false;  // false: an error
   std::string message;   // one line, no line end
+  int32_t textureId = -1;  // texture.dat: the texture id its line gives; -1 when none applies
 };
 
 // What was counted in one scene file.
@@ -80,7 +84,8 @@ struct ContentReport {
 ContentReport checkContent(const std::string& folder);
 
 // "PATH:LINE: message", "PATH: message", with "warning: " before the
-// message of a warning.
+// message of a warning; a texture.dat line with a texture id reads
+// "texture.dat:LINE (texture id ID): message".
 std::string formatProblem(const ContentProblem& problem);
 
 }  // namespace driver

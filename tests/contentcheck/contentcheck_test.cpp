@@ -54,10 +54,11 @@ std::string binDirectory() {
   return bin ? bin : fs::read_symlink("/proc/self/exe").parent_path().string();
 }
 
-// Runs contentcheck with the arguments given (already quoted).
-CheckRun contentcheck(const std::string& args) {
+// Runs contentcheck with the arguments given (already quoted), in the
+// folder `cwd` when one is given.
+CheckRun contentcheck(const std::string& args, const std::string& cwd = "") {
   const std::string dir = tempDirectory();
-  std::string command = "'";
+  std::string command = cwd.empty() ? "'" : "cd " + quote(cwd) + " && '";
   command += binDirectory();
   command += "/contentcheck' ";
   command += args;
@@ -167,6 +168,15 @@ std::string wavOfSeconds(int seconds) {
 // camera and a light object).
 std::string meshFile(const Object3ds& object) { return file3ds(chunk3ds(0x3D3D, toolObject3ds(object))); }
 
+// One object's vertex and face lists, each open to damage, in a bare file:
+// the vertex list starts at byte 26, the face list after it.
+const Object3ds Floor{"floor", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {2, 1, 0}}, {}};
+std::string meshFile(const Object3ds& object, const std::function<void(Bytes&, Bytes&)>& damage) {
+  Bytes vertices = vertexList3ds(object.points), faces = faceList3ds(object.faces);
+  damage(vertices, faces);
+  return file3ds(chunk3ds(0x3D3D, objectBlock3ds("o", triMesh3ds(vertices + faces))));
+}
+
 // One vertex per point of a ring: a flare mesh of `points` quads.
 Object3ds pointCloud(int points) {
   Object3ds cloud{"cloud", {}, {}, {}};
@@ -180,7 +190,8 @@ TEST(ContentCheck, TheGeneratedContentIsClean) {
   const CheckRun run = contentcheck(quote(binDirectory()));
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   ASSERT_EQ(run.lines().size(), 1u) << run.out;
-  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0) + " (busiest scene data/", 0), 0u) << run.out;
+  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0) + " in " + fs::canonical(binDirectory()).string() +
+                                     " (busiest scene data/", 0), 0u) << run.out;
 
   // Without DIR the folder of the program is checked: the same content.
   const CheckRun beside = contentcheck("");
@@ -200,6 +211,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
     const char* message;  // text its message contains
     bool warning;
     int errors, warnings;
+    bool namesTextureId = false;  // a texture.dat line: its texture id (the line less one) follows the line
   };
   const Fault faults[] = {
       // The texture list and its bitmaps.
@@ -212,35 +224,53 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          c.write("texture.dat", text);
          return 101;
        },
-       "texture.dat", "more than 100 lines", false, 1, 0},
+       "texture.dat", "more than 100 lines", false, 1, 0, true},
       {"bitmap missing",
        [](const ContentCopy& c) { return c.replaceLine("texture.dat", "textures/panels.bmp", "textures/nothere.bmp"); },
-       "texture.dat", "textures/nothere.bmp is missing", false, 1, 0},
+       "texture.dat", "textures/nothere.bmp is missing", false, 1, 0, true},
       {"bitmap does not decode",
        [](const ContentCopy& c) {
          c.write("textures/gold.bmp", "GIF89a, not a bitmap");
          return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
-       "texture.dat", "textures/gold.bmp does not decode as a Windows bitmap", false, 1, 0},
+       "texture.dat", "textures/gold.bmp does not decode as a Windows bitmap", false, 1, 0, true},
       {"bitmap larger than GL's limit",
        [](const ContentCopy& c) {
          c.write(c.textureLine(11), hugeBitmapHeader());
          return 11;
        },
-       "texture.dat", "40000 x 16 pixels, larger than GL's limit of 8192", false, 1, 0},
+       "texture.dat", "40000 x 16 pixels, larger than GL's limit of 8192", false, 1, 0, true},
       {"bitmap not a power of two",
        [](const ContentCopy& c) {
          c.write("textures/star.bmp", bitmap(3, 5));
          return c.lineHolding("texture.dat", "textures/star.bmp");
        },
-       "texture.dat", "3 x 5 pixels, not a power of two", true, 0, 1},
+       "texture.dat", "3 x 5 pixels, not a power of two", true, 0, 1, true},
       {"bitmap path a pipe",
        [](const ContentCopy& c) {
          c.remove("textures/dot.bmp");
          EXPECT_EQ(mkfifo((c.root / "textures/dot.bmp").c_str(), 0600), 0);
          return c.lineHolding("texture.dat", "textures/dot.bmp");
        },
-       "texture.dat", "textures/dot.bmp is not a regular file", false, 1, 0},
+       "texture.dat", "textures/dot.bmp is not a regular file", false, 1, 0, true},
+      {"bitmap pixels said to start inside its header",
+       [](const ContentCopy& c) {
+         std::string bytes = bitmap(16, 16);
+         bytes[10] = 2;  // the pixel offset: what the reader shows starts with the header's own bytes
+         c.write("textures/gold.bmp", bytes);
+         return c.lineHolding("texture.dat", "textures/gold.bmp");
+       },
+       "texture.dat", "textures/gold.bmp: its pixels are said to start at byte 2, inside its header (which ends at byte 54)",
+       false, 1, 0, true},
+      {"bitmap header not fitting its pixels",
+       [](const ContentCopy& c) {
+         std::string bytes = bitmap(16, 16);
+         bytes[28] = 8;  // 24-bit pixels labelled 8-bit: the reader takes them for palette indices
+         c.write("textures/gold.bmp", bytes);
+         return c.lineHolding("texture.dat", "textures/gold.bmp");
+       },
+       "texture.dat", "textures/gold.bmp: its header announces 16 x 16 pixels at 8 bits, 256 bytes of pixels, and the file holds 768",
+       false, 1, 0, true},
       {"last texture line without line end",
        [](const ContentCopy& c) {
          std::string text = c.read("texture.dat");
@@ -284,6 +314,34 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       {"number that does not parse",
        [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=two"); },
        "data/scene.dat", "SCALEVALUE value \"two\" is not a number", false, 1, 0},
+      // Numbers the program stores but draws nothing with, or reads otherwise than written.
+      {"scale not finite",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=inf"); },
+       "data/scene.dat", "SCALEVALUE value \"inf\" is not a finite number (it reads as inf): the program scales the meshes after it", false, 1, 0},
+      {"scale with text after it",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=2.5x"); },
+       "data/scene.dat", "SCALEVALUE value \"2.5x\" has text after its number: the program reads it as 2.5", false, 1, 0},
+      {"light at nan",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,nan,0,1"); },
+       "data/scene3.dat", "OMNI value \"0,nan,0,1\" holds a number that is not finite", false, 1, 0},
+      {"camera beyond a float",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "CAMERAPOSITION=0,10,9,0", "CAMERAPOSITION=0,10,1e39,0");
+       },
+       "data/scene.dat", "CAMERAPOSITION value \"0,10,1e39,0\" holds a number that is not finite", false, 1, 0},
+      {"five numbers for four",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,12,0,1,7"); },
+       "data/scene3.dat", "OMNI value \"0,12,0,1,7\" has text after its four numbers: the program reads 0,12,0,1",
+       false, 1, 0},
+      {"texture id with letters after it",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14abc"); },
+       "data/scene2.dat", "TEXTUREID value \"14abc\" is not a whole number: the program reads it as 14", false, 1, 0},
+      {"texture id with a fraction",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14.9"); },
+       "data/scene2.dat", "TEXTUREID value \"14.9\" is not a whole number: the program reads it as 14", false, 1, 0},
+      {"texture id with an exponent",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=1e39"); },
+       "data/scene2.dat", "TEXTUREID value \"1e39\" is not a whole number: the program reads it as 1", false, 1, 0},
       {"ON in lower case",
        [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "LIGHTS=ON", "LIGHTS=on"); },
        "data/scene2.dat", "LIGHTS value \"on\" is neither ON nor OFF: the program reads it as OFF", false, 1, 0},
@@ -331,6 +389,39 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return c.lineHolding("data/scene3.dat", "valley_knot.3ds");
        },
        "data/scene3.dat", "data/valley_knot.3ds is not a 3DS file", false, 1, 0},
+      {"mesh file empty",
+       [](const ContentCopy& c) {
+         c.write("data/valley_knot.3ds", "");
+         return c.lineHolding("data/scene3.dat", "valley_knot.3ds");
+       },
+       "data/scene3.dat", "data/valley_knot.3ds is empty (0 bytes): the program ends at start-up", false, 1, 0},
+      {"mesh file cut short",
+       [](const ContentCopy& c) {
+         c.write("data/valley_knot.3ds", c.read("data/valley_knot.3ds").substr(0, 10));
+         return c.lineHolding("data/scene3.dat", "valley_knot.3ds");
+       },
+       "data/scene3.dat", "data/valley_knot.3ds: cut short: its chunks claim ", false, 1, 0},
+      {"vertex count beyond its bytes",
+       [](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(Floor, [](Bytes& vertices, Bytes&) { vertices.replace(6, 2, le16(65535)); }));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat", "data/well_floor.3ds: object 1's vertex list at byte 26 counts 65535 records (786420 bytes)",
+       false, 1, 0},
+      {"face list running past its chunk",
+       [](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(Floor, [](Bytes&, Bytes& faces) { faces.replace(6, 2, le16(9)); }));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat", "data/well_floor.3ds: object 1's face list at byte 70 counts 9 records (72 bytes) in a chunk holding 16",
+       false, 1, 0},
+      {"chunk length 0",
+       [](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(Floor, [](Bytes& vertices, Bytes&) { vertices += chunkHeader3ds(0x4160, 0); }));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat", "data/well_floor.3ds: the chunk 4160 at byte 70 gives a length of 0, less than its own 6-byte header: the program reads nothing after it",
+       false, 1, 0},
       {"face beyond its vertices",
        [](const ContentCopy& c) {
          c.write("data/well_floor.3ds", meshFile({"floor", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 7}}, {}}));
@@ -382,6 +473,7 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
     EXPECT_EQ(run.exitCode, fault.errors > 0 ? 1 : 0) << run.out << run.err;
     std::string where = fault.path;
     if (line > 0) where += ':' + std::to_string(line);
+    if (fault.namesTextureId) where += " (texture id " + std::to_string(line - 1) + ")";
     where += fault.warning ? ": warning: " : ": ";
     bool found = false;
     for (const std::string& listed : run.lines()) {
@@ -393,6 +485,83 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
     ASSERT_FALSE(run.lines().empty());
     EXPECT_EQ(run.lines().back().rfind(summary(fault.errors, fault.warnings), 0), 0u) << run.out;
   }
+}
+
+// A keyword typo stops the load; the meshes the timeline then misses are a
+// second error, which says it follows from the first.
+TEST(ContentCheck, AShortfallNamesTheLineThatCausedIt) {
+  const ContentCopy copy("typo");
+  std::string text = copy.read("data/scene8.dat");
+  const std::size_t at = text.find("FILENAME=");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, "BLEMD=ON\n");  // before the scene's first mesh
+  copy.write("data/scene8.dat", text);
+  const int line = copy.lineHolding("data/scene8.dat", "BLEMD=ON");
+  const CheckRun run = contentcheck(copy.quotedRoot());
+  EXPECT_EQ(run.exitCode, 1);
+  const std::vector<std::string> lines = run.lines();
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0].rfind("data/scene8.dat:" + std::to_string(line) + ": unrecognised keyword \"BLEMD\"", 0), 0u) << run.out;
+  EXPECT_EQ(lines[1].rfind("data/scene8.dat: segment 7 moves meshes 0 to 1 of this scene; the file gives 0 meshes", 0), 0u)
+      << run.out;
+  EXPECT_NE(lines[1].find("(this follows from line " + std::to_string(line) + ", after which the program reads no further)"),
+            std::string::npos) << run.out;
+}
+
+// What the program reads as written stays clean: CR LF or mixed line ends
+// in the scene files and the texture list, an EOF line repeated, blanks
+// around numbers, and bitmaps of every form the reader takes.
+TEST(ContentCheck, HarmlessVariationsStayClean) {
+  const ContentCopy copy("variations");
+  const struct {
+    const char* file;
+    testbmp::Form form;
+  } bitmaps[] = {{"textures/gold.bmp", {1, false, false}},   {"textures/ice.bmp", {4, true, false}},
+                 {"textures/panels.bmp", {8, false, true}},  {"textures/lantern.bmp", {16, false, false}},
+                 {"textures/fade.bmp", {24, true, false}},   {"textures/closing.bmp", {32, false, true}}};
+  for (const auto& b : bitmaps) {
+    std::vector<testbmp::Rgb> pixels(16 * 8, testbmp::Rgb{255, 255, 255});
+    pixels[3] = testbmp::Rgb{0, 0, 0};
+    const std::vector<uint8_t> bytes = testbmp::encode(pixels, 16, 8, b.form);
+    copy.write(b.file, std::string(bytes.begin(), bytes.end()));
+  }
+  copy.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE= 2 ");
+  copy.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14 ");
+  auto crlf = [](const std::string& text, bool everyLine) {
+    std::string out;
+    bool odd = false;
+    for (char c : text) {
+      if (c == '\n' && (everyLine || (odd = !odd))) out += '\r';
+      out += c;
+    }
+    return out;
+  };
+  copy.write("texture.dat", crlf(copy.read("texture.dat"), true));
+  copy.write("data/scene.dat", crlf(copy.read("data/scene.dat"), true));
+  copy.write("data/scene3.dat", crlf(copy.read("data/scene3.dat"), false));  // mixed
+  copy.write("data/scene5.dat", copy.read("data/scene5.dat") + "EOF\nEOF\n");
+  const CheckRun run = contentcheck(copy.quotedRoot());
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_EQ(run.lines().size(), 1u) << run.out;
+  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0), 0), 0u) << run.out;
+}
+
+// Without DIR: the current folder when it holds a texture.dat, else the
+// program's; the summary names the folder read.
+TEST(ContentCheck, WithoutAFolderTheAuthorsOwnIsChecked) {
+  const ContentCopy copy("own");
+  copy.remove("data/scene7.dat");
+  const CheckRun own = contentcheck("", copy.root.string());
+  EXPECT_EQ(own.exitCode, 1) << own.out;
+  EXPECT_NE(own.out.find("data/scene7.dat: missing"), std::string::npos) << own.out;
+  EXPECT_EQ(own.lines().back().rfind(summary(1, 0) + " in " + fs::canonical(copy.root).string() + " (", 0), 0u) << own.out;
+
+  const std::string elsewhere = tempDirectory() + "/no-content-here";
+  fs::create_directories(elsewhere);
+  const CheckRun program = contentcheck("", elsewhere);
+  EXPECT_EQ(program.exitCode, 0) << program.out;
+  EXPECT_EQ(program.lines().back().rfind(summary(0, 0) + " in " + fs::canonical(binDirectory()).string() + " (", 0), 0u)
+      << program.out;
 }
 
 TEST(ContentCheck, ArgumentsAndExitCodes) {

@@ -97,4 +97,39 @@ TEST(MeshdumpTool, RefusedFilesAndBadArguments) {
   EXPECT_EQ(help.out.rfind("usage: meshdump", 0), 0u);
 }
 
+// The reader's box says only that the file is bad; the tool adds a line of
+// its own with the file and what is wrong. A damaged file the reader reads
+// on is dumped as read, with what is wrong with it.
+TEST(MeshdumpTool, SaysWhatIsWrongWithA3dsFile) {
+  writeTempFile("bad.3ds", "not a 3ds file");
+  writeTempFile("empty.3ds", "");
+  writeTempFile("scene-bad.txt", "FILENAME=bad.3ds\nEOF\n");
+  const Bytes whole = file3ds(chunk3ds(0x3D3D, toolObject3ds(Triangle)));
+  writeTempFile("cut.3ds", whole.substr(0, whole.size() - 10));
+  writeTempFile("whole.3ds", whole);
+  const std::string notMain = "not a 3DS file (it does not start with the main chunk, 4D 4D)";
+  const struct {
+    const char* args;
+    int exitCode;
+    std::string err;  // standard error, from its start
+  } cases[] = {
+      {"bad.3ds", 1, "multimedia error: 3dsfile fucked up\nmeshdump: bad.3ds: " + notMain + "\n"},
+      {"empty.3ds", 1, "multimedia error: 3dsfile fucked up\nmeshdump: empty.3ds: empty (0 bytes)\n"},
+      {"missing.3ds", 1, "multimedia error: cannot open 3ds-file\nmeshdump: missing.3ds: cannot be opened"},
+      {"scene-bad.txt", 1, "multimedia error: 3dsfile fucked up\nmeshdump: bad.3ds: " + notMain + "\n"},
+      {"cut.3ds", 0, "meshdump: cut.3ds: cut short: its chunks claim " + std::to_string(whole.size()) +
+                         " bytes, the file has " + std::to_string(whole.size() - 10) + "; "},
+      {"whole.3ds", 0, ""},
+  };
+  for (const auto& c : cases) {
+    const ToolRun run = meshdump(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << ": " << run.err;
+    EXPECT_EQ(run.err.substr(0, c.err.size()), c.err) << c.args;
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err, "") << c.args;
+    }
+  }
+  EXPECT_EQ(meshdump("cut.3ds").out.rfind("number of objects        : 1\n", 0), 0u);  // dumped as read
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 // contentcheck - lists every problem of a content folder, one a line, as
 // "PATH:LINE: message" or "PATH: message" (PATH relative to the folder,
-// "warning: " before the message of a warning), then a one-line summary.
+// "warning: " before the message of a warning), then a one-line summary
+// naming the folder it read.
 //
 //   contentcheck [DIR]
 //
-// DIR defaults to the folder holding this program, where the build puts the
-// demo and its generated content. Exit codes: 0 no errors (warnings alone
-// give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
+// DIR defaults to the current folder when it holds a texture.dat (an author
+// standing in their content), else to the folder holding this program, where
+// the build puts the demo and its generated content. Exit codes: 0 no errors
+// (warnings alone give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
 // sound is made: the music is tried on SDL's silent audio driver.
 // Depends on driver/content_check.h.
 #include "driver/content_check.h"
@@ -27,7 +29,8 @@ constexpr int ExitUsage = 2;
 
 const char* const Usage =
     "usage: contentcheck [DIR]\n"
-    "  DIR     the content folder (texture.dat, data/, the bitmaps); default: the folder of this program\n"
+    "  DIR     the content folder (texture.dat, data/, the bitmaps); default: the current folder\n"
+    "          when it holds a texture.dat, else the folder of this program\n"
     "  --help  this text\n"
     "Exit codes: 0 no errors (warnings alone give 0), 1 errors found, 2 bad arguments.\n";
 
@@ -39,6 +42,22 @@ int usageError(const std::string& problem) {
 bool isFolder(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether the folder holds an entry named texture.dat, of whatever kind: the
+// mark of a content folder (the check itself says when it is not a file).
+bool holdsTextureList(const std::string& folder) {
+  struct stat info;
+  return lstat((folder + "/texture.dat").c_str(), &info) == 0;
+}
+
+// The folder as the summary names it: absolute, links resolved.
+std::string fullPath(const std::string& folder) {
+  char* resolved = realpath(folder.c_str(), nullptr);
+  if (!resolved) return folder;
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
 }
 
 }  // namespace
@@ -56,7 +75,10 @@ int main(int argc, char** argv) {
     folder = arg;
   }
   const std::string here = platform::programFolder();
-  const std::string dir = folder ? folder : here.empty() ? "." : here;
+  const std::string dir = folder                   ? folder
+                          : holdsTextureList(".") ? "."
+                          : here.empty()          ? "."
+                                                  : here;
   if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);  // the music is decoded, never heard
@@ -67,8 +89,8 @@ int main(int argc, char** argv) {
   const driver::SceneTally* busiest = nullptr;
   for (const driver::SceneTally& scene : report.scenes)
     if (!busiest || scene.triangles > busiest->triangles) busiest = &scene;
-  std::printf("contentcheck: %d error%s, %d warning%s", report.errors(), report.errors() == 1 ? "" : "s",
-              report.warnings(), report.warnings() == 1 ? "" : "s");
+  std::printf("contentcheck: %d error%s, %d warning%s in %s", report.errors(), report.errors() == 1 ? "" : "s",
+              report.warnings(), report.warnings() == 1 ? "" : "s", fullPath(dir).c_str());
   if (busiest)
     std::printf(" (busiest scene %s: %lld of %lld triangles a frame)", busiest->path.c_str(),
                 static_cast<long long>(busiest->triangles), static_cast<long long>(driver::TriangleBudget));

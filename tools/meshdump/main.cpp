@@ -9,11 +9,18 @@
 // normals); anything else is loaded as a scene file, whose paths are taken
 // relative to the working directory. The dump goes to OUTPUT, or to standard
 // output when OUTPUT is absent or "-". Message boxes become "CAPTION: text"
-// lines on standard error. Exit codes: 0 done, 1 the file was missing or
-// refused by its reader or the output could not be written, 2 bad arguments.
+// lines on standard error. Every 3DS file read (INPUT, or a scene file's
+// FILENAME lines) is also walked by its chunks, and what is wrong with it is
+// told on standard error as "meshdump: PATH: what", after the reader's box
+// when the reader refuses the file. Exit codes: 0 done (also when a 3DS file
+// read was damaged: the dump shows what the reader made of it), 1 the file
+// was missing or refused by its reader or the output could not be written,
+// 2 bad arguments.
 // Depends on the scene and geometry subsystems and the platform layer.
+#include "geometry/check_3ds.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "scene/loader.h"
 #include "scene/scene.h"
 
 #include <sys/stat.h>
@@ -25,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +73,34 @@ bool isReadableFile(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
+// What the walk found in the 3DS file being read: its first line is said
+// when the reader ends the process on the file, all of them when it reads on.
+struct MeshFileNote {
+  std::string path;                 // as given
+  geometry::Check3ds check;
+};
+MeshFileNote current;                // the 3DS file the reader works on
+std::vector<MeshFileNote> damaged;   // files read with faults, in reading order
+
+// Walks the file the reader is about to read; null when reading is over.
+void note3dsFile(const char* path) {
+  if (!current.check.faults.empty()) damaged.push_back(current);
+  current = path ? MeshFileNote{path, geometry::check3dsFile(path)} : MeshFileNote{};
+}
+
+// Installed as the process end: the reader has shown its box and ends the
+// process; this adds which file and why, then lets it end.
+void sayWhyTheReaderEnded(int) {
+  if (!current.path.empty())
+    std::fprintf(stderr, "meshdump: %s: %s\n", current.path.c_str(), geometry::first3dsProblem(current.check).c_str());
+  std::fflush(stderr);
+}
+
+bool noteSceneEntry(const scene::SceneEntry& entry, void*) {
+  if (entry.code == scene::KeywordFilename) note3dsFile(platform::mapPath(entry.value).c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,18 +136,26 @@ int main(int argc, char** argv) {
   if (scaleGiven && !is3ds) return usageError("--scale applies to a .3ds INPUT only");
 
   platform::useConsoleBoxes();
+  platform::setProcessEndHandler(sayWhyTheReaderEnded);
   scene::Scene scene;
-  if (is3ds)
+  if (is3ds) {
+    note3dsFile(input);
     scene.import3ds(input, scale);
-  else if (isLwo)
+  } else if (isLwo) {
     scene.importLwo(input);
-  else {
+  } else {
     // The loader reports a missing file in its box and goes on with an empty
     // scene; for the tool that is a failure, not an empty dump.
     const bool readable = isReadableFile(platform::mapPath(input));
+    scene::setSceneLoadObserver({noteSceneEntry, nullptr});
     scene.load(input);
+    scene::setSceneLoadObserver({});
     if (!readable) return ExitFailed;
   }
+  note3dsFile(nullptr);  // the last file read joins the damaged ones
+  for (const MeshFileNote& file : damaged)
+    for (const std::string& fault : file.check.faults)
+      std::fprintf(stderr, "meshdump: %s: %s\n", file.path.c_str(), fault.c_str());
 
   const bool toStdout = !output || std::strcmp(output, "-") == 0;
   std::FILE* out = toStdout ? stdout : std::fopen(output, "w");
