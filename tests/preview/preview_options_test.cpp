@@ -140,4 +140,10 @@ TEST(PreviewProgram, AContentFolderItCannotReadIsAClearErrorAndExitOne) {
     EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("usage"), std::string::npos);
   }
+  // A folder for the PNGs that is not there is said before a window opens.
+  const Outcome o = runPreviewProgram({"--png", (empty / "missing").string()});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("the folder for PNGs " + (empty / "missing").string() + " does not exist"),
+            std::string::npos)
+      << o.err;
 }

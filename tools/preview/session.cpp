@@ -473,6 +473,10 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
     error = "the content folder " + s.contentDir + " holds no content (texture.dat and data/)";
     return 1;
   }
+  if (!s.shotDir.empty() && !fs::is_directory(s.shotDir, failure)) {
+    error = "the folder for PNGs " + s.shotDir + " does not exist";
+    return 1;
+  }
   fs::current_path(s.contentDir, failure);
   if (failure || !platform::TextFile().open(display::TextureListPath)) {
     error = "the content folder " + s.contentDir + " cannot be read";

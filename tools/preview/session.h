@@ -16,8 +16,9 @@
 // the content folder.
 // Not here: the command line (options.h), the wall clock's one-second look
 // at the content folder (runPreview does it).
-// Depends on driver/ (show player, content, clock), display/, the platform
-// layer, content_watch.h, and capture's PNG writer.
+// Depends on driver/ (show player, content, clock, content check),
+// display/, the platform layer, content_watch.h, capture's picture record
+// and libpng.
 #pragma once
 
 #include "content_watch.h"
