@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev
-  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+  libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libsndfile1-dev
   libpng-dev

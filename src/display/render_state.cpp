@@ -92,11 +92,9 @@ bool readTextureListLine(TextFile& file, char (&buffer)[TextureLineChars + 1]) {
 }
 
 std::optional<RgbImage> loadBitmap(const char* path) {
-  if (!isRegularFile(path)) return std::nullopt;
-  // Checked first so that the reader never reports a missing file itself.
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return std::nullopt;
-  std::fclose(file);
+  // Checked first so that the reader never reports a missing file itself;
+  // the reader opens it the same checked way.
+  if (!openContentFile(path)) return std::nullopt;
   return readBitmap(path);
 }
 
@@ -112,8 +110,10 @@ bool buildTextureList(uint32_t* table) {
     return false;
   }
   char line[TextureLineChars + 1];
+  // Counted no further than one line past the limit: such a list is refused
+  // anyway, and a file of endless lines is not read to its end.
   int count = 0;
-  while (readTextureListLine(list, line)) ++count;
+  while (count <= MaxTextures && readTextureListLine(list, line)) ++count;
   list.close();
 
   char text[100];

@@ -156,7 +156,7 @@ uint32_t le32(const unsigned char* b) {
 // bitmap reader is let at the file so that a hostile size is never
 // allocated. Nothing when the header is not a bitmap header.
 std::optional<std::pair<int64_t, int64_t>> announcedBitmapSize(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const platform::ContentFile file = platform::openContentFile(path.c_str());
   unsigned char b[BitmapHeaderBytes];
   if (!file || std::fread(b, 1, sizeof b, file.get()) != sizeof b || b[0] != 'B' || b[1] != 'M')
     return std::nullopt;
@@ -287,7 +287,9 @@ void checkTextureList(ContentReport& report) {
   char buffer[display::TextureLineChars + 1];
   int32_t fileLine = 1;
   bool continuing = false;  // the previous piece was a full buffer without a line end
-  for (;;) {
+  // One piece past the limit tells that the list is too long; reading on
+  // would only keep more of a file that may be endless.
+  while (lines.size() <= std::size_t(display::MaxTextures)) {
     buffer[0] = '\0';
     const bool counted = display::readTextureListLine(list, buffer);
     const std::size_t length = std::strlen(buffer);
@@ -704,7 +706,10 @@ void checkMusic(ContentReport& report) {
     problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
     return;
   }
-  if (!platform::audioInit(DefaultOutputDevice, MusicFrequency, 0, nullptr)) {
+  // A player that checks its own content (preview) has the output open
+  // already: the trial stream is made on it, and the output stays open.
+  const bool opened = platform::audioInit(DefaultOutputDevice, MusicFrequency, 0, nullptr);
+  if (!opened && !platform::sdlMixerOutputOpen()) {
     report.problems.push_back({path, 0, true, "not checked: no audio output could be opened to try it"});
     return;
   }
@@ -726,7 +731,7 @@ void checkMusic(ContentReport& report) {
     }
     platform::audioStreamFree(stream);
   }
-  platform::audioFree();
+  if (opened) platform::audioFree();
 }
 
 }  // namespace

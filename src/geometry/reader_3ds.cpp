@@ -11,7 +11,6 @@
 #include "platform/text_file.h"
 #include "scene/scene.h"
 
-#include <sys/stat.h>
 
 #include <cstring>
 #include <memory>
@@ -24,10 +23,7 @@ namespace {
 
 constexpr float VortexRingFactor = 2.0f;  // ring = integer part of twice the distance
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
+using FileOwner = platform::ContentFile;
 
 void chunkInfo(const char* text) {
   if (ChunkMessageSwitch) platform::showMessageBox(text, "multimedia info", platform::MB_OK);
@@ -66,9 +62,8 @@ bool readCount(std::FILE* file, uint16_t& count) {
 // Opens a regular file for binary reading; anything else (a directory, a
 // device, a pipe) counts as a file that cannot be opened.
 FileOwner openRegular(const char* path, long& size) {
-  FileOwner file(platform::isRegularFile(path) ? std::fopen(path, "rb") : nullptr);
-  struct stat info;
-  if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  FileOwner file = platform::openContentFile(path);
+  if (!file) return nullptr;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
   size = std::ftell(file.get());
   if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;

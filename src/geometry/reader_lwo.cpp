@@ -21,10 +21,7 @@ bool lwoEndOfFile = false;
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileOwner = std::unique_ptr<std::FILE, FileCloser>;
+using FileOwner = platform::ContentFile;
 
 bool readBig(std::FILE* file, unsigned char* bytes, std::size_t count) {
   if (std::fread(bytes, 1, count, file) == count) return true;
@@ -131,11 +128,10 @@ namespace scene {
 void Scene::importLwo(const char* path) {
   using namespace geometry;
   lwoEndOfFile = false;
-  FileOwner owner(platform::isRegularFile(path) ? std::fopen(path, "rb") : nullptr);
-  struct stat info;
   // Only a regular file has an end to reach; a directory, device or pipe
   // counts as a file that cannot be opened.
-  if (!owner || fstat(fileno(owner.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
+  FileOwner owner = platform::openContentFile(path);
+  if (!owner) {
     owner.reset();
     platform::showMessageBox("cannot open lwo-file", "multimedia error", platform::MB_OK);
     platform::endProcess(1);  // 1: a failure must not read as success

@@ -193,10 +193,13 @@ void setWindowText(WindowHandle window, const char* text);
 const char* windowText(WindowHandle window);
 // Switches a window between full screen on the desktop's own mode (no mode
 // change) and its windowed size; the new drawable size comes as WM_SIZE.
-// False (nothing changed) for an unknown window or when the display refuses.
+// False (nothing changed) for an unknown window or when the display refuses
+// or does not carry the switch out within half a second (X11 without a
+// window manager; the offscreen driver).
 bool setWindowFullscreen(WindowHandle window, bool fullscreen);
 // The window's GL drawable in pixels (differs from its size in screen units
-// on high-density displays). 0 x 0 for an unknown window.
+// on high-density displays), as the window system has it where it can tell.
+// 0 x 0 for an unknown window.
 void drawableSize(WindowHandle window, int* width, int* height);
 
 // GetDC / ReleaseDC.
@@ -306,6 +309,9 @@ const AudioBackend& sdlMixerAudio();
 // Length in seconds of a stream the SDL2_mixer backend made; negative for
 // an unknown stream or when the decoder cannot tell. For content checks.
 double sdlMixerStreamSeconds(uint32_t stream);
+// True while the SDL2_mixer backend's output is open (a player uses it); a
+// content check then makes its trial stream on it and leaves it open.
+bool sdlMixerOutputOpen();
 // Installs a backend; returns the one that was in place.
 AudioBackend setAudioBackend(const AudioBackend& backend);
 

@@ -93,9 +93,11 @@ bool mixerStart() {
 }
 
 uint32_t mixerStreamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t) {
-  if (!outputOpen || !isRegularFile(path)) return 0;
-  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (!outputOpen) return 0;
+  ContentFile opened = openContentFile(path);
+  SDL_RWops* file = opened ? SDL_RWFromFP(opened.get(), SDL_TRUE) : nullptr;
   if (!file) return 0;
+  opened.release();  // the stream closes it now
   const Sint64 size = SDL_RWsize(file);
   if (size < 0 || offset > uint64_t(size) || (length != 0 && length > uint64_t(size) - offset)) {
     SDL_RWclose(file);
@@ -200,6 +202,8 @@ AudioBackend backend = mixerBackend;
 }  // namespace
 
 const AudioBackend& sdlMixerAudio() { return mixerBackend; }
+
+bool sdlMixerOutputOpen() { return outputOpen; }
 
 double sdlMixerStreamSeconds(uint32_t stream) {
   Mix_Music* music = streamOf(stream);

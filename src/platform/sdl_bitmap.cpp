@@ -6,6 +6,7 @@
 // rows. Not here: opening checks and messages (the texture library).
 // Depends on SDL2 (its surface functions need no SDL_Init).
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 #include <SDL.h>
 
@@ -23,8 +24,12 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 }  // namespace
 
 std::optional<RgbImage> readBitmap(const char* path) {
-  if (!path) return std::nullopt;
-  Surface loaded(SDL_LoadBMP(path));
+  // Opened the content's checked way: a regular file only, never waiting.
+  ContentFile file = openContentFile(path);
+  SDL_RWops* stream = file ? SDL_RWFromFP(file.get(), SDL_TRUE) : nullptr;
+  if (!stream) return std::nullopt;
+  file.release();  // the stream closes it now
+  Surface loaded(SDL_LoadBMP_RW(stream, 1));
   if (!loaded || loaded->w <= 0 || loaded->h <= 0) return std::nullopt;
   // RGB24 is byte-ordered: R, G, B in memory whatever the machine.
   Surface rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));

@@ -4,16 +4,21 @@
 // hidden and shown later, a pixel format set on the device context, a GL
 // context made current, and a queue of WM_* messages that the program takes
 // one at a time. SDL's events are turned into those messages when the queue
-// is read. Not here: what the messages do (the program's window procedure),
-// message boxes (sdl_boxes.cpp).
-// Depends on SDL2 and GL.
+// is read. Sizes come from the window system where it can tell (X11, EGL):
+// SDL reports the size it asked for, and on a display without a window
+// manager a full-screen request is never carried out while SDL takes the
+// window as screen-sized. Not here: what the messages do (the program's
+// window procedure), message boxes (sdl_boxes.cpp).
+// Depends on SDL2, GL, and X11 and EGL for the real sizes.
 #include "platform/platform.h"
 
 #include "platform/frame_pacing.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <time.h>
 
+#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -54,6 +59,11 @@ bool exitHandlerInstalled = false;
 
 FramePacer swapPacer = framePacer(DefaultSwapPace);
 
+// How long a full-screen switch may take the window system before it counts
+// as not carried out, and how often its size is looked at meanwhile.
+constexpr Uint32 FullscreenWaitMs = 500;
+constexpr Uint32 FullscreenLookMs = 10;
+
 int64_t monotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -85,6 +95,47 @@ NativeWindow* bySdlId(Uint32 id) {
 // display mode: shutting SDL's video down restores it.
 void restoreVideoAtExit() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+// The window's drawable as the window system has it, pixels: the X window's
+// size on X11, the EGL surface's where the window draws through EGL (the
+// offscreen driver, Wayland). False where neither can tell.
+bool realDrawableSize(const NativeWindow& w, int& width, int& height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(w.sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+  }
+  const EGLDisplay display = eglGetCurrentDisplay();
+  const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+  EGLint w0 = 0, h0 = 0;
+  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || SDL_GL_GetCurrentWindow() != w.sdl ||
+      !eglQuerySurface(display, surface, EGL_WIDTH, &w0) || !eglQuerySurface(display, surface, EGL_HEIGHT, &h0))
+    return false;
+  width = w0;
+  height = h0;
+  return true;
+}
+
+// After a full-screen switch: true once the real drawable has the size SDL
+// now gives the window, false when it has not within FullscreenWaitMs (the
+// display did not carry the switch out). True where the size cannot be told.
+bool switchCarriedOut(const NativeWindow& w) {
+  int wantedWidth = 0, wantedHeight = 0;
+  SDL_GL_GetDrawableSize(w.sdl, &wantedWidth, &wantedHeight);
+  const Uint32 start = SDL_GetTicks();
+  for (;;) {
+    int width = 0, height = 0;
+    if (!realDrawableSize(w, width, height)) return true;
+    if (width == wantedWidth && height == wantedHeight) return true;
+    if (SDL_GetTicks() - start >= FullscreenWaitMs) return false;
+    SDL_Delay(FullscreenLookMs);
+    SDL_PumpEvents();  // a compositor's resize arrives as events
+  }
 }
 
 SDL_Window* makeSdlWindow(const NativeWindow& w) {
@@ -341,13 +392,18 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
   if (!live(window)) return false;
   const Uint32 flag = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
   if (SDL_SetWindowFullscreen(window->sdl, flag) != 0) return false;
+  if (!switchCarriedOut(*window)) {
+    // Asked back, so that SDL's idea of the window is its real one again.
+    SDL_SetWindowFullscreen(window->sdl, window->fullscreenFlag);
+    return false;
+  }
   window->fullscreenFlag = flag;
   return true;
 }
 
 void drawableSize(WindowHandle window, int* width, int* height) {
   int w = 0, h = 0;
-  if (live(window)) SDL_GL_GetDrawableSize(window->sdl, &w, &h);
+  if (live(window) && !realDrawableSize(*window, w, h)) SDL_GL_GetDrawableSize(window->sdl, &w, &h);
   if (width) *width = w;
   if (height) *height = h;
 }

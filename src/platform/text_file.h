@@ -1,6 +1,14 @@
-// text_file.h - text files read the way Windows text mode reads them, and the
-// mapping of the program's Windows-style paths onto this file system.
+// text_file.h - the one checked opening for content files, text files read
+// the way Windows text mode reads them, and the mapping of the program's
+// Windows-style paths onto this file system.
 //
+// openContentFile is how the program and its tools open every file of the
+// content: it opens regular files only (a folder, device or pipe in a
+// content file's place counts as a file that cannot be opened), and it never
+// waits: the check is made on what was opened, so a pipe swapped in after
+// the check cannot block the reader. Readers that loop over lines bound them
+// themselves (line lengths and counts), so no content file, however long,
+// is read without end.
 // TextFile is a small reader over a C stream opened in binary mode whose
 // getc turns a CR that precedes an LF into nothing, so a CR LF line end reads
 // as one LF (a lone CR is kept). Nothing else is translated. Writing is not
@@ -20,9 +28,20 @@
 
 namespace platform {
 
+struct FileCloser {
+  void operator()(std::FILE* file) const {
+    if (file) std::fclose(file);
+  }
+};
+using ContentFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens path (taken as it stands) for binary reading when it is a regular
+// file; null when it is missing, unreadable or anything but a regular file.
+ContentFile openContentFile(const char* path);
+
 struct TextFile {
-  // Opens path (taken as it stands) for reading; false when that fails or
-  // the path is not a regular file. A file already open is closed first.
+  // Opens path (taken as it stands) with openContentFile; false when that
+  // fails. A file already open is closed first.
   bool open(const char* path);
   bool isOpen() const { return stream != nullptr; }
   void close() { stream.reset(); }
@@ -36,15 +55,12 @@ struct TextFile {
   char* gets(char* buffer, int size);
 
  private:
-  struct Closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, Closer> stream;
+  ContentFile stream;
 };
 
-// True when path names a regular file. The readers ask before they open:
-// opening a pipe waits for a writer that may never come, and a device or a
-// folder is no file to read.
+// True when path names a regular file (links followed). openContentFile
+// asks first, so that a device is never opened at all; tools ask it to tell
+// a missing file from one of the wrong kind.
 bool isRegularFile(const char* path);
 
 // A path in the program's Windows form, with '\' turned into '/' and the

@@ -56,12 +56,14 @@ Outcome runPreviewProgram(const std::vector<std::string>& args) {
 TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
   Options o;
   std::string error;
-  ASSERT_TRUE(parseOptions({"--from", "103.5", "--loop", "--content", "x", "--fullscreen"}, o, error))
+  ASSERT_TRUE(parseOptions({"--from", "103.5", "--loop", "--content", "x", "--png", "shots", "--fullscreen"},
+                           o, error))
       << error;
   EXPECT_DOUBLE_EQ(o.fromSeconds, 103.5);
   EXPECT_EQ(o.segment, 0);
   EXPECT_TRUE(o.loop && o.fullscreen);
   EXPECT_EQ(o.contentDir, "x");
+  EXPECT_EQ(o.shotDir, "shots");
   EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), driver::frameAtOrAfter(103500, 60));
 
   ASSERT_TRUE(parseOptions({"--segment", "5"}, o, error)) << error;
@@ -79,6 +81,7 @@ TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
   EXPECT_TRUE(parseOptions({"--segment", "8"}, o, error));
   ASSERT_TRUE(parseOptions({}, o, error));
   EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), 0);
+  EXPECT_EQ(o.shotDir, "");  // the folder started in
 }
 
 TEST(PreviewOptions, RefusesWhatItDoesNotKnowWithAReason) {
@@ -88,6 +91,7 @@ TEST(PreviewOptions, RefusesWhatItDoesNotKnowWithAReason) {
       {"--segment", "0"},  {"--segment", "9"}, {"--segment", "2.5"},    {"--segment", "-3"},
       {"--segment", " 3"}, {"--segment"},      {"--from", "10", "--segment", "2"},
       {"--content"},       {"--content", ""},  {"--bogus"},             {"103"},
+      {"--png"},           {"--png", ""},
   };
   for (const auto& args : bad) {
     Options o;
@@ -136,4 +140,10 @@ TEST(PreviewProgram, AContentFolderItCannotReadIsAClearErrorAndExitOne) {
     EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("usage"), std::string::npos);
   }
+  // A folder for the PNGs that is not there is said before a window opens.
+  const Outcome o = runPreviewProgram({"--png", (empty / "missing").string()});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("the folder for PNGs " + (empty / "missing").string() + " does not exist"),
+            std::string::npos)
+      << o.err;
 }

@@ -11,17 +11,24 @@
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/content.h"
+#include "driver/content_check.h"
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <regex>
 #include <set>
 
@@ -46,11 +53,13 @@ class PreviewSession : public ::testing::Test {
   }
 
   // Starts on `content` (the generated set by default) at `frame`, and
-  // shows that first frame.
-  void start(int64_t frame, fs::path content = {}, bool loop = false) {
+  // shows that first frame. Screenshots go to `shots` (default: the folder
+  // started in).
+  void start(int64_t frame, fs::path content = {}, bool loop = false, fs::path shots = {}) {
     Settings settings;
     settings.fps = Fps;
     settings.contentDir = (content.empty() ? previewtest::generatedContent() : content).string();
+    settings.shotDir = shots.string();
     settings.startFrame = frame;
     settings.loop = loop;
     std::string error;
@@ -308,16 +317,22 @@ TEST_F(PreviewSession, QEscapeAndClosingTheWindowQuit) {
   }
 }
 
-TEST_F(PreviewSession, SWritesThePictureBesideTheContentWithoutOverwriting) {
+TEST_F(PreviewSession, SWritesThePictureOutsideTheContentWithoutOverwriting) {
   const fs::path content = contentCopy("shots");
-  start(frameAt(50.0), content);
+  const fs::path shots = previewtest::scratchFolder("shots-out");
+  // A file of the first name is there already: it is kept as it was.
+  writeText(shots / "talvenhold-50.0s.png", "the author's own");
+  start(frameAt(50.0), content, false, shots);
   act(platform::VK_SPACE);
   act('S');
   act('S');
   ASSERT_EQ(session.shots.size(), 2u);
   EXPECT_NE(session.shots[0], session.shots[1]);
+  EXPECT_EQ(readText(shots / "talvenhold-50.0s.png"), "the author's own");
+  for (const auto& entry : fs::recursive_directory_iterator(content))
+    EXPECT_NE(entry.path().extension(), ".png") << entry.path();
   for (const std::string& shot : session.shots) {
-    EXPECT_EQ(fs::path(shot).parent_path(), content);
+    EXPECT_EQ(fs::path(shot).parent_path(), shots);
     capture::Picture picture;
     std::string error;
     ASSERT_TRUE(capture::readPng(shot, picture, error)) << error;
@@ -326,7 +341,62 @@ TEST_F(PreviewSession, SWritesThePictureBesideTheContentWithoutOverwriting) {
     // The shown frame, upright: the picture's top row is the still's last.
     EXPECT_EQ(0, std::memcmp(picture.pixel(0, 0), &session.still.rgb[size_t(599) * 800 * 3], 800 * 3));
   }
-  EXPECT_EQ(fs::path(session.shots[0]).filename(), "talvenhold-50.0s.png");
+  EXPECT_EQ(fs::path(session.shots[0]).filename(), "talvenhold-50.0s-2.png");
+  EXPECT_EQ(fs::path(session.shots[1]).filename(), "talvenhold-50.0s-3.png");
+}
+
+TEST_F(PreviewSession, WithoutAFolderGivenSSavesWhereThePreviewWasStarted) {
+  const fs::path content = contentCopy("shots-default");
+  const fs::path here = previewtest::scratchFolder("started-here");
+  const fs::path before = fs::current_path();
+  fs::current_path(here);
+  start(frameAt(20.0), content);
+  fs::current_path(before);  // the session went into the content and comes back to `here` at the end
+  act('S');
+  ASSERT_EQ(session.shots.size(), 1u);
+  EXPECT_EQ(fs::path(session.shots[0]).parent_path(), here);
+  EXPECT_TRUE(fs::exists(session.shots[0]));
+}
+
+// A display that does not carry out a full-screen request (the offscreen
+// driver here, X11 without a window manager for a viewer) announces the
+// screen's size while the window keeps its own: the picture stays laid out
+// for the window, the request changes nothing, and a screenshot is exactly
+// the picture shown.
+TEST_F(PreviewSession, AFullScreenTheDisplayDoesNotCarryOutChangesNothing) {
+  const fs::path shots = previewtest::scratchFolder("shots-fullscreen");
+  start(frameAt(40.0), {}, false, shots);
+  int width = 0, height = 0;
+  platform::drawableSize(display::DisplayWindow.window, &width, &height);
+  ASSERT_EQ(width, 800);
+  ASSERT_EQ(height, 600);
+  for (int press = 0; press < 2; ++press) {
+    SCOPED_TRACE(press);
+    act('F');
+    step(2);
+    EXPECT_FALSE(session.fullscreen);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 800);
+    EXPECT_EQ(viewport[3], 600);
+    platform::drawableSize(display::DisplayWindow.window, &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 600);
+  }
+  act(platform::VK_SPACE);
+  act('S');
+  ASSERT_EQ(session.shots.size(), 1u);
+  capture::Picture picture;
+  std::string error;
+  ASSERT_TRUE(capture::readPng(session.shots[0], picture, error)) << error;
+  ASSERT_EQ(picture.width, 800);
+  ASSERT_EQ(picture.height, 600);
+  // The frame on screen, row for row (GL's rows come bottom first).
+  ASSERT_EQ(session.still.width, 800);
+  ASSERT_EQ(session.still.height, 600);
+  for (int y = 0; y < 600; ++y)
+    ASSERT_EQ(0, std::memcmp(picture.pixel(0, y), &session.still.rgb[size_t(599 - y) * 800 * 3], 800 * 3))
+        << "row " << y;
 }
 
 // ---- Reload ------------------------------------------------------------------
@@ -355,6 +425,21 @@ std::set<uint32_t> liveTextures(uint32_t upTo) {
   for (uint32_t name = 1; name <= upTo; ++name)
     if (glIsTexture(name)) live.insert(name);
   return live;
+}
+
+// The content check's errors for a folder, as contentcheck prints them.
+std::vector<std::string> checkedErrors(const fs::path& folder) {
+  std::vector<std::string> errors;
+  for (const driver::ContentProblem& problem : driver::checkContent(folder.string()).problems)
+    if (!problem.warning) errors.push_back(driver::formatProblem(problem));
+  return errors;
+}
+
+// The line of a text file that starts with `key`, from 1; 0 when none does.
+int lineOf(const std::string& text, const std::string& key) {
+  const size_t at = text.find(key);
+  if (at == std::string::npos) return 0;
+  return 1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
 }
 
 // The first frame's copy of the content: what a reload makes the show start from.
@@ -406,8 +491,11 @@ TEST_F(PreviewSession, ABrokenFileKeepsTheLastGoodContentAndSaysWhere) {
   act('R');
   EXPECT_EQ(session.reloads, 0);
   EXPECT_EQ(driver::demoContent(), good);
-  EXPECT_NE(session.problem.find("data/scene3.dat:3: no valid attrib found"), std::string::npos)
+  // In contentcheck's words, not the program's box text.
+  EXPECT_EQ(session.problem.find("no valid attrib found"), std::string::npos) << session.problem;
+  EXPECT_NE(session.problem.find("data/scene3.dat:3: unrecognised keyword \"CAMERAPOSITON\""), std::string::npos)
       << session.problem;
+  EXPECT_EQ(session.problems, checkedErrors(content));
   EXPECT_NE(session.title.find("data/scene3.dat:3:"), std::string::npos) << session.title;
   const int64_t before = session.shown;
   step(3);  // and the show goes on
@@ -422,12 +510,32 @@ TEST_F(PreviewSession, ABrokenFileKeepsTheLastGoodContentAndSaysWhere) {
   fs::rename(content / "data" / mesh, content / "data" / (mesh + ".away"));
   act('R');
   EXPECT_EQ(driver::demoContent(), good);
-  EXPECT_NE(session.problem.find("data/scene3.dat:" + std::to_string(line) + ": "), std::string::npos)
+  // The line and the file it names.
+  EXPECT_NE(session.problem.find("data/scene3.dat:" + std::to_string(line) + ": data/" + mesh + " is missing"),
+            std::string::npos)
       << session.problem;
+  EXPECT_EQ(session.problems, checkedErrors(content));
   step();
+  fs::rename(content / "data" / (mesh + ".away"), content / "data" / mesh);
+
+  // A value the program reads otherwise than written: an OMNI line with
+  // three of its four numbers plays with the previous line's fourth.
+  {
+    std::string text = scene3;
+    const size_t at = text.find("OMNI=");
+    const size_t end = text.find_first_of("\r\n", at);
+    text.replace(at, end - at, "OMNI=1,2,3");
+    writeText(content / "data" / "scene3.dat", text);
+  }
+  act('R');
+  EXPECT_EQ(driver::demoContent(), good);
+  EXPECT_NE(session.problem.find("data/scene3.dat:" + std::to_string(lineOf(scene3, "OMNI=")) + ": OMNI value"),
+            std::string::npos)
+      << session.problem;
+  EXPECT_EQ(session.problems, checkedErrors(content));
+  writeText(content / "data" / "scene3.dat", scene3);
 
   // Put right: the next reload takes, and the trouble is gone from the title.
-  fs::rename(content / "data" / (mesh + ".away"), content / "data" / mesh);
   act('R');
   EXPECT_EQ(session.reloads, 1);
   EXPECT_TRUE(session.problem.empty());
@@ -456,7 +564,7 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
   fs::remove(content / secondLine);
   act('R');
   EXPECT_EQ(session.reloads, 1);
-  EXPECT_NE(session.problem.find("texture.dat:2: Unable to open " + secondLine), std::string::npos)
+  EXPECT_NE(session.problem.find("texture.dat:2: " + secondLine + " is missing"), std::string::npos)
       << session.problem;
   EXPECT_EQ(tableNames(), second);
   EXPECT_EQ(liveTextures(range), second);
@@ -467,7 +575,7 @@ TEST_F(PreviewSession, AStartOnABrokenSceneShowsTheTroubleAndAMissingMeshRefuses
   const std::string scene5 = readText(content / "data" / "scene5.dat");
   writeText(content / "data" / "scene5.dat", "NOSUCHKEY=1\n" + scene5);
   start(frameAt(100.0), content);
-  EXPECT_NE(session.problem.find("data/scene5.dat:1: no valid attrib found"), std::string::npos)
+  EXPECT_NE(session.problem.find("data/scene5.dat:1: unrecognised keyword \"NOSUCHKEY\""), std::string::npos)
       << session.problem;
   EXPECT_EQ(session.shownSegment, 5);
   endSession(session);
@@ -485,4 +593,88 @@ TEST_F(PreviewSession, AStartOnABrokenSceneShowsTheTroubleAndAMissingMeshRefuses
   EXPECT_NE(error.find("cannot read the content: data/scene"), std::string::npos) << error;
   EXPECT_NE(error.find(".dat:"), std::string::npos) << error;
   EXPECT_EQ(driver::demoContent(), nullptr);
+}
+
+// ---- Special files in the content's place --------------------------------------
+
+namespace {
+
+// Runs `look` with a watchdog: false when it had not returned after a while.
+// A look that waits on the pipe at `pipe` is let go by a writer that opens
+// and closes it, so the test ends either way.
+bool returnsInTime(const std::function<void()>& look, const fs::path& pipe) {
+  auto done = std::async(std::launch::async, look);
+  if (done.wait_for(std::chrono::seconds(20)) == std::future_status::ready) return true;
+  const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) close(fd);
+  done.wait();
+  return false;
+}
+
+}  // namespace
+
+TEST_F(PreviewSession, APipeOrADeviceInTheTextureListsPlaceIsNeitherWaitedOnNorReadWithoutEnd) {
+  const fs::path content = contentCopy("special");
+  start(frameAt(10.0), content);
+  const driver::DemoContent* good = driver::demoContent();
+  const fs::path list = content / "texture.dat";
+  const std::string kept = readText(list);
+  struct Special {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Special specials[] = {
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(list.c_str(), 0644), 0); }},
+      {"a link to an endless device", [&] { fs::create_symlink("/dev/zero", list); }},
+  };
+  for (const Special& special : specials) {
+    SCOPED_TRACE(special.what);
+    fs::remove(list);
+    special.make();
+    // The look at the folder that the preview makes every second.
+    ASSERT_TRUE(returnsInTime([&] { contentStamps(); }, list)) << "the look at the folder waited";
+    EXPECT_FALSE(reloadContent(session));
+    EXPECT_EQ(driver::demoContent(), good);
+    EXPECT_NE(session.problem.find("texture.dat: not a regular file"), std::string::npos) << session.problem;
+    step();
+  }
+  fs::remove(list);
+  writeText(list, kept);
+  EXPECT_TRUE(reloadContent(session)) << session.problem;
+  EXPECT_EQ(session.reloads, 1);
+}
+
+// The program ends at start-up when it cannot stream its music: a reload
+// that breaks the music is not taken.
+TEST_F(PreviewSession, AReloadThatBreaksTheMusicIsNotTaken) {
+  const fs::path content = contentCopy("music");
+  start(frameAt(30.0), content);
+  const driver::DemoContent* good = driver::demoContent();
+  const fs::path music = content / "data" / "matrix2.voc";
+  const fs::path kept = content / "matrix2.voc.kept";
+  fs::rename(music, kept);
+  struct Breakage {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Breakage breakages[] = {
+      {"a folder", [&] { fs::create_directory(music); }},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(music.c_str(), 0644), 0); }},
+      {"a link loop", [&] { fs::create_symlink("matrix2.voc", music); }},
+  };
+  for (const Breakage& breakage : breakages) {
+    SCOPED_TRACE(breakage.what);
+    breakage.make();
+    EXPECT_FALSE(reloadContent(session));
+    EXPECT_EQ(session.reloads, 0);
+    EXPECT_EQ(driver::demoContent(), good);
+    EXPECT_NE(session.problem.find("data/matrix2.voc: "), std::string::npos) << session.problem;
+    EXPECT_NE(session.problem.find("the program ends at start-up"), std::string::npos) << session.problem;
+    EXPECT_EQ(session.problems, checkedErrors(content));
+    step();
+    fs::remove(music);
+  }
+  fs::rename(kept, music);
+  EXPECT_TRUE(reloadContent(session)) << session.problem;
+  EXPECT_EQ(session.reloads, 1);
 }

@@ -28,8 +28,7 @@ fs::path contentCopy(const std::string& name) {
   fs::copy(from / "textures", to / "textures", fs::copy_options::recursive);
   fs::create_directories(to / "data");
   for (const auto& entry : fs::directory_iterator(from / "data"))
-    if (entry.path().filename() != "matrix2.voc")
-      fs::copy(entry.path(), to / "data" / entry.path().filename(), fs::copy_options::recursive);
+    fs::copy(entry.path(), to / "data" / entry.path().filename(), fs::copy_options::recursive);
   return to;
 }
 

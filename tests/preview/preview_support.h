@@ -10,8 +10,8 @@ namespace previewtest {
 // A fresh empty folder under this test program's scratch root.
 std::filesystem::path scratchFolder(const std::string& name);
 
-// A copy of the generated content (texture.dat, textures/, data/ without
-// the music, which the recorded audio never opens) in a fresh scratch folder.
+// A copy of the generated content (texture.dat, textures/, data/ with the
+// music, which the content check tries) in a fresh scratch folder.
 std::filesystem::path contentCopy(const std::string& name);
 
 // The generated content's folder (the build's bin folder).

@@ -1,6 +1,8 @@
 // music_track.cpp - shapeByVolume, writeShapedMusic.
 #include "music_track.h"
 
+#include "platform/text_file.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -42,9 +44,13 @@ bool writeShapedMusic(const std::string& musicPath, int64_t startMs, int64_t dur
                       const std::vector<VolumeChange>& volumes, const std::string& wavPath,
                       std::string& error) {
   SF_INFO inInfo{};
-  SoundFile in(sf_open(musicPath.c_str(), SFM_READ, &inInfo));
+  // The content's checked opening; the sound file reads from it and leaves
+  // closing it to `music`.
+  const platform::ContentFile music = platform::openContentFile(musicPath.c_str());
+  SoundFile in(music ? sf_open_fd(fileno(music.get()), SFM_READ, &inInfo, SF_FALSE) : nullptr);
   if (!in) {
-    error = "cannot read the music " + musicPath + ": " + sf_strerror(nullptr);
+    error = "cannot read the music " + musicPath + ": " +
+            (music ? sf_strerror(nullptr) : "not a regular file that can be read");
     return false;
   }
   if (inInfo.channels <= 0 || inInfo.samplerate <= 0) {

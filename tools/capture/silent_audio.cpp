@@ -2,6 +2,7 @@
 #include "silent_audio.h"
 
 #include "platform/platform.h"
+#include "platform/text_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,10 +23,7 @@ bool init(int, uint32_t, uint32_t, platform::WindowHandle) { return true; }
 bool start() { return true; }
 
 uint32_t streamCreateFile(const char* path, uint64_t, uint64_t, uint32_t) {
-  if (!path) return 0;
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return 0;
-  std::fclose(file);
+  if (!platform::openContentFile(path)) return 0;
   std::error_code ignored;  // kept absolute: the run leaves the content folder afterwards
   streamedPath = std::filesystem::absolute(path, ignored).string();
   return MusicHandle;

@@ -5,7 +5,6 @@
 #include "platform/text_file.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace preview {
 
@@ -14,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char DataFolder[] = "data";
-constexpr int ListLinesWatched = 100;  // texture.dat names at most this many bitmaps
+constexpr int ListLinesWatched = 101;  // texture.dat names at most 100 bitmaps; one more is an error too
 
 FileStamp stampOf(const std::string& path) {
   FileStamp stamp;
@@ -38,13 +37,17 @@ std::map<std::string, FileStamp> contentStamps() {
        it.increment(failure)) {
     if (it->is_regular_file(failure)) stamps[it->path().generic_string()] = stampOf(it->path().string());
   }
-  // The bitmaps may live anywhere the list says.
-  std::ifstream list(display::TextureListPath);
-  std::string line;
-  for (int i = 0; i < ListLinesWatched && std::getline(list, line); ++i) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const std::string path = platform::mapPath(line.c_str());
+  // The bitmaps may live anywhere the list says. Read as the program reads
+  // it (and opened the same checked way): a pipe or device in its place is
+  // not waited on, and no line or count runs on without end.
+  platform::TextFile list;
+  if (!list.open(display::TextureListPath)) return stamps;
+  char line[display::TextureLineChars + 1];
+  for (int i = 0; i < ListLinesWatched && display::readTextureListLine(list, line); ++i) {
+    std::string listed = line;
+    if (!listed.empty() && listed.back() == '\n') listed.pop_back();
+    if (listed.empty()) continue;
+    const std::string path = platform::mapPath(listed.c_str());
     if (!stamps.count(path)) stamps[path] = stampOf(path);
   }
   return stamps;

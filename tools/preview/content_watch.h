@@ -1,10 +1,12 @@
 // content_watch.h - notices when a file of the content folder changes: the
 // texture list, everything under data/, and the bitmaps the list names.
 //
-// A look costs a few file status reads; the preview looks about once a
-// second. Paths are relative to the current directory (the content folder).
+// A look costs a few file status reads and one bounded read of the texture
+// list; the preview looks about once a second. A pipe or device in a
+// file's place is looked at, never opened. Paths are relative to the current directory (the content folder).
 // Not here: what is done about a change (session.h reloads).
-// Depends on std::filesystem and platform::mapPath.
+// Depends on std::filesystem, the texture list reader and platform's
+// checked opening and mapPath.
 #pragma once
 
 #include <cstdint>

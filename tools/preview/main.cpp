@@ -4,7 +4,9 @@
 //
 // Paths on the command line are taken relative to the folder preview is
 // started in; the show runs in its content folder (by default the folder of
-// this program, where the build generates the content).
+// this program, where the build generates the content). S saves into the
+// folder started in, or the --png folder: never into the content, which an
+// author ships.
 // Exit codes: 0 when the viewer quits, 1 when the show cannot start (said
 // why on standard error), 2 for bad arguments.
 // Depends on every piece beside it.
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
                                                       : fs::path(options.contentDir);
   const fs::path made = fs::absolute(content, failure);
   settings.contentDir = (failure ? content : made).lexically_normal().string();
+  const fs::path shots = options.shotDir.empty() ? fs::current_path(failure) : fs::path(options.shotDir);
+  const fs::path shotsMade = fs::absolute(shots, failure);
+  settings.shotDir = (failure ? shots : shotsMade).lexically_normal().string();
   settings.startFrame = preview::startFrameFor(options.fromSeconds, options.segment, settings.fps);
   settings.loop = options.loop;
   settings.fullscreen = options.fullscreen;

@@ -35,15 +35,16 @@ bool parseSeconds(const std::string& text, double& value) {
 }  // namespace
 
 const char* usageText() {
-  return "usage: preview [--from T | --segment N] [--loop] [--content DIR] [--fullscreen]\n"
+  return "usage: preview [--from T | --segment N] [--loop] [--content DIR] [--png DIR] [--fullscreen]\n"
          "  --from T       start at T seconds of show time (0 to the show's end)\n"
          "  --segment N    start at the first frame of segment N (1 to 8)\n"
          "  --loop         loop the segment it starts in\n"
          "  --content DIR  the content folder (texture.dat, data/); default: beside the program\n"
+         "  --png DIR      the folder S saves its PNGs into; default: the folder preview is started in\n"
          "  --fullscreen   start full screen\n"
          "keys: Space pause, Right/Left 5 s, Page Down/Up next/previous segment, Home restart,\n"
          "      . one frame (paused), L loop the segment, R reload, F full screen, S PNG of the\n"
-         "      frame beside the content, q or Escape quit\n";
+         "      frame (never overwriting one), q or Escape quit\n";
 }
 
 double showSeconds() { return double(driver::planTimeline(PreviewFps).endMs) / 1000.0; }
@@ -60,7 +61,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.loop = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
-    } else if (arg == "--from" || arg == "--segment" || arg == "--content") {
+    } else if (arg == "--from" || arg == "--segment" || arg == "--content" || arg == "--png") {
       if (!hasValue) {
         error = arg + " needs a value";
         return false;
@@ -72,6 +73,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
           return false;
         }
         options.contentDir = value;
+      } else if (arg == "--png") {
+        if (value.empty()) {
+          error = "--png needs a folder";
+          return false;
+        }
+        options.shotDir = value;
       } else if (arg == "--from") {
         double seconds = 0.0;
         const double end = showSeconds();

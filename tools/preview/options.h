@@ -1,7 +1,7 @@
 // options.h - the preview's command line: where to start, loop, content
 // folder, full screen.
 //
-// preview [--from T | --segment N] [--loop] [--content DIR] [--fullscreen]
+// preview [--from T | --segment N] [--loop] [--content DIR] [--png DIR] [--fullscreen]
 // T is seconds of show time from 0 to the show's end; N is a segment 1 .. 8.
 // Parsing only: nothing here looks at the content folder.
 // Depends on the timeline plan for the show's end.
@@ -20,6 +20,7 @@ struct Options {
   int segment = 0;          // --segment: 1 .. 8; 0 when not given
   bool loop = false;        // --loop: loop the segment started in
   std::string contentDir;   // --content: the content folder; "" for the program's folder
+  std::string shotDir;      // --png: the folder S saves into; "" for the folder started in
   bool fullscreen = false;  // --fullscreen: start full screen
 };
 

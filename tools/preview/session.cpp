@@ -5,23 +5,30 @@
 
 #include "display/hidden_frames.h"
 #include "display/render_state.h"
+#include "display/textures.h"
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/content.h"
+#include "driver/content_check.h"
 #include "driver/entry.h"
 #include "effects/random.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scene/loader.h"
 
 #include <GL/gl.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 namespace preview {
 
@@ -56,13 +63,16 @@ BoxPresenter previousPresenter = nullptr;
 ProcessEndHandler previousEndHandler = nullptr;
 bool handlersInstalled = false;
 
-// The line of texture.dat naming `path`, 0 when none does.
+// The line of texture.dat naming `path`, 0 when none does; read as the
+// program reads the list, no further than it does.
 int textureListLine(const std::string& path) {
-  std::ifstream list(display::TextureListPath);
-  std::string line;
-  for (int number = 1; std::getline(list, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line == path) return number;
+  platform::TextFile list;
+  if (!list.open(display::TextureListPath)) return 0;
+  char line[display::TextureLineChars + 1];
+  for (int number = 1; number <= display::MaxTextures && display::readTextureListLine(list, line); ++number) {
+    std::string listed = line;
+    if (!listed.empty() && listed.back() == '\n') listed.pop_back();
+    if (listed == path) return number;
   }
   return 0;
 }
@@ -114,10 +124,41 @@ void restoreHandlers() {
   handlersInstalled = false;
 }
 
-std::string joinedTroubles() {
-  std::string joined;
-  for (const std::string& t : troubles) joined += (joined.empty() ? "" : "; ") + t;
-  return joined;
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& t : lines) text += (text.empty() ? "" : "; ") + t;
+  return text;
+}
+
+std::string joinedTroubles() { return joined(troubles); }
+
+// The content check of the folder: its errors, each as contentcheck prints
+// it. Its warnings (what plays, at a cost) go to standard error only.
+std::vector<std::string> checkErrors(const std::string& folder) {
+  const driver::ContentReport report = driver::checkContent(folder);
+  malloc_trim(0);  // the check read every scene and let go of it
+  std::vector<std::string> errors;
+  for (const driver::ContentProblem& problem : report.problems) {
+    if (!problem.warning)
+      errors.push_back(driver::formatProblem(problem));
+    else
+      std::fprintf(stderr, "preview: %s\n", driver::formatProblem(problem).c_str());
+  }
+  return errors;
+}
+
+// The title carries the first error; standard error gets them all.
+void setProblems(Session& s, std::vector<std::string> lines) {
+  s.problems = std::move(lines);
+  s.problem.clear();
+  if (s.problems.empty()) return;
+  s.problem = s.problems.front();
+  if (s.problems.size() > 1) s.problem += " (and " + std::to_string(s.problems.size() - 1) + " more)";
+}
+
+void sayProblems(const Session& s, const char* lead) {
+  std::fprintf(stderr, "preview: %s\n", lead);
+  for (const std::string& line : s.problems) std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
 void sceneStarting(const char* path, void*) {
@@ -184,9 +225,23 @@ bool startMusicOrQuiet() {
 
 // ---- The picture on screen -----------------------------------------------
 
+// The picture's rectangle: the viewport, as far as it lies in the window's
+// real drawable. A viewport laid out for a size the display announced but
+// did not give has nothing beyond the drawable to read.
+void pictureRect(GLint rect[4]) {
+  glGetIntegerv(GL_VIEWPORT, rect);
+  int width = 0, height = 0;
+  drawableSize(display::DisplayWindow.window, &width, &height);
+  if (width <= 0 || height <= 0) return;  // no window to ask: the viewport as it is
+  rect[2] = std::max(0, std::min(rect[0] + rect[2], GLint(width)) - std::max(rect[0], 0));
+  rect[3] = std::max(0, std::min(rect[1] + rect[3], GLint(height)) - std::max(rect[1], 0));
+  rect[0] = std::max(rect[0], 0);
+  rect[1] = std::max(rect[1], 0);
+}
+
 void keepStill(Still& still) {
   GLint viewport[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  pictureRect(viewport);
   still.width = std::max(0, int(viewport[2]));
   still.height = std::max(0, int(viewport[3]));
   still.rgb.resize(size_t(still.width) * size_t(still.height) * 3);
@@ -200,7 +255,7 @@ void keepStill(Still& still) {
 
 bool stillFitsViewport(const Still& still) {
   GLint viewport[4] = {0, 0, 0, 0};
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  pictureRect(viewport);
   return !still.rgb.empty() && still.width == viewport[2] && still.height == viewport[3];
 }
 
@@ -321,6 +376,16 @@ std::string timeText(const Session& s, int64_t frame) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
+// A new file for writing, made only when no file of that name exists; the
+// name is taken in one step, so nothing is ever overwritten.
+std::FILE* createNewFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 void writeShot(Session& s) {
   if (s.still.rgb.empty() || s.shown < 0) return;
   capture::Picture picture;
@@ -330,13 +395,33 @@ void writeShot(Session& s) {
   const size_t row = size_t(s.still.width) * 3;
   for (int y = 0; y < s.still.height; ++y)  // GL's rows come bottom first
     std::memcpy(&picture.rgb[size_t(y) * row], &s.still.rgb[size_t(s.still.height - 1 - y) * row], row);
-  const std::string base = (fs::path(s.contentDir) / (ShotPrefix + timeText(s, s.shown) + "s")).string();
+  const fs::path folder = s.shotDir.empty() ? fs::path(s.previousDir) : fs::path(s.shotDir);
+  const std::string base = (folder / (ShotPrefix + timeText(s, s.shown) + "s")).string();
   std::string path = base + ".png";
-  std::error_code failure;
-  for (int n = 2; fs::exists(path, failure) && n < ShotTries; ++n) path = base + "-" + std::to_string(n) + ".png";
-  std::string error;
-  if (fs::exists(path, failure) || !capture::writePng(path, picture, error)) {
-    std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(), error.c_str());
+  std::FILE* file = createNewFile(path);
+  for (int n = 2; !file && errno == EEXIST && n < ShotTries; ++n) {
+    path = base + "-" + std::to_string(n) + ".png";
+    file = createNewFile(path);
+  }
+  if (!file) {
+    std::fprintf(stderr, "preview: cannot write a PNG in %s: %s\n", folder.string().c_str(),
+                 errno == EEXIST ? "every name is taken" : std::strerror(errno));
+    return;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(picture.width);
+  image.height = png_uint_32(picture.height);
+  image.format = PNG_FORMAT_RGB;
+  const bool written = png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr) != 0;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(),
+                 written ? std::strerror(errno) : image.message);
+    png_image_free(&image);
+    std::error_code ignored;
+    fs::remove(path, ignored);  // our own unfinished file
     return;
   }
   s.shots.push_back(path);
@@ -347,7 +432,8 @@ void toggleFullscreen(Session& s) {
   if (setWindowFullscreen(display::DisplayWindow.window, !s.fullscreen))
     s.fullscreen = !s.fullscreen;
   else
-    std::fprintf(stderr, "preview: the display refused to switch full screen\n");
+    std::fprintf(stderr, "preview: the display did not switch %s full screen (a display without a "
+                 "window manager cannot); the window stays as it was\n", s.fullscreen ? "out of" : "to");
 }
 
 void takeMessages(Session& s) {
@@ -374,6 +460,7 @@ int64_t startFrameFor(double seconds, int segment, int fps) {
 int startSession(Session& s, const Settings& settings, std::string& error) {
   s.fps = settings.fps;
   s.contentDir = settings.contentDir;
+  s.shotDir = settings.shotDir;
   s.loop = settings.loop;
   std::error_code failure;
   s.previousDir = fs::current_path(failure).string();
@@ -386,25 +473,31 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
     error = "the content folder " + s.contentDir + " holds no content (texture.dat and data/)";
     return 1;
   }
+  if (!s.shotDir.empty() && !fs::is_directory(s.shotDir, failure)) {
+    error = "the folder for PNGs " + s.shotDir + " does not exist";
+    return 1;
+  }
   fs::current_path(s.contentDir, failure);
-  if (failure || !std::ifstream(display::TextureListPath)) {
+  if (failure || !platform::TextFile().open(display::TextureListPath)) {
     error = "the content folder " + s.contentDir + " cannot be read";
     fs::current_path(s.previousDir, failure);
     return 1;
   }
 
   installHandlers();
+  const std::vector<std::string> checked = checkErrors(s.contentDir);
   troubles.clear();
   scene::SceneLineCounter = 1;  // as at the program's start
   std::unique_ptr<driver::DemoContent> content = buildContent();
   if (!content) {
-    error = "cannot read the content: " + joinedTroubles();
+    error = "cannot read the content: " + joined(checked.empty() ? troubles : checked);
     endSession(s);
     return 1;
   }
-  // What the loaders said of a content that still loads: shown like a
-  // failed reload's trouble, and the show goes on.
-  const std::string warnings = joinedTroubles();
+  // What is wrong with a content that still loads: shown like a failed
+  // reload's trouble, and the show goes on. The loaders' own words only
+  // where the check saw nothing.
+  const std::vector<std::string> startProblems = checked.empty() ? troubles : checked;
   driver::swapDemoContent(std::move(content));
 
   display::DisplayWindow.fullscreen = false;  // windowed, then full screen on the desktop's mode
@@ -439,9 +532,9 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   audioChannelPause(driver::musicStream, true);
   s.musicHeld = true;
   if (settings.fullscreen) toggleFullscreen(s);
-  if (!warnings.empty()) {
-    s.problem = warnings;
-    std::fprintf(stderr, "preview: %s\n", warnings.c_str());
+  if (!startProblems.empty()) {
+    setProblems(s, startProblems);
+    sayProblems(s, "the content has errors; playing it as the program would:");
   }
   contentChanged(s.watch);
   s.rateStart = std::chrono::steady_clock::now();
@@ -537,27 +630,40 @@ bool reloadContent(Session& s) {
   // The entries are counted as at a start, so the files load as they will
   // when the program starts with them.
   const int32_t counter = scene::SceneLineCounter;
-  scene::SceneLineCounter = 1;
-  std::unique_ptr<driver::DemoContent> fresh = buildContent();
-  bool good = fresh && troubles.empty();
+  // The check first: everything the program refuses at start-up, the music
+  // included, and everything it reads otherwise than written, in the words
+  // contentcheck uses. Content it finds errors in is not built.
+  std::vector<std::string> errors = checkErrors(s.contentDir);
+  std::unique_ptr<driver::DemoContent> fresh;
+  bool good = errors.empty();
   if (good) {
-    place = ReadingPlace{display::TextureListPath, false, 0};
-    good = display::reloadTextureList() && troubles.empty();
-    place = ReadingPlace{};
+    scene::SceneLineCounter = 1;
+    fresh = buildContent();
+    good = fresh && troubles.empty();
+    if (good) {
+      place = ReadingPlace{display::TextureListPath, false, 0};
+      good = display::reloadTextureList() && troubles.empty();
+      place = ReadingPlace{};
+    }
+    // Changed since the check: the loaders' own words, placed.
+    if (!good) errors = troubles.empty() ? std::vector<std::string>{"the content could not be read"} : troubles;
   }
   effects::resetRandom(random);
   glFogf(GL_FOG_END, fogEnd);
   if (!good) {
     scene::SceneLineCounter = counter;
-    s.problem = troubles.empty() ? "the content could not be read" : joinedTroubles();
-    std::fprintf(stderr, "preview: reload failed, the last good content goes on: %s\n",
-                 s.problem.c_str());
+    setProblems(s, std::move(errors));
+    sayProblems(s, "reload not taken, the last good content goes on:");
     updateTitle(s);
     return false;
   }
-  driver::swapDemoContent(std::move(fresh));
-  driver::replaceContent(s.player);
-  s.problem.clear();
+  std::unique_ptr<driver::DemoContent> old = driver::swapDemoContent(std::move(fresh));
+  driver::replaceContent(s.player);  // the checkpoints' copies of the old content go too
+  old.reset();
+  // The old content was freed in many pieces that the allocator keeps for
+  // later use; a big content would leave the preview at its peak size.
+  malloc_trim(0);
+  setProblems(s, {});
   ++s.reloads;
   std::fprintf(stderr, "preview: reloaded the content\n");
   // Back to the same moment, with the new content's state from the start.

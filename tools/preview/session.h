@@ -10,11 +10,15 @@
 // 4:3, WM_CLOSE posts the quit). Message boxes are collected, never shown,
 // and the process-end call throws while a session runs, so a broken content
 // file is reported (title and standard error) and never blocks or ends the
-// preview.
+// preview. The content is judged by the content check (driver/content_check.h),
+// in its words: a reload with errors is not taken, and the start shows them.
+// A screenshot is the picture on screen, pixel for pixel, written outside
+// the content folder.
 // Not here: the command line (options.h), the wall clock's one-second look
 // at the content folder (runPreview does it).
-// Depends on driver/ (show player, content, clock), display/, the platform
-// layer, content_watch.h, and capture's PNG writer.
+// Depends on driver/ (show player, content, clock, content check),
+// display/, the platform layer, content_watch.h, capture's picture record
+// and libpng.
 #pragma once
 
 #include "content_watch.h"
@@ -37,6 +41,7 @@ constexpr int ResyncGapFrames = 60;         // frames at least between two such 
 struct Settings {
   int fps = 60;                // frames per second of show time
   std::string contentDir;      // absolute path of the content folder
+  std::string shotDir;         // absolute path of the folder S saves into
   int64_t startFrame = 0;      // the first frame to show
   bool loop = false;           // loop the segment of the first frame
   bool fullscreen = false;     // start full screen
@@ -51,6 +56,7 @@ struct Still {
 struct Session {
   int fps = 60;
   std::string contentDir;
+  std::string shotDir;                      // where S saves; "" for the folder started in
   std::string previousDir;                  // where the process was before the session
   std::unique_ptr<driver::StepTimer> timer; // the show clock's readings
   driver::ShowPlayer player;
@@ -71,7 +77,8 @@ struct Session {
                                 // format that seeks coarsely); not counted as drift
   int musicResyncs = 0;     // times it was put back for drifting
   ContentWatch watch;
-  std::string problem;      // the content's trouble, "" when all is well
+  std::string problem;      // the content's trouble for the title, "" when all is well
+  std::vector<std::string> problems;  // every error, "PATH:LINE: message" as contentcheck says it
   int reloads = 0;          // reloads that took
   std::vector<std::string> shots;  // PNGs written, absolute paths
   std::string title;        // the window title last set
@@ -97,11 +104,13 @@ bool stepSession(Session& session);
 // What a key press does (virtual-key code).
 void pressKey(Session& session, uint8_t key);
 
-// Builds the content from its files aside; when it is good (no box from the
-// loaders, no failed read) it replaces the content and the textures and the
-// show returns to the same frame. Otherwise the last good content goes on
-// and `problem` says what is wrong (file:line where known). True when it
-// took.
+// Checks the content folder with the content check, then builds the content
+// from its files aside; when the check finds no error and the build is good
+// (no box from the loaders, no failed read) it replaces the content and the
+// textures, the memory the old content held goes back to the system, and
+// the show returns to the same frame. Otherwise the last good content goes
+// on and `problems` lists what is wrong as contentcheck says it, the first
+// of them in the title. True when it took.
 bool reloadContent(Session& session);
 
 // Reloads when a content file has changed since the last look.
