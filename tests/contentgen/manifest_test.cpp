@@ -294,6 +294,22 @@ TEST(ContentManifest, AManifestThatCannotBeTrustedVouchesForNothing) {
   }
 }
 
+TEST(ContentManifest, AFileWhereTheSetNeedsAFolderIsNamedAndNothingIsWritten) {
+  const fs::path folder = filledFolder("file_for_folder");
+  fs::remove_all(folder / "textures");
+  write(folder / "textures", "not a folder");
+  theSet["data/scene.dat"] = "FOG=ON\nEOF\n";
+  const auto before = contents(folder);
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "forced" : "not forced");
+    const Outcome outcome = manifest::writeSetInto(folder.string(), writeTheSet, force);
+    EXPECT_EQ(outcome.result, Result::Failed);
+    EXPECT_NE(outcome.error.find((folder / "textures").string() + ": a file is in the way"), std::string::npos)
+        << outcome.error;
+    EXPECT_EQ(contents(folder), before);
+  }
+}
+
 TEST(ContentManifest, AWriterThatFailsLeavesTheFolderAsItWas) {
   const fs::path folder = filledFolder("failing");
   const auto before = contents(folder);

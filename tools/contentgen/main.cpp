@@ -139,7 +139,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::error_code failure;
-  const std::filesystem::path where = std::filesystem::absolute(outDir, failure).lexically_normal();
+  const std::filesystem::path absolute = std::filesystem::absolute(outDir, failure).lexically_normal();
+  const std::filesystem::path where = failure ? std::filesystem::path(outDir) : absolute;
   int conflicts = 0, same = 0;
   for (const manifest::FileStanding& file : outcome.files) {
     conflicts += manifest::isConflict(file.standing);

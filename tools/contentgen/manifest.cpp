@@ -40,7 +40,9 @@ enum class Kind { Missing, Plain, Folder, Other };
 bool kindOf(const fs::path& path, Kind& kind, std::string& error) {
   struct stat info;
   if (lstat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) {
+    // A file in place of a folder on the way: nothing of the set is there
+    // (the caller names the file when the set needs that folder).
+    if (errno == ENOENT || errno == ENOTDIR) {
       kind = Kind::Missing;
       return true;
     }
