@@ -91,6 +91,49 @@ const char* why(manifest::Standing standing) {
   }
 }
 
+// Says what was written, or what stopped the run, and gives the exit code.
+int report(const manifest::Outcome& outcome, const std::string& outDir, bool ifSafe) {
+  for (const std::string& warning : outcome.warnings)
+    std::fprintf(stderr, "contentgen: warning: %s\n", warning.c_str());
+  if (outcome.result == manifest::Result::Failed) {
+    std::fprintf(stderr, "contentgen: %s\n", outcome.error.c_str());
+    return 1;
+  }
+  std::error_code failure;
+  const std::filesystem::path absolute = std::filesystem::absolute(outDir, failure).lexically_normal();
+  const std::filesystem::path where = failure ? std::filesystem::path(outDir) : absolute;
+  int conflicts = 0, same = 0;
+  for (const manifest::FileStanding& file : outcome.files) {
+    conflicts += manifest::isConflict(file.standing);
+    same += file.standing == manifest::Standing::Same;
+  }
+  if (outcome.result == manifest::Result::Stopped) {
+    std::fprintf(stderr, "contentgen: %d file%s in %s differ%s from what contentgen last wrote there:\n",
+                 conflicts, conflicts == 1 ? "" : "s", where.c_str(), conflicts == 1 ? "s" : "");
+    for (const manifest::FileStanding& file : outcome.files) {
+      if (manifest::isConflict(file.standing))
+        std::fprintf(stderr, "  %s: %s\n", file.path.c_str(), why(file.standing));
+    }
+    if (ifSafe) {
+      std::fprintf(stderr, "contentgen: left %s as it is (not regenerated); contentgen --force %s "
+                   "replaces these files\n", where.c_str(), where.c_str());
+      return 0;
+    }
+    std::fprintf(stderr, "contentgen: nothing written; to keep these files generate into another "
+                 "folder, to replace them: contentgen --force %s\n", where.c_str());
+    return 1;
+  }
+  for (const manifest::FileStanding& file : outcome.files) {
+    if (manifest::isConflict(file.standing))
+      std::fprintf(stderr, "contentgen: replaced %s (%s)\n", file.path.c_str(), why(file.standing));
+  }
+  std::printf("contentgen: wrote the content set into %s: %d files", where.c_str(),
+              int(outcome.files.size()));
+  if (same > 0) std::printf(", %d of them already as they were", same);
+  std::printf("\n");
+  return 0;
+}
+
 constexpr const char* Usage =
     "usage: contentgen [--force | --if-safe] OUTDIR\n"
     "writes the demo's content set (texture.dat, textures/, data/) into OUTDIR\n"
@@ -131,44 +174,5 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const manifest::Outcome outcome = manifest::writeSetInto(outDir, writeContentSet, force);
-  for (const std::string& warning : outcome.warnings)
-    std::fprintf(stderr, "contentgen: warning: %s\n", warning.c_str());
-  if (outcome.result == manifest::Result::Failed) {
-    std::fprintf(stderr, "contentgen: %s\n", outcome.error.c_str());
-    return 1;
-  }
-  std::error_code failure;
-  const std::filesystem::path absolute = std::filesystem::absolute(outDir, failure).lexically_normal();
-  const std::filesystem::path where = failure ? std::filesystem::path(outDir) : absolute;
-  int conflicts = 0, same = 0;
-  for (const manifest::FileStanding& file : outcome.files) {
-    conflicts += manifest::isConflict(file.standing);
-    same += file.standing == manifest::Standing::Same;
-  }
-  if (outcome.result == manifest::Result::Stopped) {
-    std::fprintf(stderr, "contentgen: %d file%s in %s differ%s from what contentgen last wrote there:\n",
-                 conflicts, conflicts == 1 ? "" : "s", where.c_str(), conflicts == 1 ? "s" : "");
-    for (const manifest::FileStanding& file : outcome.files) {
-      if (manifest::isConflict(file.standing))
-        std::fprintf(stderr, "  %s: %s\n", file.path.c_str(), why(file.standing));
-    }
-    if (ifSafe) {
-      std::fprintf(stderr, "contentgen: left %s as it is (not regenerated); contentgen --force %s "
-                   "replaces these files\n", where.c_str(), where.c_str());
-      return 0;
-    }
-    std::fprintf(stderr, "contentgen: nothing written; to keep these files generate into another "
-                 "folder, to replace them: contentgen --force %s\n", where.c_str());
-    return 1;
-  }
-  for (const manifest::FileStanding& file : outcome.files) {
-    if (manifest::isConflict(file.standing))
-      std::fprintf(stderr, "contentgen: replaced %s (%s)\n", file.path.c_str(), why(file.standing));
-  }
-  std::printf("contentgen: wrote the content set into %s: %d files", where.c_str(),
-              int(outcome.files.size()));
-  if (same > 0) std::printf(", %d of them already as they were", same);
-  std::printf("\n");
-  return 0;
+  return report(manifest::writeSetInto(outDir, writeContentSet, force), outDir, ifSafe);
 }
