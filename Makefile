@@ -1,5 +1,6 @@
 # The two commands of the README, and a few more for developers.
-#   make run    install dependencies, build (release), generate the content, play the demo
+#   make run    install dependencies, build (release) what playing needs (the program and
+#               its content; capture too where there is no display), play the demo
 #   make test   install dependencies, build, run the whole suite (normal and sanitizer builds,
 #               then a short fuzz run of the file readers)
 #   make fuzz   the file readers' fuzz targets, FUZZ_TIME seconds each (default 60)
@@ -25,29 +26,35 @@ FUZZ_TARGETS := 3ds lwo scene
 FUZZ_TIME ?= 60
 FUZZ_SMOKE_TIME ?= 20
 
-.PHONY: deps build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+# What playing needs: the program and its content (the content tool comes with it).
+PLAY_TARGETS := talvenhold content
+
+.PHONY: deps configure build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
         video sheet bench golden
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # With no X11 or Wayland session there is nothing to play on: the demo is
 # rendered to a video file instead (unless SDL_VIDEODRIVER names a driver to
 # play on, e.g. offscreen for a headless run of the program itself).
-run: build
+run: configure
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$SDL_VIDEODRIVER" ]; then \
 	  echo "talvenhold: no display here (no X11 or Wayland session); rendering $(BUILD)/talvenhold.mp4 instead."; \
 	  $(MAKE) --no-print-directory video; \
 	else \
-	  cd $(BUILD)/bin && ./talvenhold; \
+	  cmake --build $(BUILD) -j $(JOBS) --target $(PLAY_TARGETS) && cd $(BUILD)/bin && ./talvenhold; \
 	fi
 
-video: build
+video: configure
 	@bash scripts/install-deps.sh ffmpeg
+	cmake --build $(BUILD) -j $(JOBS) --target capture content
 	$(BUILD)/bin/capture --video $(BUILD)/talvenhold.mp4
 
 sheet: build

@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libsndfile1-dev
-  libpng-dev
+  libpng-dev zlib1g-dev
   xvfb x11-utils xfonts-base xdotool
 )
 packages+=("$@")   # callers may ask for more (ffmpeg for the video export)

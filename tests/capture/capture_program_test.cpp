@@ -31,6 +31,10 @@ TEST(CaptureProgram, ShotsAreTheSamePixelsEveryRunAndShowTheScene) {
     const auto outcome = runCapture({"--fps", "10", "--shots", "3,0.5", "--png", folders.back()});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     ASSERT_EQ(filesIn(folders.back()), names);
+    // One line says what was written and where.
+    EXPECT_NE(outcome.err.find("capture: wrote 2 pictures into " + folders.back() +
+                               " (shot-0000.500.png to shot-0003.000.png)\n"),
+              std::string::npos) << outcome.err;
   }
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

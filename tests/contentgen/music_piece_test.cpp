@@ -15,6 +15,7 @@
 #include "music/music.h"
 #include "music/score.h"
 #include "music_test_support.h"
+#include "support/fixture_writers.h"
 
 namespace {
 
@@ -215,13 +216,17 @@ TEST(MusicPiece, PlaysOnItsBeatGridAndInTune) {
 
 TEST(MusicPiece, TwoRunsDecodeToTheSameSamples) {
     musictest::Decoded first;
-    ASSERT_TRUE(decodedPiece(first));
+    std::string firstPath;
+    ASSERT_TRUE(decodedPiece(first, &firstPath));
     const std::string path = "music_second_run.ogg";
     std::string error;
     ASSERT_TRUE(music::writeMusic(path, error)) << error;
     musictest::Decoded second;
     ASSERT_TRUE(musictest::decodeFile(path, second, error)) << error;
+    // The files themselves are the same too (no random stream serial).
+    const bool sameBytes = testsupport::readFileBytes(path) == testsupport::readFileBytes(firstPath);
     std::remove(path.c_str());
+    EXPECT_TRUE(sameBytes);
     ASSERT_EQ(first.samples.size(), second.samples.size());
     for (std::size_t i = 0; i < first.samples.size(); ++i)
         ASSERT_EQ(first.samples[i], second.samples[i]) << "sample " << i;

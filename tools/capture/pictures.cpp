@@ -17,6 +17,7 @@ struct PictureJob {
   const Options* options = nullptr;
   size_t nextShot = 0;     // Shots: index of the first time not yet written
   int64_t written = 0;     // pictures written
+  std::string first, last; // names of the first and the last picture written
   std::string error;       // the first failure; the run stops at it
 };
 
@@ -24,6 +25,8 @@ bool save(PictureJob& job, const Picture& picture, const std::string& name) {
   const std::string path = (std::filesystem::path(job.options->pngDir) / name).string();
   if (writePng(path, picture, job.error)) {
     job.written += 1;
+    if (job.first.empty()) job.first = name;
+    job.last = name;
     return true;
   }
   return false;
@@ -101,6 +104,11 @@ int writePictures(const Options& options) {
                  timeStamp(record.lastDrawMs).c_str());
     return 1;
   }
+  if (job.written == 1)
+    std::fprintf(stderr, "capture: wrote 1 picture into %s (%s)\n", options.pngDir.c_str(), job.first.c_str());
+  else
+    std::fprintf(stderr, "capture: wrote %" PRId64 " pictures into %s (%s to %s)\n", job.written,
+                 options.pngDir.c_str(), job.first.c_str(), job.last.c_str());
   return 0;
 }
 

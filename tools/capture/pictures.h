@@ -21,8 +21,9 @@ namespace capture {
 std::string timeStamp(int64_t ms);
 
 // Runs the demo in contentDir and writes the pictures into options.pngDir
-// (made if missing). Returns the exit code: 0 when every wanted picture was
-// written; 1 after a failure, said on standard error.
+// (made if missing), then says on standard error how many it wrote, where,
+// and the first and last name. Returns the exit code: 0 when every wanted
+// picture was written; 1 after a failure, said on standard error.
 int writePictures(const Options& options);
 
 }  // namespace capture

@@ -11,6 +11,7 @@
 
 #include "music/master.h"
 #include "music/mixer.h"
+#include "music/ogg_serial.h"
 #include "music/score.h"
 
 namespace music {
@@ -94,7 +95,11 @@ bool writeMusic(const std::string& path, std::string& error) {
     SndfileHandle file = openForWriting(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, error);
     if (!file) return false;
     const std::vector<float> piece = renderScore(0.0, pieceSeconds());
-    return finishFile(std::move(file), path, VorbisQuality, piece, error);
+    if (!finishFile(std::move(file), path, VorbisQuality, piece, error)) return false;
+    // A fixed stream serial: the same piece makes the same bytes every run.
+    if (setOggSerial(path, FixedOggSerial, error)) return true;
+    std::remove(path.c_str());
+    return false;
 }
 
 bool writeWavExcerpt(const std::string& path, double fromSeconds, double toSeconds, std::string& error) {

@@ -3,7 +3,8 @@
 // The piece is about 212 s of 44.1 kHz stereo in A minor at 125 beats a
 // minute, synthesised here from the score in score.cpp; the same samples
 // on every run. writeMusic stores it as Ogg Vorbis (the demo keeps the file
-// name data/matrix2.voc; the player recognises the format by its content).
+// name data/matrix2.voc; the player recognises the format by its content)
+// with a fixed stream serial, so the file is the same, byte for byte, too.
 // Rendering is deterministic and single-threaded. Depends on libsndfile for
 // the file output only.
 #pragma once
