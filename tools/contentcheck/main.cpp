@@ -11,6 +11,7 @@
 // Depends on driver/content_check.h.
 #include "driver/content_check.h"
 #include "platform/platform.h"
+#include "../version.h"
 
 #include <sys/stat.h>
 
@@ -29,6 +30,7 @@ const char* const Usage =
     "usage: contentcheck [DIR]\n"
     "  DIR     the content folder (texture.dat, data/, the bitmaps); default: the folder of this program\n"
     "  --help  this text\n"
+    "  --version  the version\n"
     "Exit codes: 0 no errors (warnings alone give 0), 1 errors found, 2 bad arguments.\n";
 
 int usageError(const std::string& problem) {
@@ -44,6 +46,7 @@ bool isFolder(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "contentcheck")) return 0;
   const char* folder = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];

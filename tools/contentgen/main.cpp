@@ -1,5 +1,6 @@
 // main.cpp - contentgen OUTDIR: writes the demo's original content set into
-// OUTDIR (textures, texture list, scenes, meshes and the music).
+// OUTDIR (textures, texture list, scenes, meshes and the music);
+// contentgen --icons OUTDIR: the desktop icon at the theme's sizes.
 //
 // Exit codes: 0 done, 1 a file could not be made (the reason on standard
 // error), 2 wrong usage. Built with the music synthesiser when it is part
@@ -7,6 +8,8 @@
 // the piece's full length, so the demo still runs to its end.
 // Depends on assets/content.h and music/music.h.
 #include "assets/content.h"
+#include "assets/icon.h"
+#include "../version.h"
 
 #ifdef TALV_HAVE_MUSIC
 #include "music/music.h"
@@ -71,12 +74,24 @@ bool writeMusicFile(const std::string& path, std::string& error) {
 
 constexpr const char* Usage =
     "usage: contentgen OUTDIR\n"
-    "writes the demo's content set (texture.dat, textures/, data/) into OUTDIR\n"
-    "(a folder whose name starts with '-' is given as ./-NAME)\n";
+    "       contentgen --icons OUTDIR\n"
+    "writes the demo's content set (texture.dat, textures/, data/) into OUTDIR,\n"
+    "or with --icons the desktop icon as OUTDIR/hicolor/NxN/apps/talvenhold.png\n"
+    "(a folder whose name starts with '-' is given as ./-NAME)\n"
+    "--version prints the version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "contentgen")) return 0;
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::string error;
+    if (!assets::writeIcons(argv[2], error)) {
+      std::fprintf(stderr, "contentgen: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   const std::string outDir = argc == 2 ? argv[1] : "";
   if (outDir == "--help" || outDir == "-h") {
     std::fputs(Usage, stdout);

@@ -41,6 +41,7 @@ const char* usageText() {
          "  --loop         loop the segment it starts in\n"
          "  --content DIR  the content folder (texture.dat, data/); default: beside the program\n"
          "  --fullscreen   start full screen\n"
+         "  --version      the version\n"
          "keys: Space pause, Right/Left 5 s, Page Down/Up next/previous segment, Home restart,\n"
          "      . one frame (paused), L loop the segment, R reload, F full screen, S PNG of the\n"
          "      frame beside the content, q or Escape quit\n";
