@@ -10,6 +10,8 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libsndfile1-dev
   libpng-dev
+  fonts-dejavu-extra
+  dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
 )
 packages+=("$@")   # callers may ask for more (ffmpeg for the video export)
 
