@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -320,8 +321,16 @@ TEST(Packages, EveryCommandHasAManPageThatRenders) {
     const fs::path errors = page.string() + ".warnings";
     const Outcome render = run("(MANWIDTH=80 man --warnings -l " + quoted(page) + " 2>" + quoted(errors) + ")");
     EXPECT_EQ(render.status, 0) << name;
-    EXPECT_NE(render.output.find("NAME"), std::string::npos) << name;
-    EXPECT_NE(render.output.find(name + " -"), std::string::npos) << name << ":\n" << render.output;
+    // The NAME section's one line, "name - summary", is what whatis and
+    // apropos index.
+    std::istringstream lines(render.output);
+    std::string line, nameLine;
+    while (std::getline(lines, line) && line != "NAME") {}
+    while (std::getline(lines, line) && line.find_first_not_of(' ') == std::string::npos) {}
+    for (char c : line) {  // without the justification's extra spaces
+      if (c != ' ' || (!nameLine.empty() && nameLine.back() != ' ')) nameLine += c;
+    }
+    EXPECT_EQ(nameLine.rfind(name + " - ", 0), 0u) << name << ":\n" << render.output;
     EXPECT_NE(render.output.find(Version), std::string::npos) << name;
     EXPECT_EQ(readFile(errors), "") << name;
   }
