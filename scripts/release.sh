@@ -35,7 +35,7 @@ rm -rf "$build/release-stage"
 mkdir -p "$stage"
 strip --strip-unneeded -o "$stage/talvenhold" "$build/bin/talvenhold"
 cp -r "$build/bin/texture.dat" "$build/bin/textures" "$build/bin/data" "$stage/"
-packages=$(dpkg-deb -f "$program_deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; s/ *|.*//' | sort -u | tr '\n' ' ')
+packages=$(dpkg-deb -f "$program_deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//; s/ *|.*//' | sort -u | paste -sd' ')
 sed -e "s/@VERSION@/$version/g" -e "s/@PACKAGES@/$packages/" packaging/README-linux.txt > "$stage/README"
 tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
     -C "$build/release-stage" -cf - "$name" | gzip -9n > "$release/$name.tar.gz"
