@@ -8,6 +8,9 @@
 #   make sheet  the contact sheet docs/contact-sheet.png
 #   make bench  frame times per segment (build/bench.json), then the microbenchmarks
 #   make golden renew the golden frames (tests/golden/) after a deliberate change to the picture
+#   make package    the Debian packages build/talvenhold_<version>_amd64.deb and talvenhold-tools_...
+#   make release    build/release/: the packages, the Linux tarball, the MP4 (the Windows zip
+#                   once `make windows` makes it), SHA256SUMS
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -30,7 +33,7 @@ FUZZ_SMOKE_TIME ?= 20
 PLAY_TARGETS := talvenhold content
 
 .PHONY: deps configure build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
-        video sheet bench golden
+        video sheet bench golden package release
 
 deps:
 	@bash scripts/install-deps.sh
@@ -60,6 +63,12 @@ video: configure
 sheet: build
 	@mkdir -p docs
 	$(BUILD)/bin/capture --sheet docs/contact-sheet.png
+
+package: build
+	cd $(BUILD) && cpack
+
+release: package video
+	@bash scripts/release.sh $(BUILD)
 
 golden: build
 	cd $(BUILD) && TALV_GOLDEN_UPDATE=1 bin/talv_capture_tests --gtest_filter='GoldenFrames.TheShowLooks*'

@@ -10,7 +10,9 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libsndfile1-dev
   libpng-dev zlib1g-dev
-  xvfb x11-utils xfonts-base xdotool
+  fonts-dejavu-extra
+  xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
+  dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
 )
 packages+=("$@")   # callers may ask for more (ffmpeg for the video export)
 

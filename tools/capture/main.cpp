@@ -14,6 +14,7 @@
 #include "pictures.h"
 #include "sheet.h"
 #include "video.h"
+#include "../version.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +37,7 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "capture")) return 0;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   capture::Options options;
   std::string error;

@@ -207,6 +207,7 @@ const char* usageText() {
          "                 centred, with black bars on wider or taller frames\n"
          "  --content DIR  folder with texture.dat and data/ (default: this program's folder)\n"
          "  --help         this text\n"
+         "  --version      the version\n"
          "Exit codes: 0 done, 1 failed (said why), 2 bad arguments.\n";
 }
 

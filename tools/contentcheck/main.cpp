@@ -13,6 +13,7 @@
 // Depends on driver/content_check.h.
 #include "driver/content_check.h"
 #include "platform/platform.h"
+#include "../version.h"
 
 #include <sys/stat.h>
 
@@ -32,6 +33,7 @@ const char* const Usage =
     "  DIR     the content folder (texture.dat, data/, the bitmaps); default: the current folder\n"
     "          when it holds a texture.dat, else the folder of this program\n"
     "  --help  this text\n"
+    "  --version  the version\n"
     "Exit codes: 0 no errors (warnings alone give 0), 1 errors found, 2 bad arguments.\n";
 
 int usageError(const std::string& problem) {
@@ -63,6 +65,7 @@ std::string fullPath(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "contentcheck")) return 0;
   const char* folder = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];

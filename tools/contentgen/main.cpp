@@ -1,6 +1,7 @@
 // main.cpp - contentgen [--force | --if-safe] OUTDIR: writes the demo's
 // original content set into OUTDIR (textures, texture list, scenes, meshes
-// and the music), and says in one line what it wrote and where.
+// and the music), and says in one line what it wrote and where;
+// contentgen --icons OUTDIR: the desktop icon at the theme's sizes.
 //
 // It never overwrites a file that differs from what it last wrote there
 // (manifest.h): such files are listed and nothing is written, unless
@@ -13,7 +14,9 @@
 // full length, so the demo still runs to its end.
 // Depends on assets/content.h, music/music.h and manifest.h.
 #include "assets/content.h"
+#include "assets/icon.h"
 #include "manifest.h"
+#include "../version.h"
 
 #ifdef TALV_HAVE_MUSIC
 #include "music/music.h"
@@ -136,17 +139,29 @@ int report(const manifest::Outcome& outcome, const std::string& outDir, bool ifS
 
 constexpr const char* Usage =
     "usage: contentgen [--force | --if-safe] OUTDIR\n"
+    "       contentgen --icons OUTDIR\n"
     "writes the demo's content set (texture.dat, textures/, data/) into OUTDIR\n"
     "and lists it in OUTDIR/.contentgen-manifest. A file there that differs from\n"
     "what contentgen last wrote (an edit, or a file of your own) stops it: the\n"
     "files are listed, nothing is written, exit code 1.\n"
     "  --force    replace such files too\n"
     "  --if-safe  leave the folder as it is when such files are there, exit code 0\n"
-    "(a folder whose name starts with '-' is given as ./-NAME)\n";
+    "With --icons it writes the desktop icon as OUTDIR/hicolor/NxN/apps/talvenhold.png.\n"
+    "(a folder whose name starts with '-' is given as ./-NAME)\n"
+    "--version prints the version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "contentgen")) return 0;
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::string error;
+    if (!assets::writeIcons(argv[2], error)) {
+      std::fprintf(stderr, "contentgen: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   bool force = false;
   bool ifSafe = false;
   std::string outDir;

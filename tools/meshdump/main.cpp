@@ -22,6 +22,7 @@
 #include "platform/text_file.h"
 #include "scene/loader.h"
 #include "scene/scene.h"
+#include "../version.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,7 +45,8 @@ const char* const Usage =
     "  INPUT   a .3ds file, a .lwo file (LWOB), or a scene description file\n"
     "  OUTPUT  where the mesh dump goes; standard output when absent or \"-\"\n"
     "  --scale S  scale for a .3ds INPUT (default 1.0)\n"
-    "  --help     this text\n";
+    "  --help     this text\n"
+    "  --version  the version\n";
 
 int usageError(const char* problem) {
   std::fprintf(stderr, "meshdump: %s\n%s", problem, Usage);
@@ -104,6 +106,7 @@ bool noteSceneEntry(const scene::SceneEntry& entry, void*) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "meshdump")) return 0;
   float scale = 1.0f;
   bool scaleGiven = false;
   const char* input = nullptr;

@@ -13,6 +13,7 @@
 #include "options.h"
 #include "platform/platform.h"
 #include "session.h"
+#include "../version.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::versionAsked(argc, argv, "preview")) return 0;
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   preview::Options options;
   std::string error;

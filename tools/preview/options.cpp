@@ -42,6 +42,7 @@ const char* usageText() {
          "  --content DIR  the content folder (texture.dat, data/); default: beside the program\n"
          "  --png DIR      the folder S saves its PNGs into; default: the folder preview is started in\n"
          "  --fullscreen   start full screen\n"
+         "  --version      the version\n"
          "keys: Space pause, Right/Left 5 s, Page Down/Up next/previous segment, Home restart,\n"
          "      . one frame (paused), L loop the segment, R reload, F full screen, S PNG of the\n"
          "      frame (never overwriting one), q or Escape quit\n";
