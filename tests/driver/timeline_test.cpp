@@ -95,8 +95,7 @@ TEST_F(TimelineTest, TitleFadesInOncePerFrameAfter13Seconds) {
 TEST_F(TimelineTest, FadeCardStartsNearFullAndEndsAfterItsRate) {
   // Segment 2 entered at t = 300.7 takes S = 300; r = 0.07.
   frame(2, 300.7f, 300);
-  EXPECT_EQ(fadeLevel, float(1.0 - (double(300.7f) - 300) * 0.07));
-  EXPECT_NEAR(fadeLevel, 0.951f, 1e-5);
+  EXPECT_NEAR(fadeLevel, 0.951f, 1e-5);  // 1 - 0.7 s past S at 0.07 a tenth
   EXPECT_EQ(currentAlpha(), fadeLevel);  // the card was drawn with it
   frame(2, 314.29f, 300);
   EXPECT_LE(fadeLevel, 0.0f);

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace platform;
 using namespace platform::doubles;
+
+namespace {
+constexpr int SleepMs = 30;  // long enough to cross several of the timer's ticks
+}  // namespace
 
 TEST(MessageBoxes, RecorderKeepsTextsCaptionsAndFlags) {
   BoxRecorder recorder;
@@ -93,8 +100,12 @@ TEST(Timer, ManualTimerDrivesTheStandInAndWraps) {
   EXPECT_EQ(uint32_t(readMilliseconds() - start), 0x200u);
 }
 
-TEST(Timer, RealTimerAdvances) {
+TEST(Timer, RealTimerAdvancesWithTheWallClock) {
+  // A frozen or stepping-backwards timer fails here; only a lower bound is
+  // asked of a sleep, so a loaded machine cannot fail it.
   const uint32_t a = readMilliseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(SleepMs));
   const uint32_t b = readMilliseconds();
-  EXPECT_LE(uint32_t(b - a), 1000u);
+  EXPECT_GE(uint32_t(b - a), uint32_t(SleepMs - 1));  // both reads may round down
+  EXPECT_LT(uint32_t(b - a), 0x80000000u);             // not backwards
 }
