@@ -13,32 +13,33 @@
 // run from the start draws at T.
 // The player does not swap, take window messages or look at Escape: the
 // tool does what it wants with each frame.
-// Not here: the steps of a frame (show.h), the music (the tool keeps it in
+// Not here: the steps of a frame (driver/show.h), the music (the tool keeps it in
 // step).
-// Depends on show.h, the step timer and the display.
+// Depends on driver/show.h, the step timer and the display. Used by the
+// tools (capture, preview), never by the program.
 #pragma once
 
 #include "driver/show.h"
-#include "driver/step_timer.h"
+#include "playback/step_timer.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace driver {
+namespace playback {
 
 constexpr int WarmUpFrames = 2;                 // frames drawn in full before a wanted one
 constexpr int64_t CheckpointSpacingMs = 10000;  // show time between checkpoints
 
 struct ShowCheckpoint {
   int64_t frame = 0;  // the frame this state starts
-  ShowState state;
+  driver::ShowState state;
 };
 
 struct ShowPlayer {
   int fps = 60;             // frames per second of show time
   StepTimer* timer = nullptr;  // the clock's readings; installed by the tool
   int64_t frame = 0;        // the next frame to draw
-  ShowPosition position;
+  driver::ShowPosition position;
   std::vector<ShowCheckpoint> checkpoints;  // ascending by frame; frame 0 first
 };
 
@@ -69,4 +70,4 @@ int64_t frameMs(int64_t frame, int fps);
 // The player's next seek starts from there.
 void replaceContent(ShowPlayer& player);
 
-}  // namespace driver
+}  // namespace playback

@@ -8,9 +8,9 @@
 #include "driver/content.h"
 #include "driver/entry.h"
 #include "driver/runner.h"
-#include "driver/show_player.h"
+#include "playback/show_player.h"
 #include "platform/platform.h"
-#include "driver/step_timer.h"
+#include "playback/step_timer.h"
 #include "surface.h"
 
 #include <unistd.h>
@@ -27,7 +27,7 @@ namespace {
 // The runner's hook is a plain function: the run in progress lives here.
 struct ActiveRun {
   const FrameRun* run = nullptr;
-  const driver::StepTimer* timer = nullptr;
+  const playback::StepTimer* timer = nullptr;
   RunRecord* record = nullptr;
   int64_t drawMs = 0;  // what the next shown frame was drawn with
 };
@@ -38,7 +38,7 @@ ActiveRun active;
 void hideOrShowNext() {
   const int64_t wanted = active.run->wantedFromMs ? active.run->wantedFromMs(active.run->context) : -1;
   const int64_t warmUpMs =
-      driver::stepMilliseconds(active.record->framesShown + driver::WarmUpFrames, active.run->fps);
+      playback::stepMilliseconds(active.record->framesShown + playback::WarmUpFrames, active.run->fps);
   const bool hide = wanted >= 0 && warmUpMs < wanted;
   if (hide != display::framesHidden) display::hideFrames(hide);
 }
@@ -116,7 +116,7 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   display::DisplayWindow.fullscreen = false;
 
   WorkingFolder folder(run.contentDir);
-  driver::StepTimer timer(run.fps);
+  playback::StepTimer timer(run.fps);
   SilentAudio audio(timer);
   active = ActiveRun{&run, &timer, &record, 0};
 

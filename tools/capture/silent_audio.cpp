@@ -11,7 +11,7 @@ namespace capture {
 
 namespace {
 
-const driver::StepTimer* volumeClock = nullptr;
+const playback::StepTimer* volumeClock = nullptr;
 std::string streamedPath;
 std::vector<VolumeChange> volumeLog;
 platform::AudioBackend previousBackend{};
@@ -49,7 +49,7 @@ bool pause(uint32_t stream, bool) { return stream == MusicHandle; }
 
 }  // namespace
 
-SilentAudio::SilentAudio(const driver::StepTimer& timer) {
+SilentAudio::SilentAudio(const playback::StepTimer& timer) {
   volumeClock = &timer;
   streamedPath.clear();
   volumeLog.clear();

@@ -9,7 +9,7 @@
 // Depends on platform::setAudioBackend and the step timer for the time.
 #pragma once
 
-#include "driver/step_timer.h"
+#include "playback/step_timer.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ struct VolumeChange {
 
 struct SilentAudio {
   // `timer` gives the time of each volume change; it must outlive this.
-  explicit SilentAudio(const driver::StepTimer& timer);
+  explicit SilentAudio(const playback::StepTimer& timer);
   ~SilentAudio();
   SilentAudio(const SilentAudio&) = delete;
   SilentAudio& operator=(const SilentAudio&) = delete;

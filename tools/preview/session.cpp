@@ -9,7 +9,7 @@
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/content.h"
-#include "driver/content_check.h"
+#include "checking/content_check.h"
 #include "driver/entry.h"
 #include "effects/random.h"
 #include "platform/platform.h"
@@ -135,14 +135,14 @@ std::string joinedTroubles() { return joined(troubles); }
 // The content check of the folder: its errors, each as contentcheck prints
 // it. Its warnings (what plays, at a cost) go to standard error only.
 std::vector<std::string> checkErrors(const std::string& folder) {
-  const driver::ContentReport report = driver::checkContent(folder);
+  const checking::ContentReport report = checking::checkContent(folder);
   malloc_trim(0);  // the check read every scene and let go of it
   std::vector<std::string> errors;
-  for (const driver::ContentProblem& problem : report.problems) {
+  for (const checking::ContentProblem& problem : report.problems) {
     if (!problem.warning)
-      errors.push_back(driver::formatProblem(problem));
+      errors.push_back(checking::formatProblem(problem));
     else
-      std::fprintf(stderr, "preview: %s\n", driver::formatProblem(problem).c_str());
+      std::fprintf(stderr, "preview: %s\n", checking::formatProblem(problem).c_str());
   }
   return errors;
 }
@@ -300,7 +300,7 @@ int segmentOf(const Session& s, int64_t frame) {
 }
 
 double showSecondsOf(const Session& s, int64_t frame) {
-  return double(driver::frameMs(frame, s.fps)) / 1000.0;
+  return double(playback::frameMs(frame, s.fps)) / 1000.0;
 }
 
 // The music at the frame on screen.
@@ -327,7 +327,7 @@ void countRate(Session& s) {
 // Draws the player's next frame and keeps it; at the end of the show stops
 // there, paused.
 bool showNext(Session& s) {
-  if (!driver::playFrame(s.player)) {
+  if (!playback::playFrame(s.player)) {
     s.atEnd = true;
     s.paused = true;
     return false;
@@ -342,7 +342,7 @@ void seekAndShow(Session& s, int64_t frame) {
   frame = std::clamp<int64_t>(frame, 0, lastFrame(s));
   // Full volume outside the closing fade; frames of the fade set their own.
   if (driver::musicStream != 0) audioSetVolume(FullVolume);
-  driver::seekFrame(s.player, frame);
+  playback::seekFrame(s.player, frame);
   s.atEnd = false;
   if (showNext(s)) placeMusic(s);
 }
@@ -372,7 +372,7 @@ void updateTitle(Session& s) {
 }
 
 std::string timeText(const Session& s, int64_t frame) {
-  const int64_t tenths = driver::frameMs(frame, s.fps) / 100;  // toward zero, like the demo's clock
+  const int64_t tenths = playback::frameMs(frame, s.fps) / 100;  // toward zero, like the demo's clock
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
@@ -453,8 +453,8 @@ void takeMessages(Session& s) {
 }  // namespace
 
 int64_t startFrameFor(double seconds, int segment, int fps) {
-  if (segment >= 1) return driver::segmentFirstFrame(segment, fps);
-  return driver::frameAtOrAfter(std::llround(seconds * 1000.0), fps);
+  if (segment >= 1) return playback::segmentFirstFrame(segment, fps);
+  return playback::frameAtOrAfter(std::llround(seconds * 1000.0), fps);
 }
 
 int startSession(Session& s, const Settings& settings, std::string& error) {
@@ -503,7 +503,7 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   display::DisplayWindow.fullscreen = false;  // windowed, then full screen on the desktop's mode
   display::quitRequested = false;
   display::escapePresses = 0;
-  s.timer = std::make_unique<driver::StepTimer>(s.fps);
+  s.timer = std::make_unique<playback::StepTimer>(s.fps);
   troubles.clear();
   if (!display::openDisplayWindow(PreviewCaption, driver::WindowWidth, driver::WindowHeight,
                                   driver::WindowBits, false)) {
@@ -524,10 +524,10 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
     endSession(s);
     return 1;
   }
-  s.player = driver::startPlayer(*s.timer, s.fps);
+  s.player = playback::startPlayer(*s.timer, s.fps);
   for (int k = 1; k <= driver::SegmentCount; ++k)
-    s.segmentStarts[k - 1] = driver::segmentFirstFrame(k, s.fps);
-  s.segmentStarts[driver::SegmentCount] = driver::showFrames(s.fps);
+    s.segmentStarts[k - 1] = playback::segmentFirstFrame(k, s.fps);
+  s.segmentStarts[driver::SegmentCount] = playback::showFrames(s.fps);
   // Held until the first frame is on screen and the music is placed there.
   audioChannelPause(driver::musicStream, true);
   s.musicHeld = true;
@@ -583,7 +583,7 @@ bool stepSession(Session& s) {
 void pressKey(Session& s, uint8_t key) {
   // Presses that come together add up: two Rights go 10 s on.
   const int64_t from = s.pendingSeek >= 0 ? s.pendingSeek : std::max<int64_t>(s.shown, 0);
-  const int64_t fromMs = driver::frameMs(from, s.fps);
+  const int64_t fromMs = playback::frameMs(from, s.fps);
   const int segment = segmentOf(s, from);
   switch (key) {
     case VK_SPACE:
@@ -594,9 +594,9 @@ void pressKey(Session& s, uint8_t key) {
         s.paused = !s.paused;
       }
       break;
-    case VK_RIGHT: s.pendingSeek = driver::frameAtOrAfter(fromMs + SeekStepMs, s.fps); break;
+    case VK_RIGHT: s.pendingSeek = playback::frameAtOrAfter(fromMs + SeekStepMs, s.fps); break;
     case VK_LEFT:
-      s.pendingSeek = driver::frameAtOrAfter(std::max<int64_t>(0, fromMs - SeekStepMs), s.fps);
+      s.pendingSeek = playback::frameAtOrAfter(std::max<int64_t>(0, fromMs - SeekStepMs), s.fps);
       break;
     case VK_NEXT:
       if (segment < driver::SegmentCount) s.pendingSeek = s.segmentStarts[segment];
@@ -658,7 +658,7 @@ bool reloadContent(Session& s) {
     return false;
   }
   std::unique_ptr<driver::DemoContent> old = driver::swapDemoContent(std::move(fresh));
-  driver::replaceContent(s.player);  // the checkpoints' copies of the old content go too
+  playback::replaceContent(s.player);  // the checkpoints' copies of the old content go too
   old.reset();
   // The old content was freed in many pieces that the allocator keeps for
   // later use; a big content would leave the preview at its peak size.
@@ -697,7 +697,7 @@ void endSession(Session& s) {
     setAudioBackend(previousAudio);
     silent = false;
   }
-  s.player = driver::ShowPlayer{};
+  s.player = playback::ShowPlayer{};
   s.timer.reset();
   restoreHandlers();
   std::error_code failure;
