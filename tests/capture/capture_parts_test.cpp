@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "progress.h"
 #include "sheet.h"
-#include "silent_audio.h"
+#include "playback/silent_audio.h"
 #include "playback/show_player.h"
 #include "playback/step_timer.h"
 #include "playback/timeline_plan.h"
@@ -98,7 +98,7 @@ TEST(CaptureStep, TimelineForecastFollowsTheEndMarksAndTheFade) {
 TEST(CaptureMusic, VolumesScaleTheSamplesFromTheFrameThatSetThem) {
   // 1000 frames a second: sample frame n plays at n ms.
   std::vector<int16_t> samples = {10000, -10001, 10000, -10001, 10000, 10000, 10000, 32767};
-  const std::vector<VolumeChange> volumes = {{5, 57}, {8, 0}, {9, 100}};
+  const std::vector<playback::VolumeChange> volumes = {{5, 57}, {8, 0}, {9, 100}};
   shapeByVolume(samples.data(), 4, 2, 1000, 3, volumes);  // frames 3 .. 6
   // Frames 3 and 4 before the first change; 5 and 6 at 57 % (toward zero, as
   // the live output scales).
@@ -196,7 +196,7 @@ TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {
   std::filesystem::current_path(folder);
   {
     playback::StepTimer timer(10);
-    SilentAudio audio(timer);
+    playback::SilentAudio audio(&timer);
     ASSERT_TRUE(driver::startMusic());
     EXPECT_EQ(audio.musicPath(), folder + "/data/matrix2.voc");
     for (int frame = 0; frame < 3; ++frame) driver::sampleClock();  // to 300 ms

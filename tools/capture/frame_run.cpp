@@ -117,7 +117,7 @@ int runDemo(const FrameRun& run, RunRecord& record) {
 
   WorkingFolder folder(run.contentDir);
   playback::StepTimer timer(run.fps);
-  SilentAudio audio(timer);
+  playback::SilentAudio audio(&timer);
   active = ActiveRun{&run, &timer, &record, 0};
 
   const int failed = run.timedStartUp ? startDemoTimed(record.startUp) : driver::startDemo();

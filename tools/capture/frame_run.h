@@ -13,10 +13,10 @@
 // FrameInfo::hidden); returning false ends the timeline after that frame.
 // Not here: what is done with a frame (pictures, video, sheet, bench).
 // Depends on driver/ (start-up, runner, clock), display/, the step timer and
-// the silent audio backend.
+// the silent audio backend (playback/silent_audio.h).
 #pragma once
 
-#include "silent_audio.h"
+#include "playback/silent_audio.h"
 
 #include <cstdint>
 #include <string>
@@ -63,7 +63,7 @@ struct RunRecord {
   int64_t lastDrawMs = 0;              // drawing time of the last of them, ms
   StartUpTimes startUp;                // filled when timedStartUp
   std::string musicPath;               // the music file the demo streamed
-  std::vector<VolumeChange> volumes;   // every output volume it set
+  std::vector<playback::VolumeChange> volumes;   // every output volume it set
 };
 
 // 0 after a run to the end (or to onFrame's stop); otherwise the start-up

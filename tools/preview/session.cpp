@@ -13,6 +13,7 @@
 #include "driver/entry.h"
 #include "effects/random.h"
 #include "platform/platform.h"
+#include "playback/silent_audio.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
 
@@ -186,23 +187,7 @@ std::unique_ptr<driver::DemoContent> buildContent() {
 
 // In place of the audio library where there is no output or no music file:
 // everything succeeds and nothing is heard; positions are unknown.
-AudioBackend previousAudio{};
-bool silent = false;
-uint32_t quietVersion() { return AudioInterfaceVersion; }
-bool quietInit(int, uint32_t, uint32_t, WindowHandle) { return true; }
-bool quietStart() { return true; }
-uint32_t quietCreate(const char*, uint64_t, uint64_t, uint32_t) { return 1; }
-bool quietPlay(uint32_t stream, bool, uint32_t) { return stream == 1; }
-uint32_t quietLevel(uint32_t) { return 0; }
-bool quietVolume(int volume) { return volume >= 0 && volume <= FullVolume; }
-bool quietFree(uint32_t stream) { return stream == 1; }
-void quietShutDown() {}
-bool quietSetPosition(uint32_t stream, double) { return stream == 1; }
-double quietPosition(uint32_t) { return -1.0; }
-bool quietPause(uint32_t stream, bool) { return stream == 1; }
-const AudioBackend Quiet{quietVersion, quietInit,   quietStart,       quietCreate,
-                         quietPlay,    quietLevel,  quietVolume,      quietFree,
-                         quietShutDown, quietSetPosition, quietPosition, quietPause};
+std::unique_ptr<playback::SilentAudio> silence;
 
 // Starts the music and the show clock; without sound where the music
 // cannot play (said on standard error). False when even that fails.
@@ -214,8 +199,7 @@ bool startMusicOrQuiet() {
   } catch (const ProcessEnded&) {
   }
   std::fprintf(stderr, "preview: playing without sound (%s)\n", joinedTroubles().c_str());
-  previousAudio = setAudioBackend(Quiet);
-  silent = true;
+  silence = std::make_unique<playback::SilentAudio>(nullptr, false);
   try {
     return driver::startMusic();
   } catch (const ProcessEnded&) {
@@ -687,16 +671,13 @@ std::string titleOf(const Session& s) {
 void endSession(Session& s) {
   if (display::framesHidden) display::hideFrames(false);
   if (s.timer) {  // the show started: music, content and window to release
-    if (driver::musicStream != 0 || silent) driver::stopMusic();
+    if (driver::musicStream != 0 || silence) driver::stopMusic();
     driver::musicStream = 0;
     display::closeDisplayWindow();
   }
   driver::releaseDemoContent();
   driver::swapDemoContent(nullptr);
-  if (silent) {
-    setAudioBackend(previousAudio);
-    silent = false;
-  }
+  silence.reset();  // the audio library it stood in for comes back
   s.player = playback::ShowPlayer{};
   s.timer.reset();
   restoreHandlers();
