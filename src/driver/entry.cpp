@@ -7,16 +7,33 @@
 #include "driver/content.h"
 #include "platform/platform.h"
 
+#include <chrono>
+
 namespace driver {
 
 using namespace platform;
 
-int startDemo() {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int startDemo(StartUpTimes* times) {
+  Clock::time_point start = Clock::now();
   prepareDemoContent();  // before any window or GL context exists
+  if (times) times->contentMs = millisecondsSince(start);
   if (!display::openDisplayWindow(WindowTitle, WindowWidth, WindowHeight, WindowBits,
                                   display::DisplayWindow.fullscreen))
     return StartFailedCode;  // already shown
-  if (!display::initRenderState()) {
+  start = Clock::now();
+  const bool rendered = display::initRenderState();
+  if (times) times->texturesMs = millisecondsSince(start);
+  if (!rendered) {
     display::closeDisplayWindow();
     showMessageBox("Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
     return StartFailedCode;

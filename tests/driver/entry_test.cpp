@@ -117,6 +117,17 @@ TEST_F(StartUp, StartsRunsAndShutsDownInOrder) {
   EXPECT_EQ(boxTexts().size(), 1u);
 }
 
+TEST_F(StartUp, TheTimedStartTimesTheContentAndTheTextures) {
+  writeTextures();
+  StartUpTimes times;
+  ASSERT_EQ(startDemo(&times), 0);
+  EXPECT_GT(times.contentMs, 0.0);
+  EXPECT_GT(times.texturesMs, 0.0);
+  EXPECT_NE(display::TextureTable[0], 0u);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{fallback()});
+  EXPECT_EQ(shutDownDemo(), 0);
+}
+
 TEST_F(StartUp, QuitMessageGivesItsCode) {
   writeTextures();
   ASSERT_EQ(startDemo(), 0);
@@ -145,15 +156,18 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
       {"wrong audio version", true, IDYES, 0x60000,
        {fallback(), "Incorrect BASS.DLL: BASS version 0.7 was not loaded"}, MB_OK, true},
   };
+  // The bench's timed start-up takes the same steps and shows the same boxes.
+  for (const bool timed : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (timed ? ", timed" : ""));
+    StartUpTimes times;
     fs::remove("texture.dat");
     if (c.textures) writeTextures();
     boxes.boxes().clear();
     boxes.questionAnswers().push_back(c.answer);
     audio.version = c.version;
     display::DisplayWindow.fullscreen = true;  // the fallback of the case before switched it off
-    EXPECT_EQ(startDemo(), 1);
+    EXPECT_EQ(startDemo(timed ? &times : nullptr), 1);
     EXPECT_EQ(boxTexts(), c.boxes);
     EXPECT_EQ(display::DisplayWindow.window != nullptr, c.windowStays);
     ASSERT_FALSE(boxes.boxes().empty());

@@ -15,7 +15,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,37 +60,6 @@ bool frameHook(int segment) {
   return goOn;
 }
 
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-// driver::startDemo's steps in its order, with the content and texture steps
-// timed. Failures are shown as startDemo shows them.
-int startDemoTimed(StartUpTimes& times) {
-  using namespace platform;
-  auto start = std::chrono::steady_clock::now();
-  driver::prepareDemoContent();
-  times.contentMs = millisecondsSince(start);
-  if (!display::openDisplayWindow(driver::WindowTitle, driver::WindowWidth,
-                                  driver::WindowHeight, driver::WindowBits,
-                                  display::DisplayWindow.fullscreen))
-    return driver::StartFailedCode;
-  start = std::chrono::steady_clock::now();
-  const bool rendered = display::initRenderState();
-  times.texturesMs = millisecondsSince(start);
-  if (!rendered) {
-    display::closeDisplayWindow();
-    showMessageBox("Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    return driver::StartFailedCode;
-  }
-  if (!driver::startMusic()) {
-    showMessageBox("BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK);
-    return driver::StartFailedCode;
-  }
-  return 0;
-}
-
 // Back to the caller's working folder whatever happens.
 struct WorkingFolder {
   std::filesystem::path previous;
@@ -120,7 +88,7 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   playback::SilentAudio audio(&timer);
   active = ActiveRun{&run, &timer, &record, 0};
 
-  const int failed = run.timedStartUp ? startDemoTimed(record.startUp) : driver::startDemo();
+  const int failed = driver::startDemo(run.timedStartUp ? &record.startUp : nullptr);
   if (failed) {
     active = ActiveRun{};
     return failed;

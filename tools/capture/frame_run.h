@@ -16,6 +16,7 @@
 // the silent audio backend (playback/silent_audio.h).
 #pragma once
 
+#include "driver/entry.h"
 #include "playback/silent_audio.h"
 
 #include <cstdint>
@@ -34,10 +35,7 @@ struct FrameInfo {
   int height = 600;
 };
 
-struct StartUpTimes {
-  double contentMs = 0.0;   // building the content: scene files, meshes, particle clouds
-  double texturesMs = 0.0;  // render state and the texture library
-};
+using driver::StartUpTimes;  // the program's start-up, timed for the bench
 
 struct FrameRun {
   int fps = 60;                 // frames per second of demo time
