@@ -189,13 +189,8 @@ int runBench(const Options& options) {
   ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown
                                                  : options.toMs * options.fps / 1000 + 1);
   job.progress = &progress;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
+  FrameRun run = frameRunOf(options, &job);
   run.timedStartUp = true;
-  run.context = &job;
   run.beforeTimeline = measureFloor;
   run.onFrame = onBenchFrame;
   RunRecord record;

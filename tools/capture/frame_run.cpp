@@ -76,6 +76,16 @@ struct WorkingFolder {
 
 }  // namespace
 
+FrameRun frameRunOf(const Options& options, void* context) {
+  FrameRun run;
+  run.fps = options.fps;
+  run.width = options.width;
+  run.height = options.height;
+  run.contentDir = options.contentDir;
+  run.context = context;
+  return run;
+}
+
 int runDemo(const FrameRun& run, RunRecord& record) {
   record = RunRecord{};
   setenv("SDL_VIDEODRIVER", "offscreen", 1);

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "driver/entry.h"
+#include "options.h"
 #include "playback/silent_audio.h"
 
 #include <cstdint>
@@ -63,6 +64,10 @@ struct RunRecord {
   std::string musicPath;               // the music file the demo streamed
   std::vector<playback::VolumeChange> volumes;   // every output volume it set
 };
+
+// A run as the options ask for it: their frame rate, frame size and content
+// folder; the callbacks are the caller's to set.
+FrameRun frameRunOf(const Options& options, void* context);
 
 // 0 after a run to the end (or to onFrame's stop); otherwise the start-up
 // failed (it has been shown on standard error) and the result is the exit

@@ -118,12 +118,7 @@ int writeSheet(const Options& options) {
   // Frames up to the last wanted time, as forecast.
   ProgressBar progress("sheet", job.times.back() * options.fps / 1000 + 1);
   job.progress = &progress;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
-  run.context = &job;
+  FrameRun run = frameRunOf(options, &job);
   run.onFrame = onSheetFrame;
   run.wantedFromMs = wantedFrom;
   RunRecord record;

@@ -123,12 +123,7 @@ int writeVideo(const Options& options) {
 
   ProgressBar progress("video", expectedFrames(options));
   job.progress = &progress;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
-  run.context = &job;
+  FrameRun run = frameRunOf(options, &job);
   run.onFrame = onVideoFrame;
   run.wantedFromMs = wantedFrom;
   RunRecord record;
