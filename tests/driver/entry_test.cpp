@@ -7,6 +7,7 @@
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/entry.h"
+#include "driver/run_state.h"
 #include "driver/runner.h"
 #include "platform/doubles/doubles.h"
 
@@ -64,15 +65,13 @@ class StartUp : public InTempDir {
   void SetUp() override {
     InTempDir::SetUp();
     display::DisplayWindow.fullscreen = true;
-    display::quitRequested = false;
-    display::exitCode = 0;
-    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+    resetRun();
   }
   void TearDown() override {
     if (display::DisplayWindow.window) display::closeDisplayWindow();
     for (uint32_t& name : display::TextureTable) name = 0;
     display::DisplayWindow.fullscreen = true;
-    display::quitRequested = false;
+    resetRun();
     InTempDir::TearDown();
   }
   // The boxes of start-up as "caption: text". The content reports its own
