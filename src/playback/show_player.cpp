@@ -2,6 +2,7 @@
 #include "playback/show_player.h"
 
 #include "display/hidden_frames.h"
+#include "display/window.h"
 #include "playback/timeline_plan.h"
 
 #include <GL/gl.h>
@@ -14,6 +15,7 @@ namespace {
 
 // The state at the start of the player's next frame, where none is kept yet.
 void keepCheckpoint(ShowPlayer& player) {
+  if (!player.keepsCheckpoints) return;
   const int64_t spacing = std::max<int64_t>(1, CheckpointSpacingMs * player.fps / 1000);
   if (player.frame % spacing != 0) return;
   if (!player.checkpoints.empty() && player.checkpoints.back().frame >= player.frame) return;
@@ -29,9 +31,10 @@ void restore(ShowPlayer& player, const ShowCheckpoint& checkpoint) {
 
 }  // namespace
 
-ShowPlayer startPlayer(StepTimer& timer, int fps) {
+ShowPlayer startPlayer(StepTimer& timer, int fps, bool keepsCheckpoints) {
   ShowPlayer player;
   player.fps = fps;
+  player.keepsCheckpoints = keepsCheckpoints;
   player.timer = &timer;
   keepCheckpoint(player);
   return player;
@@ -40,6 +43,7 @@ ShowPlayer startPlayer(StepTimer& timer, int fps) {
 bool playFrame(ShowPlayer& player) {
   keepCheckpoint(player);
   if (!driver::enterFrame(player.position)) return false;
+  if (player.takesMessages) display::pumpMessages();
   const bool drawn = driver::drawFrame(player.position);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // what every shown frame ends with
   if (!drawn) return false;
@@ -57,12 +61,15 @@ void seekFrame(ShowPlayer& player, int64_t frame) {
                         (!best || best->frame <= player.frame);
   if (!fromHere && best) restore(player, *best);
 
-  while (player.frame < frame) {
-    const bool hidden = player.frame < frame - WarmUpFrames;
-    if (hidden != display::framesHidden) display::hideFrames(hidden);
-    if (!playFrame(player)) break;
-  }
+  while (player.frame < frame)
+    if (!playFrameToward(player, frame)) break;
   if (display::framesHidden) display::hideFrames(false);
+}
+
+bool playFrameToward(ShowPlayer& player, int64_t wanted) {
+  const bool hidden = player.frame < wanted - WarmUpFrames;
+  if (hidden != display::framesHidden) display::hideFrames(hidden);
+  return playFrame(player);
 }
 
 int64_t frameMs(int64_t frame, int fps) { return stepMilliseconds(frame, fps); }

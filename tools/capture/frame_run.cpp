@@ -7,12 +7,12 @@
 #include "driver/clock.h"
 #include "driver/content.h"
 #include "driver/entry.h"
-#include "driver/runner.h"
-#include "playback/show_player.h"
 #include "platform/platform.h"
+#include "playback/show_player.h"
 #include "playback/step_timer.h"
 #include "surface.h"
 
+#include <GL/gl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,41 +23,39 @@ namespace capture {
 
 namespace {
 
-// The runner's hook is a plain function: the run in progress lives here.
-struct ActiveRun {
-  const FrameRun* run = nullptr;
-  const playback::StepTimer* timer = nullptr;
-  RunRecord* record = nullptr;
-  int64_t drawMs = 0;  // what the next shown frame was drawn with
-};
-ActiveRun active;
-
-// Hides the next frame when the frame WarmUpFrames after it still comes
-// before the one the caller wants.
-void hideOrShowNext() {
-  const int64_t wanted = active.run->wantedFromMs ? active.run->wantedFromMs(active.run->context) : -1;
-  const int64_t warmUpMs =
-      playback::stepMilliseconds(active.record->framesShown + playback::WarmUpFrames, active.run->fps);
-  const bool hide = wanted >= 0 && warmUpMs < wanted;
-  if (hide != display::framesHidden) display::hideFrames(hide);
+// The frame the caller wants next, -1 for every frame: frames well before
+// it run hidden on the way (the seek's step, playback/show_player.h).
+int64_t wantedFrame(const FrameRun& run) {
+  const int64_t ms = run.wantedFromMs ? run.wantedFromMs(run.context) : -1;
+  return ms < 0 ? -1 : playback::frameAtOrAfter(ms, run.fps);
 }
 
-bool frameHook(int segment) {
-  FrameInfo frame;
-  frame.hidden = display::framesHidden;
-  frame.segment = segment;
-  frame.width = active.run->width;
-  frame.height = active.run->height;
-  frame.index = active.record->framesShown;
-  frame.drawMs = active.drawMs;
-  // The clock has just been sampled: that reading is the next frame's time.
-  frame.nextDrawMs = active.timer->lastReading();
-  active.drawMs = frame.nextDrawMs;
-  active.record->framesShown += 1;
-  active.record->lastDrawMs = frame.drawMs;
-  const bool goOn = active.run->onFrame ? active.run->onFrame(frame, active.run->context) : true;
-  hideOrShowNext();
-  return goOn;
+// Plays the show to its end or to onFrame's stop, one frame a step as the
+// program's runner does: a window message, the drawing, the caller's look
+// at the frame, the swap.
+void playShow(const FrameRun& run, playback::StepTimer& timer, RunRecord& record) {
+  playback::ShowPlayer player = playback::startPlayer(timer, run.fps, false);
+  player.takesMessages = true;
+  int64_t drawMs = 0;  // what the next frame is drawn with
+  while (playback::playFrameToward(player, wantedFrame(run))) {
+    FrameInfo frame;
+    frame.hidden = display::framesHidden;
+    frame.segment = player.position.segment;
+    frame.width = run.width;
+    frame.height = run.height;
+    frame.index = record.framesShown;
+    frame.drawMs = drawMs;
+    // The clock has just been sampled: that reading is the next frame's time.
+    frame.nextDrawMs = timer.lastReading();
+    drawMs = frame.nextDrawMs;
+    record.framesShown += 1;
+    record.lastDrawMs = frame.drawMs;
+    const bool goOn = run.onFrame ? run.onFrame(frame, run.context) : true;
+    platform::swapBuffers(display::DisplayWindow.deviceContext);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!goOn) break;
+  }
+  if (display::framesHidden) display::hideFrames(false);
 }
 
 // Back to the caller's working folder whatever happens.
@@ -96,35 +94,25 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   WorkingFolder folder(run.contentDir);
   playback::StepTimer timer(run.fps);
   playback::SilentAudio audio(&timer);
-  active = ActiveRun{&run, &timer, &record, 0};
 
   const int failed = driver::startDemo(run.timedStartUp ? &record.startUp : nullptr);
-  if (failed) {
-    active = ActiveRun{};
-    return failed;
-  }
+  if (failed) return failed;
   FrameSurface surface;
   if (run.width != driver::WindowWidth || run.height != driver::WindowHeight) {
     std::string error;
     if (!openSurface(surface, run.width, run.height, error)) {
       std::fprintf(stderr, "capture: --size %s\n", error.c_str());
       driver::shutDownDemo();
-      active = ActiveRun{};
       return 1;
     }
     display::resizeViewport(run.width, run.height);
   }
   if (run.beforeTimeline) run.beforeTimeline(run.context);
-  hideOrShowNext();
-  const driver::FrameHook previous = driver::setFrameHook(frameHook);
-  driver::runTimeline();
-  driver::setFrameHook(previous);
-  if (display::framesHidden) display::hideFrames(false);
+  playShow(run, timer, record);
   if (surface.framebuffer) closeSurface(surface);
   driver::shutDownDemo();
   record.musicPath = audio.musicPath();
   record.volumes = audio.volumes();
-  active = ActiveRun{};
   return 0;
 }
 

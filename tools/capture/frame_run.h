@@ -12,7 +12,10 @@
 // current and the picture in the draw buffer (unless the frame ran hidden:
 // FrameInfo::hidden); returning false ends the timeline after that frame.
 // Not here: what is done with a frame (pictures, video, sheet, bench).
-// Depends on driver/ (start-up, runner, clock), display/, the step timer and
+// The frames are played by the tools' player (playback/show_player.h): one
+// window message, the drawing, the frames before a wanted one hidden on the
+// way with the same step a seek takes, the caller's look, the swap.
+// Depends on driver/ (start-up, clock), display/, the player, the step timer and
 // the silent audio backend (playback/silent_audio.h).
 #pragma once
 
