@@ -179,6 +179,45 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
   }
 }
 
+TEST_F(StartUp, AToolTakesTheFailingStepAsAValueAndTheProgramsBoxStaysUnshown) {
+  display::DisplayWindow.fullscreen = false;  // no question
+  StartSettings how;
+  how.title = "a tool";
+  StartOutcome outcome = startShow(how);  // no texture list
+  EXPECT_EQ(outcome.failed, StartStep::RenderState);
+  EXPECT_STREQ(outcome.text, "Initialization Failed.");
+  EXPECT_STREQ(outcome.caption, "ERROR");
+  EXPECT_EQ(outcome.flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"multimedia error: Unable to open texture.dat"});
+  EXPECT_EQ(display::DisplayWindow.window, nullptr);  // closed, as the program closes it
+
+  writeTextures();
+  audio.version = 0x60000;
+  outcome = startShow(how);
+  EXPECT_EQ(outcome.failed, StartStep::Music);
+  EXPECT_STREQ(outcome.text, "BASS version 0.7 was not loaded");
+  EXPECT_STREQ(outcome.caption, "Incorrect BASS.DLL");
+  EXPECT_EQ(outcome.flags, unsigned(MB_OK));
+  EXPECT_EQ(boxTexts().size(), 1u);  // still only the reader's own
+  EXPECT_NE(display::DisplayWindow.window, nullptr);  // kept, as the program keeps it
+  display::closeDisplayWindow();
+
+  // The tool's music start stands in for the program's; the content it
+  // built is not built again.
+  int musicStarts = 0;
+  how.context = &musicStarts;
+  how.musicStart = [](void* count) { return ++*static_cast<int*>(count) > 0; };
+  how.contentReady = true;
+  audio.calls().clear();
+  const size_t boxesBefore = boxes.boxes().size();
+  outcome = startShow(how);
+  EXPECT_EQ(outcome.failed, StartStep::None);
+  EXPECT_EQ(outcome.text, nullptr);
+  EXPECT_EQ(musicStarts, 1);
+  EXPECT_TRUE(audio.calls().empty());
+  EXPECT_EQ(boxes.boxes().size(), boxesBefore);  // no scene file read again
+}
+
 TEST_F(StartUp, AudioFailureEndsTheProcessWithCode1AndTheWindowOpen) {
   writeTextures();
   audio.playSucceeds = false;

@@ -564,7 +564,7 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
   fs::remove(content / secondLine);
   act('R');
   EXPECT_EQ(session.reloads, 1);
-  EXPECT_NE(session.problem.find("texture.dat:2: " + secondLine + " is missing"), std::string::npos)
+  EXPECT_NE(session.problem.find("texture.dat:2 (texture id 1): " + secondLine + " is missing"), std::string::npos)
       << session.problem;
   EXPECT_EQ(tableNames(), second);
   EXPECT_EQ(liveTextures(range), second);

@@ -189,9 +189,14 @@ std::unique_ptr<driver::DemoContent> buildContent() {
 // everything succeeds and nothing is heard; positions are unknown.
 std::unique_ptr<playback::SilentAudio> silence;
 
+// What the texture reader reports is placed in the texture list.
+void placeTextures(bool begins, void*) {
+  place = begins ? ReadingPlace{display::TextureListPath, false, 0} : ReadingPlace{};
+}
+
 // Starts the music and the show clock; without sound where the music
 // cannot play (said on standard error). False when even that fails.
-bool startMusicOrQuiet() {
+bool startMusicOrQuiet(void*) {
   troubles.clear();
   try {
     if (driver::startMusic()) return true;
@@ -489,22 +494,18 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   display::escapePresses = 0;
   s.timer = std::make_unique<playback::StepTimer>(s.fps);
   troubles.clear();
-  if (!display::openDisplayWindow(PreviewCaption, driver::WindowWidth, driver::WindowHeight,
-                                  driver::WindowBits, false)) {
-    error = "cannot open the window: " + joinedTroubles();
-    endSession(s);
-    return 1;
-  }
-  place = ReadingPlace{display::TextureListPath, false, 0};
-  const bool textures = display::initRenderState();
-  place = ReadingPlace{};
-  if (!textures) {
-    error = "cannot read the textures: " + joinedTroubles();
-    endSession(s);
-    return 1;
-  }
-  if (!startMusicOrQuiet()) {
-    error = "cannot start the show clock: " + joinedTroubles();
+  driver::StartSettings how;
+  how.title = PreviewCaption;
+  how.contentReady = true;
+  how.aroundTextures = placeTextures;
+  how.musicStart = startMusicOrQuiet;
+  const driver::StartOutcome started = driver::startShow(how);
+  if (started.failed != driver::StartStep::None) {
+    // What the readers said; the program's box for the step adds nothing.
+    error = started.failed == driver::StartStep::Window        ? "cannot open the window: "
+            : started.failed == driver::StartStep::RenderState ? "cannot read the textures: "
+                                                               : "cannot start the show clock: ";
+    error += joinedTroubles();
     endSession(s);
     return 1;
   }
