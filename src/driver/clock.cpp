@@ -12,7 +12,6 @@ namespace driver {
 
 using namespace platform;
 
-DemoClockState DemoClock;
 uint32_t musicStream = 0;
 
 namespace {

@@ -19,7 +19,7 @@ struct DemoClockState {
   int32_t rightLevel = 0;  // right level (high word of the sample)
 };
 
-extern DemoClockState DemoClock;
+extern DemoClockState& DemoClock;  // the clock of the run (run_state.h)
 extern uint32_t musicStream;  // the music's stream handle, 0 until created
 
 constexpr char MusicPath[] = "data\\matrix2.voc";  // relative to the current directory

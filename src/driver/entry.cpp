@@ -7,26 +7,52 @@
 #include "driver/content.h"
 #include "platform/platform.h"
 
+#include <chrono>
+
 namespace driver {
 
 using namespace platform;
 
-int startDemo() {
-  prepareDemoContent();  // before any window or GL context exists
-  if (!display::openDisplayWindow(WindowTitle, WindowWidth, WindowHeight, WindowBits,
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+StartOutcome startShow(const StartSettings& how) {
+  Clock::time_point start = Clock::now();
+  if (!how.contentReady) prepareDemoContent();  // before any window or GL context exists
+  if (how.times) how.times->contentMs = millisecondsSince(start);
+  if (!display::openDisplayWindow(how.title, WindowWidth, WindowHeight, WindowBits,
                                   display::DisplayWindow.fullscreen))
-    return StartFailedCode;  // already shown
-  if (!display::initRenderState()) {
+    return {StartStep::Window, nullptr, nullptr, 0};  // its boxes have been shown
+  start = Clock::now();
+  if (how.aroundTextures) how.aroundTextures(true, how.context);
+  const bool rendered = display::initRenderState();
+  if (how.aroundTextures) how.aroundTextures(false, how.context);
+  if (how.times) how.times->texturesMs = millisecondsSince(start);
+  if (!rendered) {
     display::closeDisplayWindow();
-    showMessageBox("Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    return StartFailedCode;
+    return {StartStep::RenderState, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION};
   }
-  if (!startMusic()) {
-    // The window stays: the process ends right after, which closes it.
-    showMessageBox("BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK);
-    return StartFailedCode;
+  if (!(how.musicStart ? how.musicStart(how.context) : startMusic())) {
+    // The window stays: the program ends right after, which closes it.
+    return {StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK};
   }
-  return 0;
+  return {};
+}
+
+int startDemo(StartUpTimes* times) {
+  StartSettings how;
+  how.times = times;
+  const StartOutcome outcome = startShow(how);
+  if (outcome.failed == StartStep::None) return 0;
+  if (outcome.text) showMessageBox(outcome.text, outcome.caption, outcome.flags);
+  return StartFailedCode;
 }
 
 int shutDownDemo() {

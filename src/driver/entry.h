@@ -4,7 +4,9 @@
 // Shutdown: music, content, window. Every start-up failure has been shown
 // when startDemo returns and gives exit code 1. The entry (main.cpp) runs
 // startDemo, the timeline and shutDownDemo; tools may run them the same way
-// with their own timer and audio backend installed.
+// with their own timer and audio backend installed (capture does, and times
+// the steps for its bench). Preview starts through startShow with its own
+// title, content and music fallback, and takes a failure as a value.
 // Depends on the display, the clock and the content.
 #pragma once
 
@@ -16,8 +18,48 @@ constexpr int WindowHeight = 600;  // pixels
 constexpr int WindowBits = 32;     // bits per pixel
 constexpr int StartFailedCode = 1; // exit code after any start-up failure
 
-// 0 when the demo is ready to run, else the exit code to end with.
-int startDemo();
+// How long the start-up steps that read the content took (wall time, ms),
+// for the bench.
+struct StartUpTimes {
+  double contentMs = 0.0;   // building the content: scene files, meshes, particle clouds
+  double texturesMs = 0.0;  // render state and the texture library
+};
+
+// The step start-up stopped at, and the box the program shows for it.
+enum class StartStep { None, Window, RenderState, Music };
+struct StartOutcome {
+  StartStep failed = StartStep::None;  // None: the show is ready to run
+  const char* text = nullptr;     // the box for it, not shown yet; null when the
+  const char* caption = nullptr;  //   step has shown its own (the window's)
+  unsigned flags = 0;             // MB_* buttons | icon
+};
+
+// How a tool shapes the one start-up; the defaults are the program's.
+struct StartSettings {
+  const char* title = WindowTitle;  // the window's title
+  bool contentReady = false;        // the caller has built the content and made it the one shown
+  StartUpTimes* times = nullptr;    // when given, the content and texture steps are timed into it
+  void* context = nullptr;          // handed to the hooks
+  // Told when the texture step begins (true) and ends (false), to place what
+  // its reader reports. May be null.
+  void (*aroundTextures)(bool begins, void* context) = nullptr;
+  // Starts the music and the clock in place of startMusic (a tool that
+  // plays without sound where the music cannot play). May be null.
+  bool (*musicStart)(void* context) = nullptr;
+};
+
+// Start-up in its order: content (unless ready), window, render state and
+// textures, music and clock. On a failure the steps already taken stay as
+// the program leaves them (the window closed after the render state, kept
+// after the music) and the outcome holds the box, which is the caller's to
+// show or to take as it is.
+StartOutcome startShow(const StartSettings& how);
+
+// The program's start-up: startShow, then its failure's box. 0 when the
+// demo is ready to run, else the exit code to end with. With `times`, the
+// content and texture steps are timed into it (the steps and what they show
+// are the same).
+int startDemo(StartUpTimes* times = nullptr);
 
 // Releases everything; returns the exit code of the run: the quit
 // message's wParam when the run was ended by it, else 0.

@@ -9,8 +9,6 @@
 
 namespace driver {
 
-int32_t segmentStart = 0;
-
 namespace {
 
 FrameHook frameHook = nullptr;

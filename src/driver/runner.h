@@ -18,14 +18,12 @@ constexpr int SegmentCount = 8;
 // Segment k runs while the demo time (tenths) is below SegmentEndMarks[k - 1].
 constexpr int32_t SegmentEndMarks[SegmentCount] = {260, 543, 817, 955, 1090, 1363, 1778, 2300};
 
-// S: the demo time truncated toward zero just before the current segment's
-// first frame. Read by the segment bodies and the closing fade.
-extern int32_t segmentStart;
 
 // Called once for every frame that is about to be shown (after the Escape
 // check, before the swap), with its segment. Returning false ends the
-// timeline once this frame has been shown. For tools that capture frames or
-// stop early; none is installed in the demo.
+// timeline once this frame has been shown. For a bench or a test that
+// watches the program's own loop; none is installed in the demo (the tools
+// play frame by frame, playback/show_player.h).
 using FrameHook = bool (*)(int segment);
 FrameHook setFrameHook(FrameHook hook);  // returns the previous one; nullptr for none
 

@@ -79,7 +79,7 @@ bool enterFrame(ShowPosition& show) {
       }
       show.segment += 1;
       actionsBeforeSegment(show.segment);
-      segmentStart = int32_t(DemoClock.time);  // toward zero
+      ShowRun.segmentStart = int32_t(DemoClock.time);  // toward zero
       show.inSegment = true;
     }
     // Both tested before every frame, so a segment's last frame may start
@@ -93,8 +93,8 @@ bool enterFrame(ShowPosition& show) {
 
 bool drawFrame(ShowPosition& show) {
   glClear(GL_COLOR_BUFFER_BIT);
-  segmentBody(show.segment, segmentStart);
-  if (show.segment == FadingSegment && stepMusicFade(segmentStart)) {
+  segmentBody(show.segment, ShowRun.segmentStart);
+  if (show.segment == FadingSegment && stepMusicFade(ShowRun.segmentStart)) {
     show.over = true;  // the timeline is over
     return false;
   }
@@ -107,9 +107,7 @@ void leaveSegment(ShowPosition& show) { show.inSegment = false; }
 ShowState saveShow(const ShowPosition& show) {
   ShowState state;
   state.position = show;
-  state.clock = DemoClock;
-  state.segmentStart = segmentStart;
-  state.fadeLevel = fadeLevel;
+  state.run = ShowRun;
   state.random = effects::randomState();
   if (const DemoContent* content = demoContent()) state.content = std::make_unique<DemoContent>(*content);
   state.gl = saveGl();
@@ -118,9 +116,7 @@ ShowState saveShow(const ShowPosition& show) {
 
 void restoreShow(const ShowState& state, ShowPosition& show) {
   show = state.position;
-  DemoClock = state.clock;
-  segmentStart = state.segmentStart;
-  fadeLevel = state.fadeLevel;
+  ShowRun = state.run;
   effects::resetRandom(state.random);
   if (DemoContent* content = demoContent(); content && state.content) *content = *state.content;
   restoreGl(state.gl);

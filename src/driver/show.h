@@ -5,17 +5,18 @@
 // take a window message, draw the frame, check Escape, swap. Tools take the
 // same steps one frame at a time with their own messages and swaps, and may
 // keep the show's whole state at a frame to come back to it later (a
-// checkpoint): the content's records, the clock, the position in the
-// timeline and the segment's start, the fade level, the random generator,
-// and the GL state that frames leave for later ones (the fog end, the eight
+// checkpoint): the content's records, the run's record (clock, segment
+// start, fade level: run_state.h, copied whole), the position in the
+// timeline, the random generator, and the GL state that frames leave for later ones (the fog end, the eight
 // lights, depth writes, the culled face).
 // Not here: the segment bodies (timeline.h), the clock (clock.h), the fixed
-// frame step of the tools (show_player.h).
+// frame step of the tools (playback/show_player.h).
 // Depends on the content, the clock, the timeline, the display and GL.
 #pragma once
 
 #include "driver/clock.h"
 #include "driver/content.h"
+#include "driver/run_state.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,9 +63,7 @@ struct GlCarryOver {
 // The show's whole state at the start of a frame.
 struct ShowState {
   ShowPosition position;
-  DemoClockState clock;
-  int32_t segmentStart = 0;  // S of the segment being played
-  float fadeLevel = 0.0f;
+  RunState run;              // clock, segment start, fade level
   uint32_t random = 1;       // the generator's state
   std::unique_ptr<DemoContent> content;  // a copy of everything shown; null without content
   GlCarryOver gl;

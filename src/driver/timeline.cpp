@@ -4,14 +4,13 @@
 #include "display/overlay_card.h"
 #include "driver/content.h"
 #include "driver/clock.h"
+#include "driver/run_state.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
 
 namespace driver {
-
-float fadeLevel = 0.0f;
 
 namespace {
 
@@ -39,9 +38,9 @@ void set(Vector& v, double x, double y, double z, double w = 0.0) {
 
 // The white card that fades out over 1 / rate tenths from the segment start.
 void fadeCard(double t, int32_t segmentStart, double rate) {
-  fadeLevel = f32(1.0 - (t - segmentStart) * rate);
-  if (fadeLevel > 0.0f) {
-    glColor4f(1.0f, 1.0f, 1.0f, fadeLevel);
+  ShowRun.fadeLevel = f32(1.0 - (t - segmentStart) * rate);
+  if (ShowRun.fadeLevel > 0.0f) {
+    glColor4f(1.0f, 1.0f, 1.0f, ShowRun.fadeLevel);
     display::drawOverlayCard(FadeCard, -25.0f);
   }
 }
@@ -59,8 +58,8 @@ void titleSegment(double t, DemoContent& c) {
   s.render();
   if (t > 130) {
     // Grows once per frame: this fade-in follows the frame rate.
-    fadeLevel = f32(double(fadeLevel) + 0.002);
-    glColor4f(1.0f, 1.0f, 1.0f, fadeLevel);
+    ShowRun.fadeLevel = f32(double(ShowRun.fadeLevel) + 0.002);
+    glColor4f(1.0f, 1.0f, 1.0f, ShowRun.fadeLevel);
     display::drawOverlayCard(TitleCard, -20.0f);
   }
 }
@@ -162,7 +161,7 @@ void risingSegment(double t, int32_t segmentStart, DemoContent& c) {
 
 void actionsBeforeSegment(int k) {
   switch (k) {
-    case 1: fadeLevel = 0.0f; break;
+    case 1: ShowRun.fadeLevel = 0.0f; break;
     case 2: case 5: case 8: glFogf(GL_FOG_END, 35.0f); break;
     case 7: glFogf(GL_FOG_END, 75.0f); break;
     default: break;

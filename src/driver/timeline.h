@@ -32,8 +32,8 @@ constexpr SceneNeeds TimelineNeeds[] = {
     {"data\\scene8.dat", 2, 0},  // segment 7: mesh 1 rises and twists
 };
 
-// Alpha of the card being faded (the title fade-in, the segment-start fades).
-extern float fadeLevel;
+// The fade level (the alpha of the card being faded) is ShowRun.fadeLevel
+// (run_state.h).
 
 // Fog end and fade level before segment k (1 .. 8).
 void actionsBeforeSegment(int k);

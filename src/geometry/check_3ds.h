@@ -13,7 +13,7 @@
 // there) and never ends the process; what it finds is said in plain lines
 // for content checks and the mesh dump tool.
 // Not here: reading meshes (reader_3ds.cpp) or deciding what is an error for
-// a whole show (driver/content_check.cpp).
+// a whole show (checking/content_check.cpp).
 // Depends on the C library's file reading only.
 #pragma once
 

@@ -14,10 +14,10 @@
 #include "platform/platform.h"
 #include "progress.h"
 #include "sheet.h"
-#include "silent_audio.h"
-#include "driver/show_player.h"
-#include "driver/step_timer.h"
-#include "driver/timeline_plan.h"
+#include "playback/silent_audio.h"
+#include "playback/show_player.h"
+#include "playback/step_timer.h"
+#include "playback/timeline_plan.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -73,9 +73,9 @@ TEST(CaptureStep, FrameTimesAreRoundedFromTheIndexWithoutDrift) {
                                          {60, 60, 1000}, {60, 12661, 211017}, {144, 1, 7},
                                          {144, 144, 1000}, {7, 1, 143}, {7, 7000, 1000000},
                                          {1000, 5, 5}})
-    EXPECT_EQ(driver::stepMilliseconds(c.index, c.fps), c.ms) << c.fps << " fps, frame " << c.index;
+    EXPECT_EQ(playback::stepMilliseconds(c.index, c.fps), c.ms) << c.fps << " fps, frame " << c.index;
 
-  driver::StepTimer timer(60);
+  playback::StepTimer timer(60);
   std::vector<uint32_t> readings;
   for (int i = 0; i < 4; ++i) readings.push_back(platform::readMilliseconds());
   EXPECT_EQ(readings, (std::vector<uint32_t>{0, 17, 33, 50}));
@@ -86,19 +86,19 @@ TEST(CaptureStep, FrameTimesAreRoundedFromTheIndexWithoutDrift) {
 TEST(CaptureStep, TimelineForecastFollowsTheEndMarksAndTheFade) {
   // At 10 fps frame i is drawn at i tenths exactly: each segment starts at its
   // predecessor's end mark, and the fade from 1778 is below 0 first at 2112.
-  const driver::TimelinePlan plan = driver::planTimeline(10);
+  const playback::TimelinePlan plan = playback::planTimeline(10);
   const int64_t starts[] = {0, 26000, 54300, 81700, 95500, 109000, 136300, 177800};
   for (int k = 0; k < driver::SegmentCount; ++k) EXPECT_EQ(plan.segmentStartMs[k], starts[k]);
   EXPECT_EQ(plan.endMs, 211200);
   EXPECT_EQ(plan.framesShown, 2112);
   // At 60 fps the frame drawn at 211133 ms still has a volume just above 0.
-  EXPECT_EQ(driver::planTimeline(60).endMs, 211150);
+  EXPECT_EQ(playback::planTimeline(60).endMs, 211150);
 }
 
 TEST(CaptureMusic, VolumesScaleTheSamplesFromTheFrameThatSetThem) {
   // 1000 frames a second: sample frame n plays at n ms.
   std::vector<int16_t> samples = {10000, -10001, 10000, -10001, 10000, 10000, 10000, 32767};
-  const std::vector<VolumeChange> volumes = {{5, 57}, {8, 0}, {9, 100}};
+  const std::vector<playback::VolumeChange> volumes = {{5, 57}, {8, 0}, {9, 100}};
   shapeByVolume(samples.data(), 4, 2, 1000, 3, volumes);  // frames 3 .. 6
   // Frames 3 and 4 before the first change; 5 and 6 at 57 % (toward zero, as
   // the live output scales).
@@ -180,7 +180,7 @@ TEST(CaptureSeek, FramesBeforeTheWantedOneRunHiddenAndChangeNothingInIt) {
     ASSERT_EQ(record.framesShown, 321);
   }
   EXPECT_EQ(everyFrame.hiddenFrames, 0);
-  EXPECT_EQ(seeking.hiddenFrames, 320 - driver::WarmUpFrames);
+  EXPECT_EQ(seeking.hiddenFrames, 320 - playback::WarmUpFrames);
   ASSERT_FALSE(seeking.picture.rgb.empty());
   EXPECT_TRUE(seeking.picture.rgb == everyFrame.picture.rgb);
 }
@@ -195,8 +195,8 @@ TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   {
-    driver::StepTimer timer(10);
-    SilentAudio audio(timer);
+    playback::StepTimer timer(10);
+    playback::SilentAudio audio(&timer);
     ASSERT_TRUE(driver::startMusic());
     EXPECT_EQ(audio.musicPath(), folder + "/data/matrix2.voc");
     for (int frame = 0; frame < 3; ++frame) driver::sampleClock();  // to 300 ms
@@ -247,7 +247,7 @@ TEST(CaptureSheet, CellsAreScaledPlacedAndLabelled) {
   EXPECT_NE(error.find("needs 24 frames, got 23"), std::string::npos);
 
   // The wanted times: three in each segment, inside it, ascending.
-  const driver::TimelinePlan plan = driver::planTimeline(10);
+  const playback::TimelinePlan plan = playback::planTimeline(10);
   const std::vector<int64_t> times = sheetTimes(plan);
   ASSERT_EQ(times.size(), 24u);
   EXPECT_EQ(times[0], 26000 / 6);
@@ -389,7 +389,7 @@ TEST(CaptureLook, FiguresOfKnownPictures) {
 }
 
 TEST(CaptureLook, TimesAndTargets) {
-  const driver::TimelinePlan plan = driver::planTimeline(60);
+  const playback::TimelinePlan plan = playback::planTimeline(60);
   const std::vector<int64_t> times = lookTimes(plan);
   ASSERT_EQ(times.size(), size_t(driver::SegmentCount * LookFramesPerSegment));
   EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));

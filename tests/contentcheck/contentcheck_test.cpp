@@ -2,7 +2,7 @@
 // set: clean on the set itself, one fault per broken copy caught at the
 // right file and line, the exit codes, the guide's example scene, and the
 // check called directly leaving the process as it found it.
-#include "driver/content_check.h"
+#include "checking/content_check.h"
 #include "platform/bmp_files.h"
 #include "platform/doubles/doubles.h"
 #include "platform/wav_files.h"
@@ -632,7 +632,7 @@ TEST(ContentCheck, LeavesTheProcessAsItFoundIt) {
   scene::SceneLineCounter = 57;
   const fs::path before = fs::current_path();
 
-  const driver::ContentReport report = driver::checkContent(copy.root.string());
+  const checking::ContentReport report = checking::checkContent(copy.root.string());
   EXPECT_EQ(report.errors(), 1);
   ASSERT_FALSE(report.problems.empty());
   EXPECT_EQ(report.problems[0].path, "data/scene5.dat");

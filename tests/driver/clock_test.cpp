@@ -3,6 +3,7 @@
 // the two diagnostics.
 #include "display/window.h"
 #include "driver/clock.h"
+#include "driver/run_state.h"
 #include "platform/doubles/doubles.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 class Clock : public ::testing::Test {
  protected:
   void SetUp() override {
-    DemoClock = {};
+    resetRun();
     musicStream = 0;
   }
   BoxRecorder boxes;

@@ -7,6 +7,7 @@
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/entry.h"
+#include "driver/run_state.h"
 #include "driver/runner.h"
 #include "platform/doubles/doubles.h"
 
@@ -64,15 +65,13 @@ class StartUp : public InTempDir {
   void SetUp() override {
     InTempDir::SetUp();
     display::DisplayWindow.fullscreen = true;
-    display::quitRequested = false;
-    display::exitCode = 0;
-    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+    resetRun();
   }
   void TearDown() override {
     if (display::DisplayWindow.window) display::closeDisplayWindow();
     for (uint32_t& name : display::TextureTable) name = 0;
     display::DisplayWindow.fullscreen = true;
-    display::quitRequested = false;
+    resetRun();
     InTempDir::TearDown();
   }
   // The boxes of start-up as "caption: text". The content reports its own
@@ -117,6 +116,17 @@ TEST_F(StartUp, StartsRunsAndShutsDownInOrder) {
   EXPECT_EQ(boxTexts().size(), 1u);
 }
 
+TEST_F(StartUp, TheTimedStartTimesTheContentAndTheTextures) {
+  writeTextures();
+  StartUpTimes times;
+  ASSERT_EQ(startDemo(&times), 0);
+  EXPECT_GT(times.contentMs, 0.0);
+  EXPECT_GT(times.texturesMs, 0.0);
+  EXPECT_NE(display::TextureTable[0], 0u);
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{fallback()});
+  EXPECT_EQ(shutDownDemo(), 0);
+}
+
 TEST_F(StartUp, QuitMessageGivesItsCode) {
   writeTextures();
   ASSERT_EQ(startDemo(), 0);
@@ -145,15 +155,18 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
       {"wrong audio version", true, IDYES, 0x60000,
        {fallback(), "Incorrect BASS.DLL: BASS version 0.7 was not loaded"}, MB_OK, true},
   };
+  // The bench's timed start-up takes the same steps and shows the same boxes.
+  for (const bool timed : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (timed ? ", timed" : ""));
+    StartUpTimes times;
     fs::remove("texture.dat");
     if (c.textures) writeTextures();
     boxes.boxes().clear();
     boxes.questionAnswers().push_back(c.answer);
     audio.version = c.version;
     display::DisplayWindow.fullscreen = true;  // the fallback of the case before switched it off
-    EXPECT_EQ(startDemo(), 1);
+    EXPECT_EQ(startDemo(timed ? &times : nullptr), 1);
     EXPECT_EQ(boxTexts(), c.boxes);
     EXPECT_EQ(display::DisplayWindow.window != nullptr, c.windowStays);
     ASSERT_FALSE(boxes.boxes().empty());
@@ -164,6 +177,45 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
     BoxRecorder quiet;  // cleaning up after a case shows nothing of interest
     display::closeDisplayWindow();
   }
+}
+
+TEST_F(StartUp, AToolTakesTheFailingStepAsAValueAndTheProgramsBoxStaysUnshown) {
+  display::DisplayWindow.fullscreen = false;  // no question
+  StartSettings how;
+  how.title = "a tool";
+  StartOutcome outcome = startShow(how);  // no texture list
+  EXPECT_EQ(outcome.failed, StartStep::RenderState);
+  EXPECT_STREQ(outcome.text, "Initialization Failed.");
+  EXPECT_STREQ(outcome.caption, "ERROR");
+  EXPECT_EQ(outcome.flags, unsigned(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"multimedia error: Unable to open texture.dat"});
+  EXPECT_EQ(display::DisplayWindow.window, nullptr);  // closed, as the program closes it
+
+  writeTextures();
+  audio.version = 0x60000;
+  outcome = startShow(how);
+  EXPECT_EQ(outcome.failed, StartStep::Music);
+  EXPECT_STREQ(outcome.text, "BASS version 0.7 was not loaded");
+  EXPECT_STREQ(outcome.caption, "Incorrect BASS.DLL");
+  EXPECT_EQ(outcome.flags, unsigned(MB_OK));
+  EXPECT_EQ(boxTexts().size(), 1u);  // still only the reader's own
+  EXPECT_NE(display::DisplayWindow.window, nullptr);  // kept, as the program keeps it
+  display::closeDisplayWindow();
+
+  // The tool's music start stands in for the program's; the content it
+  // built is not built again.
+  int musicStarts = 0;
+  how.context = &musicStarts;
+  how.musicStart = [](void* count) { return ++*static_cast<int*>(count) > 0; };
+  how.contentReady = true;
+  audio.calls().clear();
+  const size_t boxesBefore = boxes.boxes().size();
+  outcome = startShow(how);
+  EXPECT_EQ(outcome.failed, StartStep::None);
+  EXPECT_EQ(outcome.text, nullptr);
+  EXPECT_EQ(musicStarts, 1);
+  EXPECT_TRUE(audio.calls().empty());
+  EXPECT_EQ(boxes.boxes().size(), boxesBefore);  // no scene file read again
 }
 
 TEST_F(StartUp, AudioFailureEndsTheProcessWithCode1AndTheWindowOpen) {

@@ -3,6 +3,7 @@
 // every shown frame and posts window messages as a viewer would.
 #include "display/window.h"
 #include "driver/clock.h"
+#include "driver/run_state.h"
 #include "driver/runner.h"
 #include "platform/doubles/doubles.h"
 
@@ -31,7 +32,7 @@ void (*viewer)(const Frame&) = nullptr;
 size_t stopAfterFrames = 0;
 
 bool recordFrame(int segment) {
-  frames.push_back({segment, DemoClock.time, segmentStart});
+  frames.push_back({segment, DemoClock.time, ShowRun.segmentStart});
   if (viewer) viewer(frames.back());
   return stopAfterFrames == 0 || frames.size() < stopAfterFrames;
 }
@@ -50,10 +51,7 @@ std::vector<Frame> framesOf(int segment) {
 class Runner : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
-    display::quitRequested = false;
-    display::exitCode = 0;
-    display::escapePresses = 0;
+    resetRun();
     display::DisplayWindow.fullscreen = false;
     ASSERT_TRUE(display::openDisplayWindow("quorvane :: talvenhold", 800, 600, 32, false));
     Message m;
@@ -68,8 +66,7 @@ class Runner : public ::testing::Test {
     setFrameHook(previousHook);
     display::closeDisplayWindow();
     display::DisplayWindow.fullscreen = true;
-    display::quitRequested = false;
-    std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+    resetRun();
   }
   // Starts the music (recorded) and the clock, then moves the timer by
   // `step` milliseconds at every reading: one reading per frame.

@@ -2,6 +2,7 @@
 // scenes that provide fewer meshes or magnets than a segment moves.
 #include "driver/clock.h"
 #include "driver/content.h"
+#include "driver/run_state.h"
 #include "driver/timeline.h"
 
 #include "platform/doubles/doubles.h"
@@ -52,7 +53,7 @@ class TimelineTest : public testsupport::GlTest {
   }
   void TearDown() override {
     releaseDemoContent();
-    DemoClock.time = 0.0f;
+    resetRun();
   }
   void frame(int segment, float time, int32_t start) {
     DemoClock.time = time;
@@ -78,27 +79,27 @@ TEST_F(TimelineTest, FirstFrameOfTheTitle) {
   EXPECT_EQ(m.w, 6.0f);
   EXPECT_EQ(s.camera.position.z, 18.0f);
   EXPECT_EQ(s.frameCounter, 1);
-  EXPECT_EQ(fadeLevel, 0.0f);  // the title waits for t > 130
+  EXPECT_EQ(ShowRun.fadeLevel, 0.0f);  // the title waits for t > 130
 }
 
 TEST_F(TimelineTest, TitleFadesInOncePerFrameAfter13Seconds) {
   actionsBeforeSegment(1);
   frame(1, 130.0f, 0);
-  EXPECT_EQ(fadeLevel, 0.0f);
+  EXPECT_EQ(ShowRun.fadeLevel, 0.0f);
   frame(1, 130.5f, 0);
   frame(1, 130.5f, 0);  // same time, one more frame: the fade still grows
   const float once = float(0.0 + 0.002);
-  EXPECT_EQ(fadeLevel, float(double(once) + 0.002));
-  EXPECT_EQ(currentAlpha(), fadeLevel);  // the title card was drawn with it
+  EXPECT_EQ(ShowRun.fadeLevel, float(double(once) + 0.002));
+  EXPECT_EQ(currentAlpha(), ShowRun.fadeLevel);  // the title card was drawn with it
 }
 
 TEST_F(TimelineTest, FadeCardStartsNearFullAndEndsAfterItsRate) {
   // Segment 2 entered at t = 300.7 takes S = 300; r = 0.07.
   frame(2, 300.7f, 300);
-  EXPECT_NEAR(fadeLevel, 0.951f, 1e-5);  // 1 - 0.7 s past S at 0.07 a tenth
-  EXPECT_EQ(currentAlpha(), fadeLevel);  // the card was drawn with it
+  EXPECT_NEAR(ShowRun.fadeLevel, 0.951f, 1e-5);  // 1 - 0.7 s past S at 0.07 a tenth
+  EXPECT_EQ(currentAlpha(), ShowRun.fadeLevel);  // the card was drawn with it
   frame(2, 314.29f, 300);
-  EXPECT_LE(fadeLevel, 0.0f);
+  EXPECT_LE(ShowRun.fadeLevel, 0.0f);
   EXPECT_EQ(currentAlpha(), 1.0f);  // no fade card: the landscape card's white stays
 }
 
@@ -189,7 +190,7 @@ TEST_F(TimelineTest, FogEndBeforeSegments) {
   float end = 0;
   glGetFloatv(GL_FOG_END, &end);
   EXPECT_EQ(end, 1.0f);
-  fadeLevel = 0.7f;
+  ShowRun.fadeLevel = 0.7f;
   actionsBeforeSegment(1);
-  EXPECT_EQ(fadeLevel, 0.0f);
+  EXPECT_EQ(ShowRun.fadeLevel, 0.0f);
 }

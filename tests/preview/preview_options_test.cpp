@@ -4,7 +4,7 @@
 #include "preview_support.h"
 #include "session.h"
 
-#include "driver/show_player.h"
+#include "playback/show_player.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -64,12 +64,12 @@ TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
   EXPECT_TRUE(o.loop && o.fullscreen);
   EXPECT_EQ(o.contentDir, "x");
   EXPECT_EQ(o.shotDir, "shots");
-  EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), driver::frameAtOrAfter(103500, 60));
+  EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), playback::frameAtOrAfter(103500, 60));
 
   ASSERT_TRUE(parseOptions({"--segment", "5"}, o, error)) << error;
   EXPECT_EQ(o.segment, 5);
   EXPECT_FALSE(o.loop);
-  EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), driver::segmentFirstFrame(5, 60));
+  EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), playback::segmentFirstFrame(5, 60));
 
   // The ends of the range are in it.
   ASSERT_TRUE(parseOptions({"--from", "0"}, o, error));

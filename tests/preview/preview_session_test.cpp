@@ -11,7 +11,7 @@
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/content.h"
-#include "driver/content_check.h"
+#include "checking/content_check.h"
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
 
@@ -43,8 +43,8 @@ namespace {
 
 constexpr int Fps = 10;
 
-int64_t frameAt(double seconds) { return driver::frameAtOrAfter(std::llround(seconds * 1000), Fps); }
-int64_t segmentStart(int k) { return driver::segmentFirstFrame(k, Fps); }
+int64_t frameAt(double seconds) { return playback::frameAtOrAfter(std::llround(seconds * 1000), Fps); }
+int64_t segmentStart(int k) { return playback::segmentFirstFrame(k, Fps); }
 
 class PreviewSession : public ::testing::Test {
  protected:
@@ -169,8 +169,8 @@ TEST_F(PreviewSession, SeeksLandOnTheFrameForTheWantedTimeAndTheMusicFollows) {
     act(p.key);
     EXPECT_EQ(session.shown, p.frame);
     // The frame drawn is the one for that time: the clock now reads the next.
-    EXPECT_FLOAT_EQ(driver::DemoClock.time, float(driver::frameMs(p.frame + 1, Fps) * 0.01));
-    EXPECT_DOUBLE_EQ(audio.position, driver::frameMs(p.frame, Fps) / 1000.0);
+    EXPECT_FLOAT_EQ(driver::DemoClock.time, float(playback::frameMs(p.frame + 1, Fps) * 0.01));
+    EXPECT_DOUBLE_EQ(audio.position, playback::frameMs(p.frame, Fps) / 1000.0);
   }
   // Two presses before a step go twice as far.
   press(platform::VK_RIGHT);
@@ -178,10 +178,10 @@ TEST_F(PreviewSession, SeeksLandOnTheFrameForTheWantedTimeAndTheMusicFollows) {
   step();
   EXPECT_EQ(session.shown, frameAt(10.0));
   // Past the end: the last frame, where the show stops.
-  session.pendingSeek = driver::showFrames(Fps) - 2;
+  session.pendingSeek = playback::showFrames(Fps) - 2;
   step();
   act(platform::VK_RIGHT);
-  EXPECT_EQ(session.shown, driver::showFrames(Fps) - 1);
+  EXPECT_EQ(session.shown, playback::showFrames(Fps) - 1);
 }
 
 TEST_F(PreviewSession, SegmentJumpsLandAtSegmentStarts) {
@@ -230,7 +230,7 @@ TEST_F(PreviewSession, LoopReturnsToTheSegmentStart) {
 }
 
 TEST_F(PreviewSession, TheLastSegmentLoopsAndTheShowStopsOnItsLastFrame) {
-  const int64_t last = driver::showFrames(Fps) - 1;
+  const int64_t last = playback::showFrames(Fps) - 1;
   start(last - 1, {}, /*loop=*/true);
   step();
   EXPECT_EQ(session.shown, last);
@@ -255,7 +255,7 @@ TEST_F(PreviewSession, TheMusicIsPutBackWhenItDriftsAndFollowsTheFade) {
   start(segmentStart(8) + 50);
   // A stream that keeps time with the show is left alone.
   for (int i = 0; i < 2 * ResyncGapFrames; ++i) {
-    audio.position = driver::frameMs(session.shown + 1, Fps) / 1000.0;
+    audio.position = playback::frameMs(session.shown + 1, Fps) / 1000.0;
     step();
   }
   EXPECT_EQ(session.musicResyncs, 0);
@@ -264,7 +264,7 @@ TEST_F(PreviewSession, TheMusicIsPutBackWhenItDriftsAndFollowsTheFade) {
   EXPECT_LT(audio.volumes().back(), 100);
   audio.position = 3.0;  // the stream went astray
   step();
-  EXPECT_DOUBLE_EQ(audio.position, driver::frameMs(session.shown, Fps) / 1000.0);
+  EXPECT_DOUBLE_EQ(audio.position, playback::frameMs(session.shown, Fps) / 1000.0);
   EXPECT_EQ(session.musicResyncs, 1);
   audio.position = 3.0;  // once more at once: left until the gap has passed
   step();
@@ -273,7 +273,7 @@ TEST_F(PreviewSession, TheMusicIsPutBackWhenItDriftsAndFollowsTheFade) {
   // Back out of the fade: full volume again.
   act(platform::VK_PRIOR);
   EXPECT_EQ(audio.volumes().back(), 100);
-  EXPECT_DOUBLE_EQ(audio.position, driver::frameMs(segmentStart(7), Fps) / 1000.0);
+  EXPECT_DOUBLE_EQ(audio.position, playback::frameMs(segmentStart(7), Fps) / 1000.0);
 }
 
 TEST_F(PreviewSession, DotStepsOneFrameOnlyWhilePaused) {
@@ -430,8 +430,8 @@ std::set<uint32_t> liveTextures(uint32_t upTo) {
 // The content check's errors for a folder, as contentcheck prints them.
 std::vector<std::string> checkedErrors(const fs::path& folder) {
   std::vector<std::string> errors;
-  for (const driver::ContentProblem& problem : driver::checkContent(folder.string()).problems)
-    if (!problem.warning) errors.push_back(driver::formatProblem(problem));
+  for (const checking::ContentProblem& problem : checking::checkContent(folder.string()).problems)
+    if (!problem.warning) errors.push_back(checking::formatProblem(problem));
   return errors;
 }
 

@@ -4,7 +4,7 @@
 #include "display/window.h"
 #include "platform/platform.h"
 #include "progress.h"
-#include "driver/timeline_plan.h"
+#include "playback/timeline_plan.h"
 
 #include <GL/gl.h>
 #include <sys/resource.h>
@@ -185,17 +185,12 @@ std::string benchJson(const BenchReport& report) {
 int runBench(const Options& options) {
   BenchJob job;
   job.options = &options;
-  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
+  const playback::TimelinePlan plan = playback::planTimeline(options.fps);
   ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown
                                                  : options.toMs * options.fps / 1000 + 1);
   job.progress = &progress;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
+  FrameRun run = frameRunOf(options, &job);
   run.timedStartUp = true;
-  run.context = &job;
   run.beforeTimeline = measureFloor;
   run.onFrame = onBenchFrame;
   RunRecord record;

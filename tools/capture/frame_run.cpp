@@ -7,15 +7,14 @@
 #include "driver/clock.h"
 #include "driver/content.h"
 #include "driver/entry.h"
-#include "driver/runner.h"
-#include "driver/show_player.h"
 #include "platform/platform.h"
-#include "driver/step_timer.h"
+#include "playback/show_player.h"
+#include "playback/step_timer.h"
 #include "surface.h"
 
+#include <GL/gl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,72 +23,39 @@ namespace capture {
 
 namespace {
 
-// The runner's hook is a plain function: the run in progress lives here.
-struct ActiveRun {
-  const FrameRun* run = nullptr;
-  const driver::StepTimer* timer = nullptr;
-  RunRecord* record = nullptr;
-  int64_t drawMs = 0;  // what the next shown frame was drawn with
-};
-ActiveRun active;
-
-// Hides the next frame when the frame WarmUpFrames after it still comes
-// before the one the caller wants.
-void hideOrShowNext() {
-  const int64_t wanted = active.run->wantedFromMs ? active.run->wantedFromMs(active.run->context) : -1;
-  const int64_t warmUpMs =
-      driver::stepMilliseconds(active.record->framesShown + driver::WarmUpFrames, active.run->fps);
-  const bool hide = wanted >= 0 && warmUpMs < wanted;
-  if (hide != display::framesHidden) display::hideFrames(hide);
+// The frame the caller wants next, -1 for every frame: frames well before
+// it run hidden on the way (the seek's step, playback/show_player.h).
+int64_t wantedFrame(const FrameRun& run) {
+  const int64_t ms = run.wantedFromMs ? run.wantedFromMs(run.context) : -1;
+  return ms < 0 ? -1 : playback::frameAtOrAfter(ms, run.fps);
 }
 
-bool frameHook(int segment) {
-  FrameInfo frame;
-  frame.hidden = display::framesHidden;
-  frame.segment = segment;
-  frame.width = active.run->width;
-  frame.height = active.run->height;
-  frame.index = active.record->framesShown;
-  frame.drawMs = active.drawMs;
-  // The clock has just been sampled: that reading is the next frame's time.
-  frame.nextDrawMs = active.timer->lastReading();
-  active.drawMs = frame.nextDrawMs;
-  active.record->framesShown += 1;
-  active.record->lastDrawMs = frame.drawMs;
-  const bool goOn = active.run->onFrame ? active.run->onFrame(frame, active.run->context) : true;
-  hideOrShowNext();
-  return goOn;
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-// driver::startDemo's steps in its order, with the content and texture steps
-// timed. Failures are shown as startDemo shows them.
-int startDemoTimed(StartUpTimes& times) {
-  using namespace platform;
-  auto start = std::chrono::steady_clock::now();
-  driver::prepareDemoContent();
-  times.contentMs = millisecondsSince(start);
-  if (!display::openDisplayWindow(driver::WindowTitle, driver::WindowWidth,
-                                  driver::WindowHeight, driver::WindowBits,
-                                  display::DisplayWindow.fullscreen))
-    return driver::StartFailedCode;
-  start = std::chrono::steady_clock::now();
-  const bool rendered = display::initRenderState();
-  times.texturesMs = millisecondsSince(start);
-  if (!rendered) {
-    display::closeDisplayWindow();
-    showMessageBox("Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION);
-    return driver::StartFailedCode;
+// Plays the show to its end or to onFrame's stop, one frame a step as the
+// program's runner does: a window message, the drawing, the caller's look
+// at the frame, the swap.
+void playShow(const FrameRun& run, playback::StepTimer& timer, RunRecord& record) {
+  playback::ShowPlayer player = playback::startPlayer(timer, run.fps, false);
+  player.takesMessages = true;
+  int64_t drawMs = 0;  // what the next frame is drawn with
+  while (playback::playFrameToward(player, wantedFrame(run))) {
+    FrameInfo frame;
+    frame.hidden = display::framesHidden;
+    frame.segment = player.position.segment;
+    frame.width = run.width;
+    frame.height = run.height;
+    frame.index = record.framesShown;
+    frame.drawMs = drawMs;
+    // The clock has just been sampled: that reading is the next frame's time.
+    frame.nextDrawMs = timer.lastReading();
+    drawMs = frame.nextDrawMs;
+    record.framesShown += 1;
+    record.lastDrawMs = frame.drawMs;
+    const bool goOn = run.onFrame ? run.onFrame(frame, run.context) : true;
+    platform::swapBuffers(display::DisplayWindow.deviceContext);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!goOn) break;
   }
-  if (!driver::startMusic()) {
-    showMessageBox("BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK);
-    return driver::StartFailedCode;
-  }
-  return 0;
+  if (display::framesHidden) display::hideFrames(false);
 }
 
 // Back to the caller's working folder whatever happens.
@@ -108,6 +74,16 @@ struct WorkingFolder {
 
 }  // namespace
 
+FrameRun frameRunOf(const Options& options, void* context) {
+  FrameRun run;
+  run.fps = options.fps;
+  run.width = options.width;
+  run.height = options.height;
+  run.contentDir = options.contentDir;
+  run.context = context;
+  return run;
+}
+
 int runDemo(const FrameRun& run, RunRecord& record) {
   record = RunRecord{};
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -116,37 +92,27 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   display::DisplayWindow.fullscreen = false;
 
   WorkingFolder folder(run.contentDir);
-  driver::StepTimer timer(run.fps);
-  SilentAudio audio(timer);
-  active = ActiveRun{&run, &timer, &record, 0};
+  playback::StepTimer timer(run.fps);
+  playback::SilentAudio audio(&timer);
 
-  const int failed = run.timedStartUp ? startDemoTimed(record.startUp) : driver::startDemo();
-  if (failed) {
-    active = ActiveRun{};
-    return failed;
-  }
+  const int failed = driver::startDemo(run.timedStartUp ? &record.startUp : nullptr);
+  if (failed) return failed;
   FrameSurface surface;
   if (run.width != driver::WindowWidth || run.height != driver::WindowHeight) {
     std::string error;
     if (!openSurface(surface, run.width, run.height, error)) {
       std::fprintf(stderr, "capture: --size %s\n", error.c_str());
       driver::shutDownDemo();
-      active = ActiveRun{};
       return 1;
     }
     display::resizeViewport(run.width, run.height);
   }
   if (run.beforeTimeline) run.beforeTimeline(run.context);
-  hideOrShowNext();
-  const driver::FrameHook previous = driver::setFrameHook(frameHook);
-  driver::runTimeline();
-  driver::setFrameHook(previous);
-  if (display::framesHidden) display::hideFrames(false);
+  playShow(run, timer, record);
   if (surface.framebuffer) closeSurface(surface);
   driver::shutDownDemo();
   record.musicPath = audio.musicPath();
   record.volumes = audio.volumes();
-  active = ActiveRun{};
   return 0;
 }
 

@@ -12,11 +12,16 @@
 // current and the picture in the draw buffer (unless the frame ran hidden:
 // FrameInfo::hidden); returning false ends the timeline after that frame.
 // Not here: what is done with a frame (pictures, video, sheet, bench).
-// Depends on driver/ (start-up, runner, clock), display/, the step timer and
-// the silent audio backend.
+// The frames are played by the tools' player (playback/show_player.h): one
+// window message, the drawing, the frames before a wanted one hidden on the
+// way with the same step a seek takes, the caller's look, the swap.
+// Depends on driver/ (start-up, clock), display/, the player, the step timer and
+// the silent audio backend (playback/silent_audio.h).
 #pragma once
 
-#include "silent_audio.h"
+#include "driver/entry.h"
+#include "options.h"
+#include "playback/silent_audio.h"
 
 #include <cstdint>
 #include <string>
@@ -34,10 +39,7 @@ struct FrameInfo {
   int height = 600;
 };
 
-struct StartUpTimes {
-  double contentMs = 0.0;   // building the content: scene files, meshes, particle clouds
-  double texturesMs = 0.0;  // render state and the texture library
-};
+using driver::StartUpTimes;  // the program's start-up, timed for the bench
 
 struct FrameRun {
   int fps = 60;                 // frames per second of demo time
@@ -63,8 +65,12 @@ struct RunRecord {
   int64_t lastDrawMs = 0;              // drawing time of the last of them, ms
   StartUpTimes startUp;                // filled when timedStartUp
   std::string musicPath;               // the music file the demo streamed
-  std::vector<VolumeChange> volumes;   // every output volume it set
+  std::vector<playback::VolumeChange> volumes;   // every output volume it set
 };
+
+// A run as the options ask for it: their frame rate, frame size and content
+// folder; the callbacks are the caller's to set.
+FrameRun frameRunOf(const Options& options, void* context);
 
 // 0 after a run to the end (or to onFrame's stop); otherwise the start-up
 // failed (it has been shown on standard error) and the result is the exit

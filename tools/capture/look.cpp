@@ -95,7 +95,7 @@ LookFigures measureLook(const Picture& picture) {
   return look;
 }
 
-std::vector<int64_t> lookTimes(const driver::TimelinePlan& plan) {
+std::vector<int64_t> lookTimes(const playback::TimelinePlan& plan) {
   std::vector<int64_t> times;
   for (int k = 0; k < driver::SegmentCount; ++k) {
     const int64_t begin = plan.segmentStartMs[k];
@@ -144,7 +144,7 @@ std::string lookTable(const LookReport& report) {
 
 int runLook(const Options& options) {
   LookJob job;
-  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
+  const playback::TimelinePlan plan = playback::planTimeline(options.fps);
   job.wanted = lookTimes(plan);
   ProgressBar progress("look", plan.framesShown);
   job.progress = &progress;

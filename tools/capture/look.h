@@ -15,7 +15,7 @@
 
 #include "options.h"
 #include "picture.h"
-#include "driver/timeline_plan.h"
+#include "playback/timeline_plan.h"
 
 #include <cstdint>
 #include <string>
@@ -46,7 +46,7 @@ LookFigures measureLook(const Picture& picture);
 double meanLuma(const Picture& picture);
 
 // The wanted times, ms, ascending: LookFramesPerSegment per segment.
-std::vector<int64_t> lookTimes(const driver::TimelinePlan& plan);
+std::vector<int64_t> lookTimes(const playback::TimelinePlan& plan);
 
 struct SegmentLook {
   LookFigures frames[LookFramesPerSegment];  // in time order

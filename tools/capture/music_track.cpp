@@ -23,7 +23,7 @@ using SoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 }  // namespace
 
 void shapeByVolume(int16_t* samples, size_t frames, int channels, int rate, int64_t firstFrame,
-                   const std::vector<VolumeChange>& volumes) {
+                   const std::vector<playback::VolumeChange>& volumes) {
   if (!samples || channels <= 0 || rate <= 0) return;
   size_t next = 0;  // the first change not yet in force
   int volume = FullVolume;
@@ -41,7 +41,7 @@ void shapeByVolume(int16_t* samples, size_t frames, int channels, int rate, int6
 }
 
 bool writeShapedMusic(const std::string& musicPath, int64_t startMs, int64_t durationMs,
-                      const std::vector<VolumeChange>& volumes, const std::string& wavPath,
+                      const std::vector<playback::VolumeChange>& volumes, const std::string& wavPath,
                       std::string& error) {
   SF_INFO inInfo{};
   // The content's checked opening; the sound file reads from it and leaves

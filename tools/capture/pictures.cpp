@@ -79,12 +79,7 @@ int writePictures(const Options& options) {
   }
   PictureJob job;
   job.options = &options;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
-  run.context = &job;
+  FrameRun run = frameRunOf(options, &job);
   run.onFrame = options.mode == Mode::Shots ? onShotFrame : onRangeFrame;
   run.wantedFromMs = wantedFrom;
   RunRecord record;

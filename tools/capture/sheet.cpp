@@ -45,7 +45,7 @@ int64_t wantedFrom(void* context) {
 
 }  // namespace
 
-std::vector<int64_t> sheetTimes(const driver::TimelinePlan& plan) {
+std::vector<int64_t> sheetTimes(const playback::TimelinePlan& plan) {
   std::vector<int64_t> times;
   for (int k = 0; k < SheetRows; ++k) {
     const int64_t begin = plan.segmentStartMs[k];
@@ -113,17 +113,12 @@ bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::stri
 
 int writeSheet(const Options& options) {
   SheetJob job;
-  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
+  const playback::TimelinePlan plan = playback::planTimeline(options.fps);
   job.times = sheetTimes(plan);
   // Frames up to the last wanted time, as forecast.
   ProgressBar progress("sheet", job.times.back() * options.fps / 1000 + 1);
   job.progress = &progress;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
-  run.context = &job;
+  FrameRun run = frameRunOf(options, &job);
   run.onFrame = onSheetFrame;
   run.wantedFromMs = wantedFrom;
   RunRecord record;

@@ -11,7 +11,7 @@
 
 #include "options.h"
 #include "picture.h"
-#include "driver/timeline_plan.h"
+#include "playback/timeline_plan.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +33,7 @@ struct SheetCell {
 };
 
 // The 24 wanted times, ms, ascending: row by row, column by column.
-std::vector<int64_t> sheetTimes(const driver::TimelinePlan& plan);
+std::vector<int64_t> sheetTimes(const playback::TimelinePlan& plan);
 
 // `picture` scaled to width x height, each output pixel the mean of the
 // source pixels it covers (fractional edges weighted).

@@ -8,8 +8,8 @@
 #include "picture.h"
 #include "platform/text_file.h"
 #include "progress.h"
-#include "driver/step_timer.h"
-#include "driver/timeline_plan.h"
+#include "playback/step_timer.h"
+#include "playback/timeline_plan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,11 +77,11 @@ int failed(const std::string& why) {
 int64_t wantedFrom(void* context) { return static_cast<const VideoJob*>(context)->options->fromMs; }
 
 int64_t expectedFrames(const Options& options) {
-  const driver::TimelinePlan plan = driver::planTimeline(options.fps);
+  const playback::TimelinePlan plan = playback::planTimeline(options.fps);
   const int64_t last = options.toMs < 0 ? plan.endMs - 1 : std::min(options.toMs, plan.endMs - 1);
   int64_t count = 0;
   for (int64_t i = 0; i < plan.framesShown; ++i) {
-    const int64_t ms = driver::stepMilliseconds(i, options.fps);
+    const int64_t ms = playback::stepMilliseconds(i, options.fps);
     if (ms >= options.fromMs && ms <= last) ++count;
   }
   return count;
@@ -123,12 +123,7 @@ int writeVideo(const Options& options) {
 
   ProgressBar progress("video", expectedFrames(options));
   job.progress = &progress;
-  FrameRun run;
-  run.fps = options.fps;
-  run.width = options.width;
-  run.height = options.height;
-  run.contentDir = options.contentDir;
-  run.context = &job;
+  FrameRun run = frameRunOf(options, &job);
   run.onFrame = onVideoFrame;
   run.wantedFromMs = wantedFrom;
   RunRecord record;

@@ -10,8 +10,8 @@
 // the build puts the demo and its generated content. Exit codes: 0 no errors
 // (warnings alone give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
 // sound is made: the music is tried on SDL's silent audio driver.
-// Depends on driver/content_check.h.
-#include "driver/content_check.h"
+// Depends on checking/content_check.h.
+#include "checking/content_check.h"
 #include "platform/platform.h"
 #include "../version.h"
 
@@ -85,18 +85,18 @@ int main(int argc, char** argv) {
   if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);  // the music is decoded, never heard
-  const driver::ContentReport report = driver::checkContent(dir);
-  for (const driver::ContentProblem& problem : report.problems)
-    std::printf("%s\n", driver::formatProblem(problem).c_str());
+  const checking::ContentReport report = checking::checkContent(dir);
+  for (const checking::ContentProblem& problem : report.problems)
+    std::printf("%s\n", checking::formatProblem(problem).c_str());
 
-  const driver::SceneTally* busiest = nullptr;
-  for (const driver::SceneTally& scene : report.scenes)
+  const checking::SceneTally* busiest = nullptr;
+  for (const checking::SceneTally& scene : report.scenes)
     if (!busiest || scene.triangles > busiest->triangles) busiest = &scene;
   std::printf("contentcheck: %d error%s, %d warning%s in %s", report.errors(), report.errors() == 1 ? "" : "s",
               report.warnings(), report.warnings() == 1 ? "" : "s", fullPath(dir).c_str());
   if (busiest)
     std::printf(" (busiest scene %s: %lld of %lld triangles a frame)", busiest->path.c_str(),
-                static_cast<long long>(busiest->triangles), static_cast<long long>(driver::TriangleBudget));
+                static_cast<long long>(busiest->triangles), static_cast<long long>(checking::TriangleBudget));
   std::printf("\n");
   return report.errors() > 0 ? ExitProblems : ExitClean;
 }

@@ -2,7 +2,7 @@
 #include "options.h"
 
 #include "driver/runner.h"
-#include "driver/timeline_plan.h"
+#include "playback/timeline_plan.h"
 
 #include <cctype>
 #include <cerrno>
@@ -48,7 +48,7 @@ const char* usageText() {
          "      frame (never overwriting one), q or Escape quit\n";
 }
 
-double showSeconds() { return double(driver::planTimeline(PreviewFps).endMs) / 1000.0; }
+double showSeconds() { return double(playback::planTimeline(PreviewFps).endMs) / 1000.0; }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};

@@ -9,10 +9,11 @@
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/content.h"
-#include "driver/content_check.h"
+#include "checking/content_check.h"
 #include "driver/entry.h"
 #include "effects/random.h"
 #include "platform/platform.h"
+#include "playback/silent_audio.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
 
@@ -135,14 +136,14 @@ std::string joinedTroubles() { return joined(troubles); }
 // The content check of the folder: its errors, each as contentcheck prints
 // it. Its warnings (what plays, at a cost) go to standard error only.
 std::vector<std::string> checkErrors(const std::string& folder) {
-  const driver::ContentReport report = driver::checkContent(folder);
+  const checking::ContentReport report = checking::checkContent(folder);
   malloc_trim(0);  // the check read every scene and let go of it
   std::vector<std::string> errors;
-  for (const driver::ContentProblem& problem : report.problems) {
+  for (const checking::ContentProblem& problem : report.problems) {
     if (!problem.warning)
-      errors.push_back(driver::formatProblem(problem));
+      errors.push_back(checking::formatProblem(problem));
     else
-      std::fprintf(stderr, "preview: %s\n", driver::formatProblem(problem).c_str());
+      std::fprintf(stderr, "preview: %s\n", checking::formatProblem(problem).c_str());
   }
   return errors;
 }
@@ -186,27 +187,16 @@ std::unique_ptr<driver::DemoContent> buildContent() {
 
 // In place of the audio library where there is no output or no music file:
 // everything succeeds and nothing is heard; positions are unknown.
-AudioBackend previousAudio{};
-bool silent = false;
-uint32_t quietVersion() { return AudioInterfaceVersion; }
-bool quietInit(int, uint32_t, uint32_t, WindowHandle) { return true; }
-bool quietStart() { return true; }
-uint32_t quietCreate(const char*, uint64_t, uint64_t, uint32_t) { return 1; }
-bool quietPlay(uint32_t stream, bool, uint32_t) { return stream == 1; }
-uint32_t quietLevel(uint32_t) { return 0; }
-bool quietVolume(int volume) { return volume >= 0 && volume <= FullVolume; }
-bool quietFree(uint32_t stream) { return stream == 1; }
-void quietShutDown() {}
-bool quietSetPosition(uint32_t stream, double) { return stream == 1; }
-double quietPosition(uint32_t) { return -1.0; }
-bool quietPause(uint32_t stream, bool) { return stream == 1; }
-const AudioBackend Quiet{quietVersion, quietInit,   quietStart,       quietCreate,
-                         quietPlay,    quietLevel,  quietVolume,      quietFree,
-                         quietShutDown, quietSetPosition, quietPosition, quietPause};
+std::unique_ptr<playback::SilentAudio> silence;
+
+// What the texture reader reports is placed in the texture list.
+void placeTextures(bool begins, void*) {
+  place = begins ? ReadingPlace{display::TextureListPath, false, 0} : ReadingPlace{};
+}
 
 // Starts the music and the show clock; without sound where the music
 // cannot play (said on standard error). False when even that fails.
-bool startMusicOrQuiet() {
+bool startMusicOrQuiet(void*) {
   troubles.clear();
   try {
     if (driver::startMusic()) return true;
@@ -214,8 +204,7 @@ bool startMusicOrQuiet() {
   } catch (const ProcessEnded&) {
   }
   std::fprintf(stderr, "preview: playing without sound (%s)\n", joinedTroubles().c_str());
-  previousAudio = setAudioBackend(Quiet);
-  silent = true;
+  silence = std::make_unique<playback::SilentAudio>(nullptr, false);
   try {
     return driver::startMusic();
   } catch (const ProcessEnded&) {
@@ -300,7 +289,7 @@ int segmentOf(const Session& s, int64_t frame) {
 }
 
 double showSecondsOf(const Session& s, int64_t frame) {
-  return double(driver::frameMs(frame, s.fps)) / 1000.0;
+  return double(playback::frameMs(frame, s.fps)) / 1000.0;
 }
 
 // The music at the frame on screen.
@@ -327,7 +316,7 @@ void countRate(Session& s) {
 // Draws the player's next frame and keeps it; at the end of the show stops
 // there, paused.
 bool showNext(Session& s) {
-  if (!driver::playFrame(s.player)) {
+  if (!playback::playFrame(s.player)) {
     s.atEnd = true;
     s.paused = true;
     return false;
@@ -342,7 +331,7 @@ void seekAndShow(Session& s, int64_t frame) {
   frame = std::clamp<int64_t>(frame, 0, lastFrame(s));
   // Full volume outside the closing fade; frames of the fade set their own.
   if (driver::musicStream != 0) audioSetVolume(FullVolume);
-  driver::seekFrame(s.player, frame);
+  playback::seekFrame(s.player, frame);
   s.atEnd = false;
   if (showNext(s)) placeMusic(s);
 }
@@ -372,7 +361,7 @@ void updateTitle(Session& s) {
 }
 
 std::string timeText(const Session& s, int64_t frame) {
-  const int64_t tenths = driver::frameMs(frame, s.fps) / 100;  // toward zero, like the demo's clock
+  const int64_t tenths = playback::frameMs(frame, s.fps) / 100;  // toward zero, like the demo's clock
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
@@ -453,8 +442,8 @@ void takeMessages(Session& s) {
 }  // namespace
 
 int64_t startFrameFor(double seconds, int segment, int fps) {
-  if (segment >= 1) return driver::segmentFirstFrame(segment, fps);
-  return driver::frameAtOrAfter(std::llround(seconds * 1000.0), fps);
+  if (segment >= 1) return playback::segmentFirstFrame(segment, fps);
+  return playback::frameAtOrAfter(std::llround(seconds * 1000.0), fps);
 }
 
 int startSession(Session& s, const Settings& settings, std::string& error) {
@@ -503,31 +492,27 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   display::DisplayWindow.fullscreen = false;  // windowed, then full screen on the desktop's mode
   display::quitRequested = false;
   display::escapePresses = 0;
-  s.timer = std::make_unique<driver::StepTimer>(s.fps);
+  s.timer = std::make_unique<playback::StepTimer>(s.fps);
   troubles.clear();
-  if (!display::openDisplayWindow(PreviewCaption, driver::WindowWidth, driver::WindowHeight,
-                                  driver::WindowBits, false)) {
-    error = "cannot open the window: " + joinedTroubles();
+  driver::StartSettings how;
+  how.title = PreviewCaption;
+  how.contentReady = true;
+  how.aroundTextures = placeTextures;
+  how.musicStart = startMusicOrQuiet;
+  const driver::StartOutcome started = driver::startShow(how);
+  if (started.failed != driver::StartStep::None) {
+    // What the readers said; the program's box for the step adds nothing.
+    error = started.failed == driver::StartStep::Window        ? "cannot open the window: "
+            : started.failed == driver::StartStep::RenderState ? "cannot read the textures: "
+                                                               : "cannot start the show clock: ";
+    error += joinedTroubles();
     endSession(s);
     return 1;
   }
-  place = ReadingPlace{display::TextureListPath, false, 0};
-  const bool textures = display::initRenderState();
-  place = ReadingPlace{};
-  if (!textures) {
-    error = "cannot read the textures: " + joinedTroubles();
-    endSession(s);
-    return 1;
-  }
-  if (!startMusicOrQuiet()) {
-    error = "cannot start the show clock: " + joinedTroubles();
-    endSession(s);
-    return 1;
-  }
-  s.player = driver::startPlayer(*s.timer, s.fps);
+  s.player = playback::startPlayer(*s.timer, s.fps);
   for (int k = 1; k <= driver::SegmentCount; ++k)
-    s.segmentStarts[k - 1] = driver::segmentFirstFrame(k, s.fps);
-  s.segmentStarts[driver::SegmentCount] = driver::showFrames(s.fps);
+    s.segmentStarts[k - 1] = playback::segmentFirstFrame(k, s.fps);
+  s.segmentStarts[driver::SegmentCount] = playback::showFrames(s.fps);
   // Held until the first frame is on screen and the music is placed there.
   audioChannelPause(driver::musicStream, true);
   s.musicHeld = true;
@@ -583,7 +568,7 @@ bool stepSession(Session& s) {
 void pressKey(Session& s, uint8_t key) {
   // Presses that come together add up: two Rights go 10 s on.
   const int64_t from = s.pendingSeek >= 0 ? s.pendingSeek : std::max<int64_t>(s.shown, 0);
-  const int64_t fromMs = driver::frameMs(from, s.fps);
+  const int64_t fromMs = playback::frameMs(from, s.fps);
   const int segment = segmentOf(s, from);
   switch (key) {
     case VK_SPACE:
@@ -594,9 +579,9 @@ void pressKey(Session& s, uint8_t key) {
         s.paused = !s.paused;
       }
       break;
-    case VK_RIGHT: s.pendingSeek = driver::frameAtOrAfter(fromMs + SeekStepMs, s.fps); break;
+    case VK_RIGHT: s.pendingSeek = playback::frameAtOrAfter(fromMs + SeekStepMs, s.fps); break;
     case VK_LEFT:
-      s.pendingSeek = driver::frameAtOrAfter(std::max<int64_t>(0, fromMs - SeekStepMs), s.fps);
+      s.pendingSeek = playback::frameAtOrAfter(std::max<int64_t>(0, fromMs - SeekStepMs), s.fps);
       break;
     case VK_NEXT:
       if (segment < driver::SegmentCount) s.pendingSeek = s.segmentStarts[segment];
@@ -658,7 +643,7 @@ bool reloadContent(Session& s) {
     return false;
   }
   std::unique_ptr<driver::DemoContent> old = driver::swapDemoContent(std::move(fresh));
-  driver::replaceContent(s.player);  // the checkpoints' copies of the old content go too
+  playback::replaceContent(s.player);  // the checkpoints' copies of the old content go too
   old.reset();
   // The old content was freed in many pieces that the allocator keeps for
   // later use; a big content would leave the preview at its peak size.
@@ -687,17 +672,14 @@ std::string titleOf(const Session& s) {
 void endSession(Session& s) {
   if (display::framesHidden) display::hideFrames(false);
   if (s.timer) {  // the show started: music, content and window to release
-    if (driver::musicStream != 0 || silent) driver::stopMusic();
+    if (driver::musicStream != 0 || silence) driver::stopMusic();
     driver::musicStream = 0;
     display::closeDisplayWindow();
   }
   driver::releaseDemoContent();
   driver::swapDemoContent(nullptr);
-  if (silent) {
-    setAudioBackend(previousAudio);
-    silent = false;
-  }
-  s.player = driver::ShowPlayer{};
+  silence.reset();  // the audio library it stood in for comes back
+  s.player = playback::ShowPlayer{};
   s.timer.reset();
   restoreHandlers();
   std::error_code failure;

@@ -10,7 +10,7 @@
 // 4:3, WM_CLOSE posts the quit). Message boxes are collected, never shown,
 // and the process-end call throws while a session runs, so a broken content
 // file is reported (title and standard error) and never blocks or ends the
-// preview. The content is judged by the content check (driver/content_check.h),
+// preview. The content is judged by the content check (checking/content_check.h),
 // in its words: a reload with errors is not taken, and the start shows them.
 // A screenshot is the picture on screen, pixel for pixel, written outside
 // the content folder.
@@ -24,7 +24,7 @@
 #include "content_watch.h"
 
 #include "driver/runner.h"
-#include "driver/show_player.h"
+#include "playback/show_player.h"
 
 #include <chrono>
 #include <cstdint>
@@ -58,8 +58,8 @@ struct Session {
   std::string contentDir;
   std::string shotDir;                      // where S saves; "" for the folder started in
   std::string previousDir;                  // where the process was before the session
-  std::unique_ptr<driver::StepTimer> timer; // the show clock's readings
-  driver::ShowPlayer player;
+  std::unique_ptr<playback::StepTimer> timer; // the show clock's readings
+  playback::ShowPlayer player;
   int64_t segmentStarts[driver::SegmentCount + 1] = {};  // first frame of each, then the end
   int64_t shown = -1;       // the frame on screen; -1 before the first
   int shownSegment = 1;     // its segment, 1 .. 8

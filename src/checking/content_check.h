@@ -19,7 +19,8 @@
 // are what plays as written at a cost the author may not intend: rescaled
 // textures, scenes over the triangle budget, 3DS files whose several objects
 // share one FILENAME line.
-// Not here: the command line (tools/contentcheck).
+// Not here: the command line (tools/contentcheck). Used by the tools
+// (contentcheck, preview), never by the program.
 // Depends on the scene loader, the texture library, the content and timeline
 // tables of the driver, and the platform's boxes, process end and audio.
 #pragma once
@@ -28,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace driver {
+namespace checking {
 
 // Largest texture side accepted. GL's own limit differs between machines and
 // needs a context; every GPU since the Direct3D 10 generation, and Mesa's
@@ -88,4 +89,4 @@ ContentReport checkContent(const std::string& folder);
 // "texture.dat:LINE (texture id ID): message".
 std::string formatProblem(const ContentProblem& problem);
 
-}  // namespace driver
+}  // namespace checking

@@ -8,7 +8,7 @@
 // the observer tries the file with the 3DS reader in a scratch scene, with
 // the process end turned into an exception, and keeps a refused file from
 // the real import, so the rest of the scene file is still read.
-#include "driver/content_check.h"
+#include "checking/content_check.h"
 
 #include "display/render_state.h"
 #include "display/textures.h"
@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace driver {
+namespace checking {
 namespace {
 
 using platform::TextFile;
@@ -47,17 +47,17 @@ struct TimelineTexture {
   const char* use;
 };
 constexpr TimelineTexture TimelineTextures[] = {
-    {CloudTextureId, "the sprite of the particle clouds and spot-light glows"},
-    {FadeCard, "the fade card at each segment start"},
-    {TitleCard, "the title card of segment 1"},
-    {LandscapeCard, "the overlay card of segment 2"},
-    {BackgroundCard, "the background card of segment 4"},
-    {FrontCard, "the front card of segment 4"},
-    {GlowCard, "the overlay card of segments 6 and 7"},
-    {ClosingCard, "the closing card of segment 8"},
+    {driver::CloudTextureId, "the sprite of the particle clouds and spot-light glows"},
+    {driver::FadeCard, "the fade card at each segment start"},
+    {driver::TitleCard, "the title card of segment 1"},
+    {driver::LandscapeCard, "the overlay card of segment 2"},
+    {driver::BackgroundCard, "the background card of segment 4"},
+    {driver::FrontCard, "the front card of segment 4"},
+    {driver::GlowCard, "the overlay card of segments 6 and 7"},
+    {driver::ClosingCard, "the closing card of segment 8"},
 };
 
-constexpr int SegmentOfNeeds[] = {1, 4, 6, 7};  // the segments of TimelineNeeds, in order
+constexpr int SegmentOfNeeds[] = {1, 4, 6, 7};  // the segments of driver::TimelineNeeds, in order
 
 constexpr int BitmapHeaderBytes = 26;  // file header and the size fields of either info header
 constexpr int CoreHeaderSize = 12;     // BITMAPCOREHEADER: 16-bit sides
@@ -664,8 +664,8 @@ void checkScene(ContentReport& report, const char* programPath, std::vector<Box>
                       " of all scene files: the program reads no further in this file (the lines after it are lost)");
   checkMeshes(watch, scene);
 
-  for (std::size_t i = 0; i < std::size(TimelineNeeds); ++i) {
-    const SceneNeeds& needs = TimelineNeeds[i];
+  for (std::size_t i = 0; i < std::size(driver::TimelineNeeds); ++i) {
+    const driver::SceneNeeds& needs = driver::TimelineNeeds[i];
     if (platform::mapPath(needs.path) != watch.path) continue;
     if (int(scene.meshes.size()) >= needs.meshes && int(scene.magnets.size()) >= needs.magnets) continue;
     std::string wants = "segment " + std::to_string(SegmentOfNeeds[i]) + " moves meshes 0 to " +
@@ -699,7 +699,7 @@ void checkScene(ContentReport& report, const char* programPath, std::vector<Box>
 // ---- Music ------------------------------------------------------------------
 
 void checkMusic(ContentReport& report) {
-  const std::string path = platform::mapPath(MusicPath);
+  const std::string path = platform::mapPath(driver::MusicPath);
   auto problem = [&](const std::string& message) { report.problems.push_back({path, 0, false, message}); };
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
@@ -708,7 +708,7 @@ void checkMusic(ContentReport& report) {
   }
   // A player that checks its own content (preview) has the output open
   // already: the trial stream is made on it, and the output stays open.
-  const bool opened = platform::audioInit(DefaultOutputDevice, MusicFrequency, 0, nullptr);
+  const bool opened = platform::audioInit(driver::DefaultOutputDevice, driver::MusicFrequency, 0, nullptr);
   if (!opened && !platform::sdlMixerOutputOpen()) {
     report.problems.push_back({path, 0, true, "not checked: no audio output could be opened to try it"});
     return;
@@ -736,7 +736,7 @@ void checkMusic(ContentReport& report) {
 
 }  // namespace
 
-double showSeconds() { return (double(SegmentEndMarks[SegmentCount - 2]) + FadeTenths) / 10.0; }
+double showSeconds() { return (double(driver::SegmentEndMarks[driver::SegmentCount - 2]) + driver::FadeTenths) / 10.0; }
 
 int ContentReport::errors() const {
   int n = 0;
@@ -763,10 +763,10 @@ ContentReport checkContent(const std::string& folder) {
     return report;
   }
   checkTextureList(report);
-  for (const char* path : SceneFilePaths) checkScene(report, path, boxes);
+  for (const char* path : driver::SceneFilePaths) checkScene(report, path, boxes);
   checkTimelineTextures(report);
   checkMusic(report);
   return report;
 }
 
-}  // namespace driver
+}  // namespace checking

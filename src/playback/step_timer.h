@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-namespace driver {
+namespace playback {
 
 // round(index * 1000 / fps), halves up.
 int64_t stepMilliseconds(int64_t index, int fps);
@@ -33,4 +33,4 @@ struct StepTimer {
   void setReadings(int64_t readings);
 };
 
-}  // namespace driver
+}  // namespace playback

@@ -8,21 +8,22 @@
 // 100 - (t - S) x 0.3 is below 0, which is not shown). It is a forecast for
 // progress bars and for picking the contact sheet's times; the frames
 // themselves always come from the real run.
-// Depends on driver/runner.h for the end marks and the step timer.
+// Depends on driver/runner.h for the end marks and the step timer. Used by
+// the tools, never by the program.
 #pragma once
 
 #include "driver/runner.h"
 
 #include <cstdint>
 
-namespace driver {
+namespace playback {
 
 struct TimelinePlan {
   int64_t framesShown = 0;                          // frames of the whole demo
-  int64_t segmentStartMs[SegmentCount]{};   // drawing time of each segment's first frame
+  int64_t segmentStartMs[driver::SegmentCount]{};   // drawing time of each segment's first frame
   int64_t endMs = 0;                                // drawing time of the first frame not shown
 };
 
 TimelinePlan planTimeline(int fps);
 
-}  // namespace driver
+}  // namespace playback

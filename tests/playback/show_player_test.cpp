@@ -5,7 +5,7 @@
 #include "display/window.h"
 #include "driver/entry.h"
 #include "driver/runner.h"
-#include "driver/show_player.h"
+#include "playback/show_player.h"
 
 #include "platform/doubles/doubles.h"
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 using namespace driver;
+using namespace playback;
 namespace fs = std::filesystem;
 
 namespace {

@@ -11,45 +11,55 @@
 // show time, taken as frames pass), or from the frame it is at when that is
 // nearer. The frame drawn after a seek to T is, pixel for pixel, the frame a
 // run from the start draws at T.
-// The player does not swap, take window messages or look at Escape: the
-// tool does what it wants with each frame.
-// Not here: the steps of a frame (show.h), the music (the tool keeps it in
+// The player does not swap or look at Escape: the tool does what it wants
+// with each frame. It takes one window message a frame where the tool asks
+// (capture, whose window runs its messages as the program's does).
+// Capture, which only goes forward, plays frame by frame with
+// playFrameToward, the step a seek repeats, and keeps no checkpoints.
+// Not here: the steps of a frame (driver/show.h), the music (the tool keeps it in
 // step).
-// Depends on show.h, the step timer and the display.
+// Depends on driver/show.h, the step timer and the display. Used by the
+// tools (capture, preview), never by the program.
 #pragma once
 
 #include "driver/show.h"
-#include "driver/step_timer.h"
+#include "playback/step_timer.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace driver {
+namespace playback {
 
 constexpr int WarmUpFrames = 2;                 // frames drawn in full before a wanted one
 constexpr int64_t CheckpointSpacingMs = 10000;  // show time between checkpoints
 
 struct ShowCheckpoint {
   int64_t frame = 0;  // the frame this state starts
-  ShowState state;
+  driver::ShowState state;
 };
 
 struct ShowPlayer {
   int fps = 60;             // frames per second of show time
   StepTimer* timer = nullptr;  // the clock's readings; installed by the tool
   int64_t frame = 0;        // the next frame to draw
-  ShowPosition position;
+  bool keepsCheckpoints = true;  // false: seeks only go forward, from the frame it is at
+  bool takesMessages = false;    // one window message before each frame's drawing
+  driver::ShowPosition position;
   std::vector<ShowCheckpoint> checkpoints;  // ascending by frame; frame 0 first
 };
 
 // A player at frame 0 of a show that has just started (startDemo with the
 // step timer installed, so the clock read reading 0). Takes the first
-// checkpoint.
-ShowPlayer startPlayer(StepTimer& timer, int fps);
+// checkpoint unless it keeps none.
+ShowPlayer startPlayer(StepTimer& timer, int fps, bool keepsCheckpoints = true);
 
 // Draws the next frame (not hidden unless a seek is running it) and moves on;
 // false, with nothing more to show, once the timeline is over.
 bool playFrame(ShowPlayer& player);
+
+// The next frame on the way to `wanted`: drawn hidden while it comes more
+// than WarmUpFrames before it, in full from there on. False as playFrame.
+bool playFrameToward(ShowPlayer& player, int64_t wanted);
 
 // Prepares the player so that its next playFrame draws `frame` (clamped to
 // 0 and to the end of the show).
@@ -69,4 +79,4 @@ int64_t frameMs(int64_t frame, int fps);
 // The player's next seek starts from there.
 void replaceContent(ShowPlayer& player);
 
-}  // namespace driver
+}  // namespace playback

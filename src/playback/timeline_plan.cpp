@@ -1,16 +1,16 @@
 // timeline_plan.cpp - planTimeline.
-#include "driver/timeline_plan.h"
+#include "playback/timeline_plan.h"
 
 #include "driver/clock.h"
-#include "driver/step_timer.h"
+#include "playback/step_timer.h"
 
-namespace driver {
+namespace playback {
 
 namespace {
 
 // The demo time of frame i, as the clock samples it.
 float tenthsAt(int64_t frame, int fps) {
-  return float(double(stepMilliseconds(frame, fps)) * TenthsPerMillisecond);
+  return float(double(stepMilliseconds(frame, fps)) * driver::TenthsPerMillisecond);
 }
 
 }  // namespace
@@ -19,13 +19,13 @@ TimelinePlan planTimeline(int fps) {
   TimelinePlan plan;
   int64_t frame = 0;
   float time = 0.0f;
-  for (int k = 1; k <= SegmentCount; ++k) {
+  for (int k = 1; k <= driver::SegmentCount; ++k) {
     const int32_t start = int32_t(time);
     plan.segmentStartMs[k - 1] = stepMilliseconds(frame, fps);
-    while (time < float(SegmentEndMarks[k - 1])) {
-      if (k == SegmentCount) {
+    while (time < float(driver::SegmentEndMarks[k - 1])) {
+      if (k == driver::SegmentCount) {
         const float volume =
-            float(FullVolume - (double(time) - double(start)) * FadePerTenth);
+            float(driver::FullVolume - (double(time) - double(start)) * driver::FadePerTenth);
         if (volume < 0.0f) {
           plan.framesShown = frame;
           plan.endMs = stepMilliseconds(frame, fps);
@@ -41,4 +41,4 @@ TimelinePlan planTimeline(int fps) {
   return plan;
 }
 
-}  // namespace driver
+}  // namespace playback

@@ -1,30 +1,31 @@
 // silent_audio.cpp - SilentAudio.
-#include "silent_audio.h"
+#include "playback/silent_audio.h"
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include <cstdio>
 #include <filesystem>
 
-namespace capture {
+namespace playback {
 
 namespace {
 
-const driver::StepTimer* volumeClock = nullptr;
+const StepTimer* volumeClock = nullptr;
+bool fileNeeded = true;
 std::string streamedPath;
 std::vector<VolumeChange> volumeLog;
 platform::AudioBackend previousBackend{};
 
 constexpr uint32_t MusicHandle = 1;
+constexpr int MaxVolume = 100;  // the live backend's range is 0 .. MaxVolume
 
 uint32_t getVersion() { return platform::AudioInterfaceVersion; }
 bool init(int, uint32_t, uint32_t, platform::WindowHandle) { return true; }
 bool start() { return true; }
 
 uint32_t streamCreateFile(const char* path, uint64_t, uint64_t, uint32_t) {
-  if (!platform::openContentFile(path)) return 0;
-  std::error_code ignored;  // kept absolute: the run leaves the content folder afterwards
+  if (fileNeeded && !platform::openContentFile(path)) return 0;
+  std::error_code ignored;  // kept absolute: a run may leave the content folder afterwards
   streamedPath = std::filesystem::absolute(path, ignored).string();
   return MusicHandle;
 }
@@ -33,8 +34,8 @@ bool streamPlay(uint32_t stream, bool, uint32_t) { return stream == MusicHandle;
 uint32_t channelGetLevel(uint32_t) { return 0; }
 
 bool setVolume(int volume) {
-  // The live backend refuses values outside 0 .. 100 and keeps its volume.
-  if (volume < 0 || volume > 100) return false;
+  // The live backend refuses values outside its range and keeps its volume.
+  if (volume < 0 || volume > MaxVolume) return false;
   volumeLog.push_back({volumeClock ? volumeClock->lastReading() : 0, volume});
   return true;
 }
@@ -49,8 +50,9 @@ bool pause(uint32_t stream, bool) { return stream == MusicHandle; }
 
 }  // namespace
 
-SilentAudio::SilentAudio(const driver::StepTimer& timer) {
-  volumeClock = &timer;
+SilentAudio::SilentAudio(const StepTimer* timer, bool musicFileNeeded) {
+  volumeClock = timer;
+  fileNeeded = musicFileNeeded;
   streamedPath.clear();
   volumeLog.clear();
   previousBackend = platform::setAudioBackend(platform::AudioBackend{
@@ -66,4 +68,4 @@ SilentAudio::~SilentAudio() {
 const std::string& SilentAudio::musicPath() const { return streamedPath; }
 const std::vector<VolumeChange>& SilentAudio::volumes() const { return volumeLog; }
 
-}  // namespace capture
+}  // namespace playback

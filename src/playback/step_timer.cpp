@@ -1,9 +1,9 @@
 // step_timer.cpp - StepTimer.
-#include "driver/step_timer.h"
+#include "playback/step_timer.h"
 
 #include "platform/platform.h"
 
-namespace driver {
+namespace playback {
 
 namespace {
 
@@ -40,4 +40,4 @@ void StepTimer::setReadings(int64_t readings) {
   lastValue = readingCount > 0 ? stepMilliseconds(readingCount - 1, stepFps) : 0;
 }
 
-}  // namespace driver
+}  // namespace playback

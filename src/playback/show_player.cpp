@@ -1,27 +1,29 @@
 // show_player.cpp - the fixed-step player and its seek.
-#include "driver/show_player.h"
+#include "playback/show_player.h"
 
 #include "display/hidden_frames.h"
-#include "driver/timeline_plan.h"
+#include "display/window.h"
+#include "playback/timeline_plan.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 
-namespace driver {
+namespace playback {
 
 namespace {
 
 // The state at the start of the player's next frame, where none is kept yet.
 void keepCheckpoint(ShowPlayer& player) {
+  if (!player.keepsCheckpoints) return;
   const int64_t spacing = std::max<int64_t>(1, CheckpointSpacingMs * player.fps / 1000);
   if (player.frame % spacing != 0) return;
   if (!player.checkpoints.empty() && player.checkpoints.back().frame >= player.frame) return;
-  player.checkpoints.push_back({player.frame, saveShow(player.position)});
+  player.checkpoints.push_back({player.frame, driver::saveShow(player.position)});
 }
 
 void restore(ShowPlayer& player, const ShowCheckpoint& checkpoint) {
-  restoreShow(checkpoint.state, player.position);
+  driver::restoreShow(checkpoint.state, player.position);
   player.frame = checkpoint.frame;
   // The music's start took reading 0; frame i's sample takes reading i + 1.
   if (player.timer) player.timer->setReadings(checkpoint.frame + 1);
@@ -29,9 +31,10 @@ void restore(ShowPlayer& player, const ShowCheckpoint& checkpoint) {
 
 }  // namespace
 
-ShowPlayer startPlayer(StepTimer& timer, int fps) {
+ShowPlayer startPlayer(StepTimer& timer, int fps, bool keepsCheckpoints) {
   ShowPlayer player;
   player.fps = fps;
+  player.keepsCheckpoints = keepsCheckpoints;
   player.timer = &timer;
   keepCheckpoint(player);
   return player;
@@ -39,8 +42,9 @@ ShowPlayer startPlayer(StepTimer& timer, int fps) {
 
 bool playFrame(ShowPlayer& player) {
   keepCheckpoint(player);
-  if (!enterFrame(player.position)) return false;
-  const bool drawn = drawFrame(player.position);
+  if (!driver::enterFrame(player.position)) return false;
+  if (player.takesMessages) display::pumpMessages();
+  const bool drawn = driver::drawFrame(player.position);
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);  // what every shown frame ends with
   if (!drawn) return false;
   player.frame += 1;
@@ -57,12 +61,15 @@ void seekFrame(ShowPlayer& player, int64_t frame) {
                         (!best || best->frame <= player.frame);
   if (!fromHere && best) restore(player, *best);
 
-  while (player.frame < frame) {
-    const bool hidden = player.frame < frame - WarmUpFrames;
-    if (hidden != display::framesHidden) display::hideFrames(hidden);
-    if (!playFrame(player)) break;
-  }
+  while (player.frame < frame)
+    if (!playFrameToward(player, frame)) break;
   if (display::framesHidden) display::hideFrames(false);
+}
+
+bool playFrameToward(ShowPlayer& player, int64_t wanted) {
+  const bool hidden = player.frame < wanted - WarmUpFrames;
+  if (hidden != display::framesHidden) display::hideFrames(hidden);
+  return playFrame(player);
 }
 
 int64_t frameMs(int64_t frame, int fps) { return stepMilliseconds(frame, fps); }
@@ -77,7 +84,7 @@ int64_t frameAtOrAfter(int64_t ms, int fps) {
 }
 
 int64_t segmentFirstFrame(int k, int fps) {
-  k = std::clamp(k, 1, SegmentCount);
+  k = std::clamp(k, 1, driver::SegmentCount);
   return frameAtOrAfter(planTimeline(fps).segmentStartMs[k - 1], fps);
 }
 
@@ -86,11 +93,11 @@ int64_t showFrames(int fps) { return planTimeline(fps).framesShown; }
 void replaceContent(ShowPlayer& player) {
   if (player.checkpoints.empty()) return;
   player.checkpoints.resize(1);
-  const DemoContent* content = demoContent();
-  player.checkpoints.front().state.content = content ? std::make_unique<DemoContent>(*content) : nullptr;
+  const driver::DemoContent* content = driver::demoContent();
+  player.checkpoints.front().state.content = content ? std::make_unique<driver::DemoContent>(*content) : nullptr;
   // The frame the player is at belongs to the old content: only a seek
   // leads on from here.
   player.position.over = true;
 }
 
-}  // namespace driver
+}  // namespace playback
