@@ -5,7 +5,7 @@
 #include "preview_support.h"
 #include "session.h"
 
-#include "picture.h"
+#include "common/picture.h"
 
 #include "display/textures.h"
 #include "display/window.h"
@@ -333,9 +333,9 @@ TEST_F(PreviewSession, SWritesThePictureOutsideTheContentWithoutOverwriting) {
     EXPECT_NE(entry.path().extension(), ".png") << entry.path();
   for (const std::string& shot : session.shots) {
     EXPECT_EQ(fs::path(shot).parent_path(), shots);
-    capture::Picture picture;
+    common::Picture picture;
     std::string error;
-    ASSERT_TRUE(capture::readPng(shot, picture, error)) << error;
+    ASSERT_TRUE(common::readPng(shot, picture, error)) << error;
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 600);
     // The shown frame, upright: the picture's top row is the still's last.
@@ -386,9 +386,9 @@ TEST_F(PreviewSession, AFullScreenTheDisplayDoesNotCarryOutChangesNothing) {
   act(platform::VK_SPACE);
   act('S');
   ASSERT_EQ(session.shots.size(), 1u);
-  capture::Picture picture;
+  common::Picture picture;
   std::string error;
-  ASSERT_TRUE(capture::readPng(session.shots[0], picture, error)) << error;
+  ASSERT_TRUE(common::readPng(session.shots[0], picture, error)) << error;
   ASSERT_EQ(picture.width, 800);
   ASSERT_EQ(picture.height, 600);
   // The frame on screen, row for row (GL's rows come bottom first).

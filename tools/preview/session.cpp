@@ -1,7 +1,7 @@
 // session.cpp - the live player's start, steps, keys, reload and end.
 #include "session.h"
 
-#include "picture.h"
+#include "common/picture.h"
 
 #include "display/hidden_frames.h"
 #include "display/render_state.h"
@@ -19,7 +19,6 @@
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,7 +387,7 @@ std::FILE* createNewFile(const std::string& path) {
 
 void writeShot(Session& s) {
   if (s.still.rgb.empty() || s.shown < 0) return;
-  capture::Picture picture;
+  common::Picture picture;
   picture.width = s.still.width;
   picture.height = s.still.height;
   picture.rgb.resize(s.still.rgb.size());
@@ -408,18 +407,12 @@ void writeShot(Session& s) {
                  errno == EEXIST ? "every name is taken" : std::strerror(errno));
     return;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(picture.width);
-  image.height = png_uint_32(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr) != 0;
+  std::string error;
+  const bool written = common::writePng(file, picture, error);
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(),
-                 written ? std::strerror(errno) : image.message);
-    png_image_free(&image);
+                 written ? std::strerror(errno) : error.c_str());
     std::error_code ignored;
     fs::remove(path, ignored);  // our own unfinished file
     return;
