@@ -4,6 +4,7 @@
 #include "display/overlay_card.h"
 #include "driver/content.h"
 #include "driver/clock.h"
+#include "geometry/vector.h"
 
 #include <GL/gl.h>
 
@@ -20,7 +21,7 @@ using geometry::Vector;
 using scene::Magnet;
 using scene::Scene;
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 // The k-th mesh or magnet of a scene, or null when the file gave fewer.
 Mesh* meshAt(Scene& scene, int index) {

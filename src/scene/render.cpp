@@ -21,6 +21,7 @@
 
 #include "display/hidden_frames.h"
 #include "display/textures.h"
+#include "geometry/vector.h"
 #include "scene/billboard.h"
 
 #include <GL/gl.h>
@@ -30,7 +31,7 @@
 namespace scene {
 namespace {
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 // The roll advances once per frame, not with the clock: one full swing takes
 // 200 pi frames.
