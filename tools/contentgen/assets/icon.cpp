@@ -31,7 +31,7 @@ uint8_t toByte(double value) { return uint8_t(std::lround(std::clamp(value, 0.0,
 Colour sample(const Image& image, double u, double v) {
   const int x = std::clamp(int(u * image.width), 0, image.width - 1);
   const int y = std::clamp(int(v * image.height), 0, image.height - 1);
-  return image.get(x, y);
+  return colourAt(image, x, y);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ bool paintIcon(int size, std::vector<uint8_t>& rgba, std::string& error) {
     error = "icon size " + std::to_string(size) + " is outside 1 .. " + std::to_string(MaxIconSize);
     return false;
   }
-  Image sky(SkySource, SkySource), star(StarSource, StarSource);
+  Image sky = blankImage(SkySource, SkySource), star = blankImage(StarSource, StarSource);
   if (!paintTexture(TexSkyDisc, sky, error) || !paintTexture(TexStar, star, error)) return false;
 
   rgba.assign(size_t(size) * size_t(size) * 4, 0);

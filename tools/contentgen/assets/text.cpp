@@ -100,7 +100,7 @@ void stampMask(Image& image, const Mask& mask, int left, int top, Colour colour,
       const int ix = left + x;
       if (ix < 0 || ix >= image.width) continue;
       const double a = mask.at(x, y) * gain;
-      if (a > 0.0) image.add(ix, iy, scaleColour(colour, a));
+      if (a > 0.0) addToPixel(image, ix, iy, scaleColour(colour, a));
     }
   }
 }
