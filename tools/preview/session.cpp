@@ -250,6 +250,10 @@ void keepStill(Still& still) {
   glReadPixels(viewport[0], viewport[1], still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE,
                still.rgb.data());
   glPopClientAttrib();
+  const size_t row = size_t(still.width) * 3;  // GL's rows come bottom first: turn them upright
+  for (int top = 0, bottom = still.height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(&still.rgb[size_t(top) * row], &still.rgb[size_t(top) * row] + row,
+                     &still.rgb[size_t(bottom) * row]);
 }
 
 bool stillFitsViewport(const Still& still) {
@@ -276,7 +280,8 @@ void drawStill(const Still& still) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glRasterPos2f(-1.0f, -1.0f);  // the viewport's lower left corner
+  glRasterPos2f(-1.0f, 1.0f);  // the viewport's upper left corner
+  glPixelZoom(1.0f, -1.0f);     // the rows downward, top row first
   glDrawPixels(still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE, still.rgb.data());
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -387,13 +392,6 @@ std::FILE* createNewFile(const std::string& path) {
 
 void writeShot(Session& s) {
   if (s.still.rgb.empty() || s.shown < 0) return;
-  common::Picture picture;
-  picture.width = s.still.width;
-  picture.height = s.still.height;
-  picture.rgb.resize(s.still.rgb.size());
-  const size_t row = size_t(s.still.width) * 3;
-  for (int y = 0; y < s.still.height; ++y)  // GL's rows come bottom first
-    std::memcpy(&picture.rgb[size_t(y) * row], &s.still.rgb[size_t(s.still.height - 1 - y) * row], row);
   const fs::path folder = s.shotDir.empty() ? fs::path(s.previousDir) : fs::path(s.shotDir);
   const std::string base = (folder / (ShotPrefix + timeText(s, s.shown) + "s")).string();
   std::string path = base + ".png";
@@ -408,7 +406,7 @@ void writeShot(Session& s) {
     return;
   }
   std::string error;
-  const bool written = common::writePng(file, picture, error);
+  const bool written = common::writePng(file, s.still, error);
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(),
