@@ -1,8 +1,7 @@
-// palette.cpp - reduceColours, writePalettePng.
+// palette.cpp - reduceColours, writePalettePng (through the tools' one PNG writer).
 #include "palette.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace capture {
 
