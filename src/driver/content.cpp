@@ -2,6 +2,7 @@
 #include "driver/content.h"
 
 #include "effects/random.h"
+#include "geometry/vector.h"
 #include "scene/loader.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ using geometry::Vector;
 
 std::unique_ptr<DemoContent> content;
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 struct SceneFile {
   scene::Scene DemoContent::*scene;

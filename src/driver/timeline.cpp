@@ -5,6 +5,7 @@
 #include "driver/content.h"
 #include "driver/clock.h"
 #include "driver/run_state.h"
+#include "geometry/vector.h"
 
 #include <GL/gl.h>
 
@@ -19,7 +20,7 @@ using geometry::Vector;
 using scene::Magnet;
 using scene::Scene;
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 // The k-th mesh or magnet of a scene, or null when the file gave fewer.
 Mesh* meshAt(Scene& scene, int index) {

@@ -2,6 +2,7 @@
 #include "effects/particles.h"
 
 #include "display/textures.h"
+#include "geometry/vector.h"
 #include "scene/billboard.h"
 
 #include <GL/gl.h>
@@ -11,7 +12,7 @@
 namespace effects {
 namespace {
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "effects/wave_grid.h"
 
 #include "effects/random.h"
+#include "geometry/vector.h"
 
 #include <GL/gl.h>
 
@@ -15,7 +16,7 @@ constexpr double GridPi = 3.141592;
 constexpr double TexStep = 0.09375;   // 3 texture wraps over 32 columns
 constexpr double RowStep = 0.171875;  // distance between vertex rows
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 }  // namespace
 

@@ -4,11 +4,6 @@
 #include <cstddef>
 
 namespace geometry {
-namespace {
-
-inline float f32(double value) { return static_cast<float>(value); }
-
-}  // namespace
 
 bool Mesh::faceInRange(const Face& face) const {
   const auto count = static_cast<int64_t>(vertices.size());

@@ -2,9 +2,10 @@
 //
 // A Mesh owns its vertex and face arrays and its vortex history. The readers
 // fill meshes, computeNormals gives them lighting normals, the scene loader
-// sets their switches, the deformers bend them and the scene render draws
-// them; those operations are declared here with the record and defined with
-// their subsystems (scene/vortex.cpp, scene/render.cpp).
+// sets their switches, the vortex bends them and the scene render draws them.
+// Every member is defined in this folder: mesh.cpp (copies, normals),
+// mesh_vortex.cpp (the vortex), mesh_state.cpp (the GL steps of drawing one
+// mesh), so the geometry library needs nothing from the scenes above it.
 //
 // Face indices are stored as the files give them. Nothing reads or writes
 // outside `vertices`: a face with an index outside 0 .. vertexCount - 1 keeps
@@ -15,6 +16,7 @@
 #include "geometry/vector.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace geometry {
@@ -26,6 +28,11 @@ enum MappingMode : int32_t {
   EnvironmentMapping = 2,  // sphere-mapped generated coordinates
   FlarePoints = 3,         // a camera-facing quad per vertex instead of triangles
 };
+
+// Highest vortex ring a vertex can be given (Mesh::assignVortexRings). Real
+// meshes stay far below it (with the 3DS reader's factor 2 it is a distance of
+// 8192 model units); it bounds the history of a mesh with a stray vertex.
+constexpr int32_t VortexRingLimit = 16384;
 
 struct Vertex {
   Vector position;      // current position (model units); deformers move it every frame
@@ -77,7 +84,7 @@ struct Mesh {
   // Face references and normals, then vertex normals, from the current positions.
   void computeNormals();
 
-  // Vortex (scene/vortex.cpp).
+  // Vortex (mesh_vortex.cpp).
   void assignVortexRings(float factor, const Vector& centre);
   void shiftVortexHistory();
   void twistVertex(Vector& position, Vector& normal, int32_t ring) const;
@@ -86,9 +93,13 @@ struct Mesh {
   void setVortexAngles(float x, float y, float z);
   void addVortexAngles(float x, float y, float z);
 
-  // Drawing steps (scene/render.cpp).
+  // Drawing steps of the scene render (mesh_state.cpp).
   void applyState();
   void applyRotation() const;
 };
+
+// An owning list of meshes in file order, as a scene holds them; the readers
+// append to one.
+using MeshList = std::vector<std::unique_ptr<Mesh>>;
 
 }  // namespace geometry

@@ -1,26 +1,27 @@
-// mesh_dump.cpp - Scene::dumpMeshes: every mesh of a scene as readable text
-// (counts, then each vertex's position, u/v and normal, then each face's
-// corners), for checking what the readers and the normals produced.
+// mesh_dump.cpp - the mesh text dump (behind Scene::dumpMeshes): every mesh of
+// a list as readable text (counts, then each vertex's position, u/v and
+// normal, then each face's corners), for checking what the readers and the
+// normals produced.
 //
 // Positions are the current ones, so a dump taken mid-frame shows deformed
 // vertices. The dump changes nothing; write errors after the open are ignored.
-// Depends on scene/scene.h and the C standard library.
-#include "scene/scene.h"
+// Depends on geometry/mesh_dump.h and the C standard library.
+#include "geometry/mesh_dump.h"
 
 #include <cstdio>
 
-namespace scene {
+namespace geometry {
 
-void Scene::dumpMeshes(std::FILE* out) const {
+void dumpMeshes(const MeshList& meshes, std::FILE* out) {
   if (!out) return;
-  std::fprintf(out, "number of objects        : %d\n", meshCount);
+  std::fprintf(out, "number of objects        : %d\n", int(meshes.size()));
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     const Mesh& mesh = *meshes[i];
     std::fprintf(out, "object no                : %d\n", int(i));
     std::fprintf(out, "total number of vertices : %d\n", mesh.vertexCount);
     std::fprintf(out, "total number of faces    : %d\n", mesh.faceCount);
     std::fputs("\nvertices and u/v-coords\n\n", out);
-    for (const geometry::Vertex& v : mesh.vertices) {
+    for (const Vertex& v : mesh.vertices) {
       std::fprintf(out, "x: %f y: %f z: %f\n", double(v.position.x), double(v.position.y),
                    double(v.position.z));
       std::fprintf(out, "u: %f v: %f\n", double(v.u), double(v.v));
@@ -28,19 +29,19 @@ void Scene::dumpMeshes(std::FILE* out) const {
                    double(v.normal.z));
     }
     std::fputs("\nfaces\n\n", out);
-    for (const geometry::Face& f : mesh.faces) std::fprintf(out, "a: %d b: %d c: %d\n", f.a, f.b, f.c);
+    for (const Face& f : mesh.faces) std::fprintf(out, "a: %d b: %d c: %d\n", f.a, f.b, f.c);
     std::fputs("\n(end of object)\n\n", out);
   }
 }
 
-void Scene::dumpMeshes(const char* path) const {
+void dumpMeshes(const MeshList& meshes, const char* path) {
   std::FILE* out = path ? std::fopen(path, "w") : nullptr;
   if (!out) {
     std::printf("[ERROR]: Cannot open %s\n", path ? path : "(null)");
     return;
   }
-  dumpMeshes(out);
+  dumpMeshes(meshes, out);
   std::fclose(out);
 }
 
-}  // namespace scene
+}  // namespace geometry

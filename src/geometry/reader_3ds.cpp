@@ -1,16 +1,15 @@
-// reader_3ds.cpp - Scene::import3ds and the steps of its chunk walk.
+// reader_3ds.cpp - read3ds (behind Scene::import3ds) and the steps of its
+// chunk walk.
 //
 // The walk ends at the file size, at a header cut off by the end of the file,
 // and at a chunk to be skipped whose length is below its own header (skipping
 // it would not move forward). Lists met while the scene has no mesh at all
-// are skipped by their length. After the walk every mesh of the scene, also
+// are skipped by their length. After the walk every mesh of the list, also
 // those of earlier imports, gets its normals and vortex rings again.
 #include "geometry/reader_3ds.h"
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
-#include "scene/scene.h"
-
 
 #include <cstring>
 #include <memory>
@@ -72,12 +71,11 @@ FileOwner openRegular(const char* path, long& size) {
 
 }  // namespace
 
-void read3dsObjectBlock(std::FILE* file, scene::Scene& scene) {
+void read3dsObjectBlock(std::FILE* file, MeshList& meshes) {
   chunkInfo("Creating new object");
   for (int c; (c = std::fgetc(file)) != EOF && c != 0;) {
   }  // the object's name: not kept, no length limit
-  scene.meshes.push_back(std::make_unique<Mesh>());
-  scene.meshCount = int32_t(scene.meshes.size());
+  meshes.push_back(std::make_unique<Mesh>());
 }
 
 void read3dsVertexList(std::FILE* file, Mesh& mesh, float scale) {
@@ -124,12 +122,7 @@ void read3dsMappingList(std::FILE* file, Mesh& mesh) {
   }
 }
 
-}  // namespace geometry
-
-namespace scene {
-
-void Scene::import3ds(const char* path, float scale) {
-  using namespace geometry;
+void read3ds(const char* path, float scale, MeshList& meshes) {
   long fileSize = 0;
   FileOwner owner = openRegular(path, fileSize);
   if (!owner) fail("cannot open 3ds-file");
@@ -155,7 +148,7 @@ void Scene::import3ds(const char* path, float scale) {
       case ChunkTriMesh: chunkInfo("CHUNK_TRIMESH"); break;
       case ChunkObjBlock:
         chunkInfo("CHUNK_OBJBLOCK");
-        read3dsObjectBlock(file, *this);
+        read3dsObjectBlock(file, meshes);
         break;
       case ChunkVertList:
         chunkInfo("CHUNK_VERTLIST");
@@ -189,4 +182,4 @@ void Scene::import3ds(const char* path, float scale) {
   }
 }
 
-}  // namespace scene
+}  // namespace geometry

@@ -1,24 +1,20 @@
-// reader_3ds.h - the 3DS mesh reader: Scene::import3ds and its walk steps.
+// reader_3ds.h - the 3DS mesh reader: read3ds, behind Scene::import3ds, and
+// the steps of its walk.
 //
 // Only the chunks that carry triangle geometry and texture coordinates are
 // read (main, editor, object block, triangle mesh, vertex, face and mapping
 // lists); every other chunk (materials, lights, cameras, keyframer, smoothing
 // groups, local axes) is skipped by its length. The walk is flat: known chunks
-// are recognised at any depth, and the lists go to the scene's last mesh,
-// whichever file it came from. Scene::import3ds is declared in scene/scene.h.
-// A file that cannot be opened or does not start with the main chunk ends the
-// process (exit code 1) after its box.
-// Depends on geometry/mesh.h, scene/scene.h and the platform's boxes and end.
+// are recognised at any depth, and the lists go to the last mesh of the list,
+// whichever file it came from. A file that cannot be opened or does not start
+// with the main chunk ends the process (exit code 1) after its box.
+// Depends on geometry/mesh.h and the platform's boxes, content files and end.
 #pragma once
 
 #include "geometry/mesh.h"
 
 #include <cstdint>
 #include <cstdio>
-
-namespace scene {
-struct Scene;
-}
 
 namespace geometry {
 
@@ -39,9 +35,15 @@ constexpr long Chunk3dsHeaderSize = 6;  // id (u16) and length (u32), little-end
 // the reader recognises and every mesh it creates. Off; nothing switches it on.
 extern bool ChunkMessageSwitch;
 
+// Reads the file at path and appends a mesh to `meshes` for every object
+// block in it, vertices scaled by `scale`; then every mesh of the list, also
+// those of earlier reads, gets its normals and vortex rings again. Returns only
+// when the whole file has been read.
+void read3ds(const char* path, float scale, MeshList& meshes);
+
 // Steps of the walk, each reading from the current file position. A short
 // read stops the list at the last complete record; the announced count stays.
-void read3dsObjectBlock(std::FILE* file, scene::Scene& scene);
+void read3dsObjectBlock(std::FILE* file, MeshList& meshes);
 void read3dsVertexList(std::FILE* file, Mesh& mesh, float scale);
 void read3dsFaceList(std::FILE* file, Mesh& mesh);
 // Records beyond the mesh's vertex array are read and not stored.

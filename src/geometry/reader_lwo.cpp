@@ -1,4 +1,5 @@
-// reader_lwo.cpp - Scene::importLwo, its read primitives and its steps.
+// reader_lwo.cpp - readLwo (behind Scene::importLwo), its read primitives and
+// its steps.
 //
 // Chunk sizes are used only to count points and polygons; an unknown chunk is
 // not skipped by its size but walked through four bytes at a time, each group
@@ -8,7 +9,6 @@
 
 #include "platform/platform.h"
 #include "platform/text_file.h"
-#include "scene/scene.h"
 
 #include <sys/stat.h>
 
@@ -38,7 +38,7 @@ uint32_t bytesLeft(std::FILE* file) {
   return left > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(left);
 }
 
-// The file is closed by its owner in Scene::importLwo as the end unwinds, or
+// The file is closed by its owner in readLwo as the end unwinds, or
 // by the exit itself.
 [[noreturn]] void formatError(const char* text) {
   std::fputs(text, stdout);
@@ -121,12 +121,7 @@ void readLwoSurfaces(std::FILE* file) {
     if (readLwoByte(file) == 0) break;  // the first name, dropped; the rest is the main loop's
 }
 
-}  // namespace geometry
-
-namespace scene {
-
-void Scene::importLwo(const char* path) {
-  using namespace geometry;
+void readLwo(const char* path, MeshList& meshes) {
   lwoEndOfFile = false;
   // Only a regular file has an end to reach; a directory, device or pipe
   // counts as a file that cannot be opened.
@@ -140,7 +135,6 @@ void Scene::importLwo(const char* path) {
   readLwoHeader(file);
 
   meshes.push_back(std::make_unique<Mesh>());
-  meshCount = int32_t(meshes.size());
   Mesh& mesh = *meshes.back();
   while (!lwoEndOfFile) {
     switch (readBigU32(file)) {
@@ -152,4 +146,4 @@ void Scene::importLwo(const char* path) {
   }
 }
 
-}  // namespace scene
+}  // namespace geometry

@@ -1,13 +1,12 @@
-// reader_lwo.h - the LightWave LWOB reader: Scene::importLwo, its big-endian
-// read primitives and its steps.
+// reader_lwo.h - the LightWave LWOB reader: readLwo (behind Scene::importLwo),
+// its big-endian read primitives and its steps.
 //
 // Reads the point list (PNTS) and the triangle list (POLS) of an IFF "FORM"
 // of type "LWOB" into one new mesh; drops the first surface name (SRFS) and
 // passes over everything else four bytes at a time. No scale, no normals and
 // no vortex rings: the caller adds those if it wants them. Format errors are
 // printed on standard output and end the process (exit code 1).
-// Scene::importLwo is declared in scene/scene.h.
-// Depends on geometry/mesh.h, scene/scene.h and the platform's boxes and end.
+// Depends on geometry/mesh.h and the platform's boxes, content files and end.
 #pragma once
 
 #include "geometry/mesh.h"
@@ -29,7 +28,7 @@ constexpr uint32_t LwoPolygonBytes = 10;      // count, three corners, surface
 constexpr int LwoSurfaceNameLimit = 16;       // bytes of the first surface name read
 
 // Set by every read primitive that finds fewer bytes left than it asks for;
-// cleared when Scene::importLwo starts, kept after it returns.
+// cleared when readLwo starts, kept after it returns.
 extern bool lwoEndOfFile;
 
 // Read primitives: 0 (and lwoEndOfFile set) when the read comes up short.
@@ -38,7 +37,11 @@ float readBigFloat(std::FILE* file);
 uint16_t readBigU16(std::FILE* file);
 uint8_t readLwoByte(std::FILE* file);
 
-// Steps of Scene::importLwo. The point and polygon counts come from the chunk
+// Appends one mesh read from the file at path to `meshes`; does not return
+// when the file cannot be opened or fails the format checks.
+void readLwo(const char* path, MeshList& meshes);
+
+// Steps of readLwo. The point and polygon counts come from the chunk
 // size and are cut to what the rest of the file can hold.
 void readLwoHeader(std::FILE* file);
 void readLwoPoints(std::FILE* file, Mesh& mesh);

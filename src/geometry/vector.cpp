@@ -6,9 +6,6 @@
 namespace geometry {
 namespace {
 
-// Rounds a double result to the stored 32-bit float.
-inline float f32(double value) { return static_cast<float>(value); }
-
 Vector xyz(double x, double y, double z) {
   Vector v;
   v.x = f32(x);

@@ -9,6 +9,11 @@
 
 namespace geometry {
 
+// Rounds a double result to the stored 32-bit float: the one place the
+// system's numbers go from the precision they are evaluated in to the one
+// they are kept in.
+constexpr float f32(double value) { return static_cast<float>(value); }
+
 struct Vector {
   float x = 0.0f;
   float y = 0.0f;

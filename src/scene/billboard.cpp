@@ -3,6 +3,7 @@
 #include "scene/billboard.h"
 
 #include "display/hidden_frames.h"
+#include "geometry/vector.h"
 #include "scene/scene.h"
 
 #include <GL/gl.h>
@@ -10,7 +11,7 @@
 namespace scene {
 namespace {
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 // c + (a * r + b * u) * s, evaluated in double, stored as a float.
 inline float corner(float c, double a, float r, double b, float u, float s) {

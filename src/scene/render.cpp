@@ -14,12 +14,14 @@
 // Clearing the colour buffer and swapping are the frame loop's work. Needs a
 // current context whose projection and fixed state (texture generation mode,
 // blend function, depth function) are set.
-// Depends on GL, scene/scene.h, scene/billboard.h, display/textures.h, and the
-// deformers (magnets.cpp, vortex.cpp) and Camera::apply (scene.cpp).
+// Depends on GL, scene/scene.h, scene/billboard.h, display/textures.h, the
+// meshes' own drawing steps (geometry/mesh_state.cpp), the magnets
+// (magnets.cpp) and Camera::apply (scene.cpp).
 #include "scene/scene.h"
 
 #include "display/hidden_frames.h"
 #include "display/textures.h"
+#include "geometry/vector.h"
 #include "scene/billboard.h"
 
 #include <GL/gl.h>
@@ -29,7 +31,7 @@
 namespace scene {
 namespace {
 
-inline float f32(double value) { return static_cast<float>(value); }
+using geometry::f32;
 
 // The roll advances once per frame, not with the clock: one full swing takes
 // 200 pi frames.
@@ -164,35 +166,3 @@ void SpotLight::render() {
 }
 
 }  // namespace scene
-
-namespace geometry {
-
-void Mesh::applyState() {
-  if (vortex) shiftVortexHistory();
-  if (mappingMode == TextureMapping || mappingMode == FlarePoints) {
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-  }
-  if (mappingMode == EnvironmentMapping) {
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-  }
-  if (blend) {
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-  }
-  if (cullFace) {
-    glCullFace(cullBack ? GL_BACK : GL_FRONT);
-    glEnable(GL_CULL_FACE);
-  }
-  if (vortex) twistVertices();
-  display::bindTexture(textureId);  // every mode, flares included
-}
-
-void Mesh::applyRotation() const {
-  glRotatef(rotation.x, 1.0f, 0.0f, 0.0f);
-  glRotatef(rotation.y, 0.0f, 1.0f, 0.0f);
-  glRotatef(rotation.z, 0.0f, 0.0f, 1.0f);
-}
-
-}  // namespace geometry

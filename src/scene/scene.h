@@ -4,9 +4,11 @@
 // A Scene owns everything its lists point to; nothing is ever removed. The
 // lists grow by one element per append and keep file order; each count field
 // always equals the size of its list. The operations are defined with their
-// concerns: scene.cpp (records, adders, camera), magnets.cpp and vortex.cpp
-// (deformers), loader.cpp (scene files), render.cpp (the frame), billboard.cpp
-// (camera-facing quads), and geometry/ for the mesh readers and the dump.
+// concerns: scene.cpp (records, adders, camera), magnets.cpp (the magnets),
+// loader.cpp (scene files), mesh_files.cpp (the mesh readers and the dump,
+// which live in geometry/ and work on the mesh list), render.cpp (the frame),
+// billboard.cpp (camera-facing quads). The vortex is the meshes' own
+// (geometry/mesh_vortex.cpp).
 // Depends on geometry/mesh.h.
 #pragma once
 
@@ -56,17 +58,15 @@ struct OmniLight {
   void render() const;
 };
 
-// Highest vortex ring a vertex can be given (Mesh::assignVortexRings). Real
-// meshes stay far below it (with the 3DS reader's factor 2 it is a distance of
-// 8192 model units); it bounds the history of a mesh with a stray vertex.
-constexpr int32_t VortexRingLimit = 16384;
+// Highest vortex ring a vertex can be given (geometry/mesh.h).
+using geometry::VortexRingLimit;
 
 // An attractor: x, y, z its position in mesh vertex space, w its strength
 // (positive pushes vertices away, negative pulls them in); length stays 0.
 using Magnet = Vector;
 
 struct Scene {
-  std::vector<std::unique_ptr<Mesh>> meshes;        // file order
+  geometry::MeshList meshes;                        // file order
   std::vector<std::unique_ptr<Magnet>> magnets;     // file order
   std::vector<std::unique_ptr<OmniLight>> omniLights;
   std::vector<std::unique_ptr<SpotLight>> spotLights;
@@ -95,7 +95,7 @@ struct Scene {
   void addOmniLight(float x, float y, float z, float w);
   void addMagnet(float x, float y, float z, float strength);
 
-  // Files: scene description (loader.cpp), mesh readers and dump (geometry/).
+  // Files: scene description (loader.cpp), mesh readers and dump (mesh_files.cpp).
   void load(const char* path);
   void import3ds(const char* path, float scale);
   void importLwo(const char* path);

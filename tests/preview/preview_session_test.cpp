@@ -5,7 +5,7 @@
 #include "preview_support.h"
 #include "session.h"
 
-#include "picture.h"
+#include "common/picture.h"
 
 #include "display/textures.h"
 #include "display/window.h"
@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -302,6 +304,38 @@ TEST_F(PreviewSession, TheTitleShowsTimeAndSegment) {
       << session.title;
 }
 
+TEST_F(PreviewSession, TheSavedPictureIsTheFrameCaptureDrawsUprightAndWhole) {
+  // The kept frame is read from GL (rows bottom first), redrawn while paused
+  // and saved; capture reads the same frame its own way. Picture for picture
+  // they agree, so the saved one is neither upside down nor shifted.
+  const fs::path shots = previewtest::scratchFolder("shots-upright");
+  start(frameAt(31.5), {}, false, shots);
+  act(platform::VK_SPACE);
+  act('S');
+  ASSERT_EQ(session.shots.size(), 1u);
+  common::Picture saved;
+  std::string error;
+  ASSERT_TRUE(common::readPng(session.shots[0], saved, error)) << error;
+
+  const fs::path captured = previewtest::scratchFolder("capture-upright");
+  char seconds[32];  // half a frame before the shown one: capture takes the next frame
+  std::snprintf(seconds, sizeof seconds, "%.4f", (double(session.shown) - 0.5) / Fps);
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                              (previewtest::generatedContent() / "capture").string() +
+                              "' --fps " + std::to_string(Fps) + " --shots " + seconds +
+                              " --png '" + captured.string() +
+                              "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(captured)) pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u);
+  common::Picture reference;
+  ASSERT_TRUE(common::readPng(pictures[0].string(), reference, error)) << error;
+  ASSERT_EQ(saved.width, reference.width);
+  ASSERT_EQ(saved.height, reference.height);
+  EXPECT_TRUE(saved.rgb == reference.rgb);
+}
+
 TEST_F(PreviewSession, QEscapeAndClosingTheWindowQuit) {
   start(frameAt(20.0));
   for (const uint32_t way : {uint32_t('Q'), uint32_t(platform::VK_ESCAPE), platform::WM_CLOSE}) {
@@ -333,13 +367,13 @@ TEST_F(PreviewSession, SWritesThePictureOutsideTheContentWithoutOverwriting) {
     EXPECT_NE(entry.path().extension(), ".png") << entry.path();
   for (const std::string& shot : session.shots) {
     EXPECT_EQ(fs::path(shot).parent_path(), shots);
-    capture::Picture picture;
+    common::Picture picture;
     std::string error;
-    ASSERT_TRUE(capture::readPng(shot, picture, error)) << error;
+    ASSERT_TRUE(common::readPng(shot, picture, error)) << error;
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 600);
-    // The shown frame, upright: the picture's top row is the still's last.
-    EXPECT_EQ(0, std::memcmp(picture.pixel(0, 0), &session.still.rgb[size_t(599) * 800 * 3], 800 * 3));
+    // The shown frame as kept.
+    EXPECT_EQ(picture.rgb, session.still.rgb);
   }
   EXPECT_EQ(fs::path(session.shots[0]).filename(), "talvenhold-50.0s-2.png");
   EXPECT_EQ(fs::path(session.shots[1]).filename(), "talvenhold-50.0s-3.png");
@@ -386,16 +420,20 @@ TEST_F(PreviewSession, AFullScreenTheDisplayDoesNotCarryOutChangesNothing) {
   act(platform::VK_SPACE);
   act('S');
   ASSERT_EQ(session.shots.size(), 1u);
-  capture::Picture picture;
+  common::Picture picture;
   std::string error;
-  ASSERT_TRUE(capture::readPng(session.shots[0], picture, error)) << error;
+  ASSERT_TRUE(common::readPng(session.shots[0], picture, error)) << error;
   ASSERT_EQ(picture.width, 800);
   ASSERT_EQ(picture.height, 600);
-  // The frame on screen, row for row (GL's rows come bottom first).
+  // The frame on screen, row for row: the top row of the window's picture
+  // first (GL's rows come bottom first).
   ASSERT_EQ(session.still.width, 800);
   ASSERT_EQ(session.still.height, 600);
+  std::vector<uint8_t> screen(size_t(800) * 600 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, screen.data());
   for (int y = 0; y < 600; ++y)
-    ASSERT_EQ(0, std::memcmp(picture.pixel(0, y), &session.still.rgb[size_t(599 - y) * 800 * 3], 800 * 3))
+    ASSERT_EQ(0, std::memcmp(picture.pixel(0, y), &screen[size_t(599 - y) * 800 * 3], 800 * 3))
         << "row " << y;
 }
 

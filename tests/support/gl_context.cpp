@@ -1,48 +1,23 @@
 // gl_context.cpp - the shared headless GL context of the tests.
 #include "support/gl_context.h"
 
-#include <SDL.h>
+#include "platform/doubles/headless_gl.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace testsupport {
-namespace {
-
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-
-[[noreturn]] void fail(const char* what) {
-  std::fprintf(stderr, "GL test context: %s: %s\n", what, SDL_GetError());
-  std::abort();
-}
-
-}  // namespace
 
 void ensureGlContext() {
-  if (!window) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("SDL video");
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    window = SDL_CreateWindow("talvenhold tests", 0, 0, GlWidth, GlHeight,
-                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) fail("window");
-    context = SDL_GL_CreateContext(window);
-    if (!context) fail("context");
+  std::string error;
+  if (!platform::makeHeadlessGlCurrent(error)) {
+    std::fprintf(stderr, "GL test context: %s\n", error.c_str());
+    std::abort();
   }
-  if (SDL_GL_MakeCurrent(window, context) != 0) fail("make current");
 }
 
-void releaseGlContext() {
-  if (window) SDL_GL_MakeCurrent(window, nullptr);
-}
+void releaseGlContext() { platform::releaseHeadlessGl(); }
 
 std::array<uint8_t, 4> readPixel(int x, int y) {
   std::array<uint8_t, 4> rgba{};

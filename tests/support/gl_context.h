@@ -1,11 +1,13 @@
 // gl_context.h - a real Mesa GL context for tests, headless.
 //
-// SDL's offscreen video driver gives an OpenGL compatibility context on
-// llvmpipe without an X server. The context is made once per test program
-// (800 x 600, double buffered, 16-bit depth, 8-bit RGB, no alpha or stencil)
-// and stays current; GlTest resets the state that tests commonly touch.
-// Depends on SDL2 and GL.
+// The context is the platform doubles' headless one (platform/doubles/
+// headless_gl.h: SDL's offscreen driver, llvmpipe, 800 x 600), made once per
+// test program and kept current; GlTest resets the state that tests commonly
+// touch.
+// Depends on platform/doubles/headless_gl.h and GL.
 #pragma once
+
+#include "platform/doubles/headless_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,8 @@
 
 namespace testsupport {
 
-constexpr int GlWidth = 800;
-constexpr int GlHeight = 600;
+constexpr int GlWidth = platform::HeadlessGlWidth;
+constexpr int GlHeight = platform::HeadlessGlHeight;
 
 // Opens the shared context on first use (aborts the test program with a
 // clear message when no context can be had) and makes it current.

@@ -1,19 +1,20 @@
-// label.h - one line of text drawn onto a picture with FreeType, in one of
-// Debian's DejaVu fonts (package fonts-dejavu-core).
+// label.h - one line of text drawn onto a picture, in one of Debian's DejaVu
+// fonts (package fonts-dejavu-core), through the tools' font wrapper.
 //
 // Coverage is blended over what is there (anti-aliased); characters the
 // font lacks are skipped; anything past the picture's edges is clipped.
 // Not here: where labels go (sheet.h).
-// Depends on FreeType and picture.h.
+// Depends on common/font.h and picture.h.
 #pragma once
 
+#include "common/font.h"
 #include "picture.h"
 
 #include <string>
 
 namespace capture {
 
-constexpr char LabelFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline const std::string LabelFont = std::string(common::FontDirectory) + "DejaVuSans.ttf";
 
 struct LabelStyle {
   int pixelSize = 13;                  // pixels per em

@@ -1,10 +1,7 @@
-// palette.cpp - reduceColours, writePalettePng.
+// palette.cpp - reduceColours, writePalettePng (through the tools' one PNG writer).
 #include "palette.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstring>
 
 namespace capture {
 
@@ -150,20 +147,15 @@ bool writePalettePng(const std::string& path, const Picture& picture, std::strin
     error = "no picture to write to " + path;
     return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(reduced.width);
-  image.height = png_uint_32(reduced.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = png_uint_32(reduced.colours.size());
-  if (!png_image_write_to_file(&image, path.c_str(), 0, reduced.indices.data(), 0,
-                               reduced.colours.data())) {
-    error = "cannot write " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  common::PngPixels pixels;
+  pixels.width = reduced.width;
+  pixels.height = reduced.height;
+  pixels.layout = common::PngLayout::Palette;
+  pixels.pixels = reduced.indices.data();
+  static_assert(sizeof(std::array<uint8_t, 3>) == 3, "palette entries must lie packed");
+  pixels.palette = reinterpret_cast<const uint8_t*>(reduced.colours.data());
+  pixels.paletteSize = int(reduced.colours.size());
+  return common::writePng(path, pixels, error);
 }
 
 }  // namespace capture

@@ -7,7 +7,7 @@
 // there are enough boxes; each box's colour is the mean of its pixels. Every
 // pixel then takes the nearest palette colour (squared RGB distance).
 // Not here: full-colour pictures (picture.h).
-// Depends on picture.h and libpng.
+// Depends on picture.h (the picture and the PNG writer).
 #pragma once
 
 #include "picture.h"

@@ -1,28 +1,13 @@
-// picture.cpp - blankPicture, grabFrame, writePng, readPng.
+// picture.cpp - grabFrame and grabSurface: the GL draw buffer read upright.
 #include "picture.h"
 
 #include "platform/platform.h"
 
 #include <GL/gl.h>
-#include <png.h>
 
 #include <cstring>
 
 namespace capture {
-
-Picture blankPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-  Picture picture;
-  if (width <= 0 || height <= 0) return picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgb.resize(size_t(width) * size_t(height) * 3);
-  for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-    picture.rgb[i] = r;
-    picture.rgb[i + 1] = g;
-    picture.rgb[i + 2] = b;
-  }
-  return picture;
-}
 
 namespace {
 
@@ -55,49 +40,5 @@ Picture grabFrame() {
 }
 
 Picture grabSurface(int width, int height) { return readRectangle(0, 0, width, height); }
-
-bool writePng(const std::string& path, const Picture& picture, std::string& error) {
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.rgb.size() != size_t(picture.width) * size_t(picture.height) * 3) {
-    error = "no picture to write to " + path;
-    return false;
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(picture.width);
-  image.height = png_uint_32(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr)) {
-    error = "cannot write " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  return true;
-}
-
-bool readPng(const std::string& path, Picture& picture, std::string& error) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    error = "cannot read " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  Picture read;
-  read.width = int(image.width);
-  read.height = int(image.height);
-  read.rgb.resize(PNG_IMAGE_SIZE(image));
-  png_color black{0, 0, 0};
-  if (!png_image_finish_read(&image, &black, read.rgb.data(), 0, nullptr)) {
-    error = "cannot read " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  picture = std::move(read);
-  return true;
-}
 
 }  // namespace capture

@@ -1,7 +1,7 @@
 // session.cpp - the live player's start, steps, keys, reload and end.
 #include "session.h"
 
-#include "picture.h"
+#include "common/picture.h"
 
 #include "display/hidden_frames.h"
 #include "display/render_state.h"
@@ -20,7 +20,6 @@
 #include <GL/gl.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -240,6 +239,10 @@ void keepStill(Still& still) {
   glReadPixels(viewport[0], viewport[1], still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE,
                still.rgb.data());
   glPopClientAttrib();
+  const size_t row = size_t(still.width) * 3;  // GL's rows come bottom first: turn them upright
+  for (int top = 0, bottom = still.height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(&still.rgb[size_t(top) * row], &still.rgb[size_t(top) * row] + row,
+                     &still.rgb[size_t(bottom) * row]);
 }
 
 bool stillFitsViewport(const Still& still) {
@@ -266,7 +269,8 @@ void drawStill(const Still& still) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  glRasterPos2f(-1.0f, -1.0f);  // the viewport's lower left corner
+  glRasterPos2f(-1.0f, 1.0f);  // the viewport's upper left corner
+  glPixelZoom(1.0f, -1.0f);     // the rows downward, top row first
   glDrawPixels(still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE, still.rgb.data());
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -377,13 +381,6 @@ std::FILE* createNewFile(const std::string& path) {
 
 void writeShot(Session& s) {
   if (s.still.rgb.empty() || s.shown < 0) return;
-  capture::Picture picture;
-  picture.width = s.still.width;
-  picture.height = s.still.height;
-  picture.rgb.resize(s.still.rgb.size());
-  const size_t row = size_t(s.still.width) * 3;
-  for (int y = 0; y < s.still.height; ++y)  // GL's rows come bottom first
-    std::memcpy(&picture.rgb[size_t(y) * row], &s.still.rgb[size_t(s.still.height - 1 - y) * row], row);
   const fs::path folder = s.shotDir.empty() ? fs::path(s.previousDir) : fs::path(s.shotDir);
   const std::string base = (folder / (ShotPrefix + timeText(s, s.shown) + "s")).string();
   std::string path = base + ".png";
@@ -397,18 +394,12 @@ void writeShot(Session& s) {
                  errno == EEXIST ? "every name is taken" : std::strerror(errno));
     return;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(picture.width);
-  image.height = png_uint_32(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), 0, nullptr) != 0;
+  std::string error;
+  const bool written = common::writePng(file, s.still, error);
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
     std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(),
-                 written ? std::strerror(errno) : image.message);
-    png_image_free(&image);
+                 written ? std::strerror(errno) : error.c_str());
     std::error_code ignored;
     fs::remove(path, ignored);  // our own unfinished file
     return;

@@ -21,6 +21,7 @@
 // and libpng.
 #pragma once
 
+#include "common/picture.h"
 #include "content_watch.h"
 
 #include "driver/runner.h"
@@ -47,11 +48,9 @@ struct Settings {
   bool fullscreen = false;     // start full screen
 };
 
-// The frame on screen, kept to redraw while paused and to write as a PNG.
-struct Still {
-  int width = 0, height = 0;  // pixels of the picture (the viewport)
-  std::vector<uint8_t> rgb;   // width * height * 3, GL's order: bottom row first
-};
+// The frame on screen, kept to redraw while paused and to write as a PNG:
+// the tools' picture record (top row first), the size of the viewport.
+using Still = common::Picture;
 
 struct Session {
   int fps = 60;

@@ -1,12 +1,11 @@
 // icon.cpp - the icon painted from the sky disc and star textures, each
 // pixel the mean of a grid of samples so the round edge is smooth, and the
-// PNG output through libpng's simplified writer.
+// PNG output through the tools' one writer (common/picture.h).
 #include "assets/icon.h"
 
 #include "assets/image.h"
 #include "assets/textures.h"
-
-#include <png.h>
+#include "common/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +31,7 @@ uint8_t toByte(double value) { return uint8_t(std::lround(std::clamp(value, 0.0,
 Colour sample(const Image& image, double u, double v) {
   const int x = std::clamp(int(u * image.width), 0, image.width - 1);
   const int y = std::clamp(int(v * image.height), 0, image.height - 1);
-  return image.get(x, y);
+  return colourAt(image, x, y);
 }
 
 }  // namespace
@@ -42,7 +41,7 @@ bool paintIcon(int size, std::vector<uint8_t>& rgba, std::string& error) {
     error = "icon size " + std::to_string(size) + " is outside 1 .. " + std::to_string(MaxIconSize);
     return false;
   }
-  Image sky(SkySource, SkySource), star(StarSource, StarSource);
+  Image sky = blankImage(SkySource, SkySource), star = blankImage(StarSource, StarSource);
   if (!paintTexture(TexSkyDisc, sky, error) || !paintTexture(TexStar, star, error)) return false;
 
   rgba.assign(size_t(size) * size_t(size) * 4, 0);
@@ -95,16 +94,12 @@ bool writeIcons(const std::string& outDir, std::string& error) {
       return false;
     }
     const std::string path = (folder / (std::string(IconName) + ".png")).string();
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(size);
-    image.height = png_uint_32(size);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
-      error = "cannot write " + path + ": " + image.message;
-      png_image_free(&image);
-      return false;
-    }
+    common::PngPixels pixels;
+    pixels.width = size;
+    pixels.height = size;
+    pixels.layout = common::PngLayout::Rgba;
+    pixels.pixels = rgba.data();
+    if (!common::writePng(path, pixels, error)) return false;
   }
   return true;
 }

@@ -36,27 +36,22 @@ struct SurfaceFree {
 
 }  // namespace
 
-Image::Image(int w, int h) : width(w), height(h), rgb(size_t(w) * size_t(h) * 3, 0) {}
+Image blankImage(int w, int h) { return common::blankPicture(w, h, 0, 0, 0); }
 
-Colour Image::get(int x, int y) const {
-  const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
-  return {rgb[at] / 255.0, rgb[at + 1] / 255.0, rgb[at + 2] / 255.0};
+Colour colourAt(const Image& image, int x, int y) {
+  const uint8_t* at = image.pixel(x, y);
+  return {at[0] / 255.0, at[1] / 255.0, at[2] / 255.0};
 }
 
-void Image::set(int x, int y, Colour c) {
-  const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
-  rgb[at] = toByte(c.r);
-  rgb[at + 1] = toByte(c.g);
-  rgb[at + 2] = toByte(c.b);
+void setColour(Image& image, int x, int y, Colour c) {
+  uint8_t* at = image.pixel(x, y);
+  at[0] = toByte(c.r);
+  at[1] = toByte(c.g);
+  at[2] = toByte(c.b);
 }
 
-void Image::add(int x, int y, Colour c) { set(x, y, addColour(get(x, y), c)); }
-
-double Image::meanBrightness() const {
-  if (rgb.empty()) return 0.0;
-  double sum = 0.0;
-  for (uint8_t byte : rgb) sum += byte;
-  return sum / double(rgb.size());
+void addToPixel(Image& image, int x, int y, Colour c) {
+  setColour(image, x, y, addColour(colourAt(image, x, y), c));
 }
 
 bool saveBmp(const Image& image, const std::string& path, std::string& error) {

@@ -6,8 +6,11 @@
 // (the texture's t = 0 is the bottom row). Colours are doubles 0 .. 1 while
 // painting and clamped to bytes when stored.
 // Not here: text (text.h) and what each texture shows (textures.cpp).
-// Depends on SDL2 (surfaces and SDL_SaveBMP, no SDL_Init needed).
+// Depends on common/picture.h and SDL2 (surfaces and SDL_SaveBMP, no SDL_Init
+// needed).
 #pragma once
+
+#include "common/picture.h"
 
 #include <cstdint>
 #include <string>
@@ -21,27 +24,27 @@ struct Colour {
   double b = 0.0;
 };
 
-struct Image {
-  int width = 0;              // pixels
-  int height = 0;             // pixels
-  std::vector<uint8_t> rgb;   // width * height * 3 bytes, R G B, top row first
+// The picture being painted is the tools' picture record (common/picture.h).
+using Image = common::Picture;
 
-  Image(int w, int h);
-  Colour get(int x, int y) const;             // x, y inside the picture
-  void set(int x, int y, Colour c);           // clamped to 0 .. 1
-  void add(int x, int y, Colour c);           // adds, clamped
-  // Calls paint(u, v) for every pixel centre, u and v in 0 .. 1, v = 0 at the
-  // top row, and stores the colour.
-  template <class Paint>
-  void fill(Paint paint) {
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        set(x, y, paint((x + 0.5) / width, (y + 0.5) / height));
-      }
+// A black picture of w x h pixels.
+Image blankImage(int w, int h);
+// Colour of a pixel; x, y inside the picture.
+Colour colourAt(const Image& image, int x, int y);
+// Stores a colour, clamped to 0 .. 1; x, y inside the picture.
+void setColour(Image& image, int x, int y, Colour c);
+// Adds to what is there, clamped; x, y inside the picture.
+void addToPixel(Image& image, int x, int y, Colour c);
+// Calls paint(u, v) for every pixel centre, u and v in 0 .. 1, v = 0 at the
+// top row, and stores the colour.
+template <class Paint>
+void fillImage(Image& image, Paint paint) {
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      setColour(image, x, y, paint((x + 0.5) / image.width, (y + 0.5) / image.height));
     }
   }
-  double meanBrightness() const;  // mean of all bytes, 0 .. 255
-};
+}
 
 // Writes the picture as a 24-bit BMP. False, with a reason, on failure.
 bool saveBmp(const Image& image, const std::string& path, std::string& error);

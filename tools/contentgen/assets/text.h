@@ -1,5 +1,6 @@
-// text.h - lines of text rendered with FreeType into coverage masks, and the
-// mask operations the cards use (blur for glows, additive stamping).
+// text.h - lines of text rendered into coverage masks through the tools' font
+// wrapper (common/font.h), and the mask operations the cards use (blur for
+// glows, additive stamping).
 //
 // A mask is one line of text: coverage 0 .. 1 per pixel, top row first, as
 // wide as the pen travelled and as high as the font's ascender to
@@ -8,18 +9,18 @@
 // drawn narrower to look right on screen. Characters the font lacks are
 // skipped.
 // Not here: where text goes on which card (textures.cpp).
-// Depends on FreeType and assets/image.h.
+// Depends on common/font.h and assets/image.h.
 #pragma once
 
 #include "assets/image.h"
+#include "common/font.h"
 
 #include <string>
 #include <vector>
 
 namespace assets {
 
-// Debian's DejaVu fonts (package fonts-dejavu-core).
-constexpr const char* FontDirectory = "/usr/share/fonts/truetype/dejavu/";
+using common::FontDirectory;  // Debian's DejaVu fonts (package fonts-dejavu-core)
 
 struct Mask {
   int width = 0;              // pixels

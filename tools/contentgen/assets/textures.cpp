@@ -307,7 +307,7 @@ void addBar(Image& image, double u0, double v0, double u1, double v1, Colour col
   const int x0 = int(u0 * image.width), x1 = std::max(x0 + 1, int(u1 * image.width));
   const int y0 = int(v0 * image.height), y1 = std::max(y0 + 1, int(v1 * image.height));
   for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
-    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) image.add(x, y, colour);
+    for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) addToPixel(image, x, y, colour);
   }
 }
 
@@ -358,7 +358,7 @@ void addFadingRule(Image& image, double centreV, double halfWidth, double thick,
   for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
     for (int x = 0; x < image.width; ++x) {
       const double d = std::abs((x + 0.5) / image.width - 0.5) / halfWidth;
-      if (d < 1.0) image.add(x, y, scaleColour(colour, 1.0 - d * d));
+      if (d < 1.0) addToPixel(image, x, y, scaleColour(colour, 1.0 - d * d));
     }
   }
 }
@@ -390,7 +390,7 @@ void paintSkyBand(Image& image, double horizon) {
     mountainsAt[size_t(x)] =
         0.06 * (0.5 + 0.5 * tiledFractal((x + 0.5) / image.width * 6.0, 0.5, 6, 4, 91u));
   const int width = image.width;
-  image.fill([&, horizon, width](double u, double v) {
+  fillImage(image, [&, horizon, width](double u, double v) {
     const double height = (horizon - v) / horizon;  // 0 at the skyline, 1 at the top
     const double mountains = mountainsAt[columnOf(u, width)];
     // Towers: narrow blocks of a few widths, on the ridge.
@@ -443,7 +443,7 @@ bool paintFrameCard(Image& image, std::string& error) {
   const double lo = 0.5 - CardVisibleAt20 / 2, hi = 0.5 + CardVisibleAt20 / 2;
   const std::vector<AuroraColumn> columns = auroraColumns(image.width, 95u);
   const int width = image.width;
-  image.fill([&, lo, hi, width](double u, double v) {
+  fillImage(image, [&, lo, hi, width](double u, double v) {
     const double height = (hi - v) / (hi - lo);  // 0 .. 1 over the part shown
     Colour c = scaleColour(NightBlue, 0.5 * smoothstep(0.2, 1.0, height));
     c = addColour(c, aurora(columns[columnOf(u, width)], height, 0.86, 0.5));
@@ -510,30 +510,30 @@ bool paintTexture(int id, Image& image, std::string& error) {
     return [&s](double u, double v) { return sphereMapPixel(u, v, s); };
   };
   switch (id) {
-    case TexSnow: image.fill(snowPixel); return true;
-    case TexDot: image.fill(dotPixel); return true;
-    case TexIceMap: image.fill(sky(IceSky)); return true;
-    case TexFade: image.fill(fadePixel); return true;
+    case TexSnow: fillImage(image, snowPixel); return true;
+    case TexDot: fillImage(image, dotPixel); return true;
+    case TexIceMap: fillImage(image, sky(IceSky)); return true;
+    case TexFade: fillImage(image, fadePixel); return true;
     case TexTitle: return paintTitle(image, error);
-    case TexPanels: image.fill(panelPixel); return true;
+    case TexPanels: fillImage(image, panelPixel); return true;
     case TexLandscapeCard: return paintLandscapeCard(image, error);
-    case TexGold: image.fill(sky(GoldSky)); return true;
+    case TexGold: fillImage(image, sky(GoldSky)); return true;
     case TexBackground: {
       const std::vector<AuroraColumn> columns = auroraColumns(image.width, 42u);
-      image.fill([&columns](double u, double v) { return backgroundPixel(u, v, columns); });
+      fillImage(image, [&columns](double u, double v) { return backgroundPixel(u, v, columns); });
       return true;
     }
     case TexFrontCard: return paintFrontCard(image, error);
-    case TexIce: image.fill(icePixel); return true;
-    case TexGlowGrid: image.fill(glowGridPixel); return true;
+    case TexIce: fillImage(image, icePixel); return true;
+    case TexGlowGrid: fillImage(image, glowGridPixel); return true;
     case TexFrameCard: return paintFrameCard(image, error);
     case TexClosing: return paintClosing(image, error);
-    case TexStar: image.fill(starPixel); return true;
-    case TexWellFloor: image.fill(wellFloorPixel); return true;
-    case TexLantern: image.fill(lanternPixel); return true;
-    case TexSkyDisc: image.fill(skyDiscPixel); return true;
-    case TexIceWall: image.fill(iceWallPixel); return true;
-    case TexIceGrid: image.fill(iceGridPixel); return true;
+    case TexStar: fillImage(image, starPixel); return true;
+    case TexWellFloor: fillImage(image, wellFloorPixel); return true;
+    case TexLantern: fillImage(image, lanternPixel); return true;
+    case TexSkyDisc: fillImage(image, skyDiscPixel); return true;
+    case TexIceWall: fillImage(image, iceWallPixel); return true;
+    case TexIceGrid: fillImage(image, iceGridPixel); return true;
     default: break;
   }
   error = "no painter for texture id " + std::to_string(id);
@@ -543,7 +543,7 @@ bool paintTexture(int id, Image& image, std::string& error) {
 bool writeTextures(const std::string& outDir, std::string& error) {
   std::string listing;
   for (const TextureEntry& entry : textureList()) {
-    Image image(entry.size, entry.size);
+    Image image = blankImage(entry.size, entry.size);
     if (!paintTexture(entry.id, image, error)) return false;
     if (!saveBmp(image, outDir + "/" + entry.file, error)) return false;
     listing += entry.file;

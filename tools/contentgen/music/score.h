@@ -2,15 +2,19 @@
 //
 // The piece runs at one tempo in A minor. Its sections begin on the beat
 // nearest each picture change of the demo (the demo's clock starts with the
-// music), so a change of scene is also a change of music. buildScore()
+// music), so a change of scene is also a change of music; the changes are the
+// segments' end marks of the program's runner, read from its table. buildScore()
 // writes all notes as events in beats; the mixer turns them into samples.
-// Takes the sample rate from music.h.
+// Takes the sample rate from music.h and the end marks from driver/runner.h
+// (constants only: nothing of the program is linked).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "driver/runner.h"
 #include "music/music.h"
 
 namespace music {
@@ -20,13 +24,33 @@ constexpr int SamplesPerBeat = 21168;  // 60 / 125 x 44100, exact
 constexpr int PieceBeats = 442;        // 212.16 s
 constexpr int PieceFrames = PieceBeats * SamplesPerBeat;
 
-// First beat of each section. The demo's picture changes at 26.0, 54.3,
-// 81.7, 95.5, 109.0, 136.3 and 177.8 s; each section starts on the beat
-// nearest its change (the largest miss is 0.2 s, under half a beat).
-constexpr int SectionCount = 8;
-constexpr std::array<int, SectionCount> SectionStartBeat = {0, 54, 113, 170, 199, 227, 284, 370};
-constexpr std::array<double, SectionCount - 1> PictureChangeSeconds = {26.0, 54.3, 81.7, 95.5,
-                                                                       109.0, 136.3, 177.8};
+// One section for each of the demo's segments.
+constexpr int SectionCount = driver::SegmentCount;
+
+// The demo's picture changes, in seconds: the end marks (tenths) of segments
+// 1 to 7. (The eighth mark is the closing fade's start, not a new picture.)
+constexpr std::array<double, SectionCount - 1> PictureChangeSeconds = [] {
+    std::array<double, SectionCount - 1> seconds{};
+    for (std::size_t i = 0; i < seconds.size(); ++i) seconds[i] = driver::SegmentEndMarks[i] / 10.0;
+    return seconds;
+}();
+
+// First beat of each section: beat 0, then the beat nearest each picture
+// change (at this tempo the largest miss is 0.2 s, under half a beat).
+constexpr std::array<int, SectionCount> SectionStartBeat = [] {
+    std::array<int, SectionCount> beats{};
+    for (std::size_t i = 0; i < PictureChangeSeconds.size(); ++i)
+        beats[i + 1] = int(PictureChangeSeconds[i] * BeatsPerMinute / 60.0 + 0.5);
+    return beats;
+}();
+
+// The score writes each section from its first beat to the next one's.
+constexpr bool sectionsRiseWithinThePiece() {
+    for (std::size_t i = 1; i < SectionStartBeat.size(); ++i)
+        if (SectionStartBeat[i] <= SectionStartBeat[i - 1]) return false;
+    return SectionStartBeat.back() < PieceBeats;
+}
+static_assert(sectionsRiseWithinThePiece(), "every section needs beats of its own inside the piece");
 
 enum class Voice {
     Bass,       // round saw bass with a sub octave

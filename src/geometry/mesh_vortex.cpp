@@ -1,16 +1,15 @@
-// vortex.cpp - the vortex deformer's members of Mesh: rings by distance,
+// mesh_vortex.cpp - the vortex deformer's members of Mesh: rings by distance,
 // the per-ring history of angles, its shift and the twist of the vertices.
 //
 // Ring r holds the vertices whose scaled distance from the centre lies in
 // [r, r + 1). The history holds one angle set per ring; entry 0 is set by the
 // timeline every frame and the shift hands it outward one ring per frame, so
 // ring k turns by the angles of k - 1 frames ago. Ring numbers are capped at
-// scene::VortexRingLimit (a far or non-finite vertex must not make the history
+// VortexRingLimit (a far or non-finite vertex must not make the history
 // huge); a mesh with no history (never given rings) is left alone by the shift,
 // the twist and the angle setters.
 // Depends on geometry/mesh.h and geometry/vector.h; no GL.
 #include "geometry/mesh.h"
-#include "scene/scene.h"
 
 #include <cmath>
 #include <vector>
@@ -24,8 +23,8 @@ void Mesh::assignVortexRings(float factor, const Vector& centre) {
     const double distance =
         std::sqrt(double(e.x) * e.x + double(e.y) * e.y + double(e.z) * e.z);
     int32_t ring = 0;
-    if (distance >= double(scene::VortexRingLimit))  // also infinity
-      ring = scene::VortexRingLimit;
+    if (distance >= double(VortexRingLimit))  // also infinity
+      ring = VortexRingLimit;
     else if (distance >= 0.0)  // false for NaN, which stays in ring 0
       ring = int32_t(distance);
     vertex.ring = ring;

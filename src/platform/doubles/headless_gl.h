@@ -1,0 +1,30 @@
+// headless_gl.h - the one headless GL context of the test programs and the
+// drawing benchmarks: 800 x 600 like the demo's window, double-buffered,
+// 16-bit depth, 8-bit RGB without alpha or stencil, compatibility profile,
+// on a hidden window of SDL's offscreen driver (unless SDL_VIDEODRIVER names
+// another), so Mesa's llvmpipe draws without an X server.
+//
+// Made on first use and kept for the life of the process: the system releases
+// it at exit (unloading the GL driver earlier only strands the driver's own
+// allocations). Not here: the state a test resets between cases (the tests'
+// support), the program's own window (display/window.h).
+// Depends on SDL2 and GL.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+constexpr int HeadlessGlWidth = 800;   // pixels, the demo's window
+constexpr int HeadlessGlHeight = 600;  // pixels
+
+// Makes the context (first call) and makes it current. False with a reason
+// (SDL's own words) when no context can be had; every later call then fails
+// the same way.
+bool makeHeadlessGlCurrent(std::string& error);
+
+// Drops the current binding without closing the context (for code that asks
+// whether a context is current); makeHeadlessGlCurrent binds it again.
+void releaseHeadlessGl();
+
+}  // namespace platform
