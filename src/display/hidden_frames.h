@@ -8,7 +8,7 @@
 // code asks framesHidden). Sending them changes no state that a frame reads
 // except the depth buffer and the current vertex attributes, which a frame
 // drawn in full sets again: a seek draws the frames just before the wanted
-// one in full (driver/show.h).
+// one in full (playback/show_player.h).
 // Not here: which frames to hide.
 // Depends on GL.
 #pragma once

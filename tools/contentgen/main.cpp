@@ -9,80 +9,25 @@
 // build, which regenerates its program folder only when that is safe.
 // Exit codes: 0 done (or left alone with --if-safe), 1 a file could not be
 // made or files are in the way (the reason on standard error), 2 wrong
-// usage. Built with the music synthesiser when it is part of the build
-// (TALV_HAVE_MUSIC); otherwise the music file is a quiet WAV of the piece's
-// full length, so the demo still runs to its end.
+// usage.
 // Depends on assets/content.h, music/music.h and manifest.h.
 #include "assets/content.h"
 #include "assets/icon.h"
 #include "manifest.h"
+#include "music/music.h"
 #include "../version.h"
 
-#ifdef TALV_HAVE_MUSIC
-#include "music/music.h"
-#endif
-
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
 const char* const MusicFile = "data/matrix2.voc";
 
-#ifndef TALV_HAVE_MUSIC
-// A silent 8-bit mono WAV: 212 s at 22050 Hz, longer than the demo's 211 s.
-constexpr uint32_t PlaceholderRate = 22050;
-constexpr uint32_t PlaceholderSeconds = 212;
-
-void put16(std::string& out, uint16_t value) {
-  out.push_back(char(value & 0xFF));
-  out.push_back(char(value >> 8));
-}
-void put32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(char((value >> shift) & 0xFF));
-}
-
-bool writePlaceholderMusic(const std::string& path, std::string& error) {
-  const uint32_t samples = PlaceholderRate * PlaceholderSeconds;
-  std::string header = "RIFF";
-  put32(header, 36 + samples);
-  header += "WAVEfmt ";
-  put32(header, 16);
-  put16(header, 1);  // PCM
-  put16(header, 1);  // mono
-  put32(header, PlaceholderRate);
-  put32(header, PlaceholderRate);  // bytes per second
-  put16(header, 1);                // block align
-  put16(header, 8);                // bits per sample
-  header += "data";
-  put32(header, samples);
-  const std::string silence(samples, char(0x80));  // 8-bit PCM is unsigned, 128 = 0
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
-  if (!file || std::fwrite(header.data(), 1, header.size(), file.get()) != header.size() ||
-      std::fwrite(silence.data(), 1, silence.size(), file.get()) != silence.size() ||
-      std::fclose(file.release()) != 0) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-#endif
-
-bool writeMusicFile(const std::string& path, std::string& error) {
-#ifdef TALV_HAVE_MUSIC
-  return music::writeMusic(path, error);
-#else
-  return writePlaceholderMusic(path, error);
-#endif
-}
-
 // The whole set into one folder: the assets, then the music.
 bool writeContentSet(const std::string& folder, std::string& error) {
-  return assets::writeAssets(folder, error) && writeMusicFile(folder + "/" + MusicFile, error);
+  return assets::writeAssets(folder, error) && music::writeMusic(folder + "/" + MusicFile, error);
 }
 
 const char* why(manifest::Standing standing) {

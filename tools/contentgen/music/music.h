@@ -14,7 +14,7 @@
 
 namespace music {
 
-constexpr int SampleRate = 44100;  // frames per second (also in score.h)
+constexpr int SampleRate = 44100;  // frames per second
 constexpr int Channels = 2;
 
 // Length of the piece in seconds.
