@@ -1,7 +1,10 @@
 // fuzz_3ds - the 3DS reader on any bytes, imported into a scene that already
 // holds a mesh from an earlier import, so lists before the file's first
 // object have a mesh to go to, as they do when a scene names several files.
+// The same bytes then go through the chunk walk that contentcheck and
+// meshdump use to say what is wrong with a file.
 #include "fuzz_support.h"
+#include "geometry/check_3ds.h"
 #include "scene/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,5 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scene.meshes.push_back(std::move(earlier));
   scene.meshCount = 1;
   fuzzing::survive([&] { scene.import3ds(path.c_str(), 1.0f); });
+  const geometry::Check3ds walk = geometry::check3dsFile(path.c_str());
+  if (!walk.opened || walk.fileBytes != int64_t(size)) __builtin_trap();  // it must see the whole input
+  (void)geometry::first3dsProblem(walk);
   return 0;
 }
