@@ -73,6 +73,13 @@ std::string summary(int errors, int warnings) {
          std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
 }
 
+// A clean run: exit code 0 and nothing but the summary of no problems.
+void expectClean(const CheckRun& run) {
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  ASSERT_EQ(run.lines().size(), 1u) << run.out;
+  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0), 0), 0u) << run.out;
+}
+
 // A copy of the generated content set: every file a link to the original
 // until a test replaces it.
 struct ContentCopy {
@@ -541,9 +548,7 @@ TEST(ContentCheck, HarmlessVariationsStayClean) {
   copy.write("data/scene3.dat", crlf(copy.read("data/scene3.dat"), false));  // mixed
   copy.write("data/scene5.dat", copy.read("data/scene5.dat") + "EOF\nEOF\n");
   const CheckRun run = contentcheck(copy.quotedRoot());
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  ASSERT_EQ(run.lines().size(), 1u) << run.out;
-  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0), 0), 0u) << run.out;
+  expectClean(run);
 }
 
 // Without DIR: the current folder when it holds a texture.dat, else the
@@ -617,9 +622,7 @@ TEST(ContentCheck, TheGuidesExampleSceneFilePasses) {
   const ContentCopy copy("example");
   copy.write("data/scene4.dat", example);
   const CheckRun run = contentcheck(copy.quotedRoot());
-  EXPECT_EQ(run.exitCode, 0) << run.out;
-  ASSERT_EQ(run.lines().size(), 1u) << run.out;
-  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0), 0), 0u) << run.out;
+  expectClean(run);
 }
 
 // Called directly: a mesh file the 3DS reader refuses is caught rather than

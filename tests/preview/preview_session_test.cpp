@@ -82,6 +82,18 @@ class PreviewSession : public ::testing::Test {
     press(key);
     step();
   }
+  // Pauses, presses S and reads back the one picture it saved.
+  common::Picture pauseAndSave() {
+    act(platform::VK_SPACE);
+    act('S');
+    common::Picture saved;
+    std::string error;
+    EXPECT_EQ(session.shots.size(), 1u);
+    if (session.shots.size() == 1) {
+      EXPECT_TRUE(common::readPng(session.shots[0], saved, error)) << error;
+    }
+    return saved;
+  }
 
   // The calls of one name made since `from`.
   std::vector<AudioCall> callsSince(size_t from, const std::string& name) {
@@ -310,12 +322,8 @@ TEST_F(PreviewSession, TheSavedPictureIsTheFrameCaptureDrawsUprightAndWhole) {
   // they agree, so the saved one is neither upside down nor shifted.
   const fs::path shots = previewtest::scratchFolder("shots-upright");
   start(frameAt(31.5), {}, false, shots);
-  act(platform::VK_SPACE);
-  act('S');
-  ASSERT_EQ(session.shots.size(), 1u);
-  common::Picture saved;
-  std::string error;
-  ASSERT_TRUE(common::readPng(session.shots[0], saved, error)) << error;
+  const common::Picture saved = pauseAndSave();
+  ASSERT_GT(saved.width, 0);
 
   const fs::path captured = previewtest::scratchFolder("capture-upright");
   char seconds[32];  // half a frame before the shown one: capture takes the next frame
@@ -330,6 +338,7 @@ TEST_F(PreviewSession, TheSavedPictureIsTheFrameCaptureDrawsUprightAndWhole) {
   for (const auto& entry : fs::directory_iterator(captured)) pictures.push_back(entry.path());
   ASSERT_EQ(pictures.size(), 1u);
   common::Picture reference;
+  std::string error;
   ASSERT_TRUE(common::readPng(pictures[0].string(), reference, error)) << error;
   ASSERT_EQ(saved.width, reference.width);
   ASSERT_EQ(saved.height, reference.height);
@@ -417,12 +426,7 @@ TEST_F(PreviewSession, AFullScreenTheDisplayDoesNotCarryOutChangesNothing) {
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
   }
-  act(platform::VK_SPACE);
-  act('S');
-  ASSERT_EQ(session.shots.size(), 1u);
-  common::Picture picture;
-  std::string error;
-  ASSERT_TRUE(common::readPng(session.shots[0], picture, error)) << error;
+  const common::Picture picture = pauseAndSave();
   ASSERT_EQ(picture.width, 800);
   ASSERT_EQ(picture.height, 600);
   // The frame on screen, row for row: the top row of the window's picture
