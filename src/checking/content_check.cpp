@@ -91,7 +91,7 @@ struct CheckScope {
   explicit CheckScope(std::vector<Box>& boxes)
       : presenter(platform::setBoxPresenter(collectBox)),
         endHandler(platform::setProcessEndHandler(throwProcessEnd)),
-        audio(platform::setAudioBackend(platform::sdlMixerAudio())),
+        audio(platform::setAudioBackend(platform::systemAudio())),
         entryCount(scene::SceneLineCounter),
         errorSwitch(scene::SceneErrorSwitch) {
     boxSink = &boxes;
@@ -709,7 +709,7 @@ void checkMusic(ContentReport& report) {
   // A player that checks its own content (preview) has the output open
   // already: the trial stream is made on it, and the output stays open.
   const bool opened = platform::audioInit(driver::DefaultOutputDevice, driver::MusicFrequency, 0, nullptr);
-  if (!opened && !platform::sdlMixerOutputOpen()) {
+  if (!opened && !platform::systemAudioOutputOpen()) {
     report.problems.push_back({path, 0, true, "not checked: no audio output could be opened to try it"});
     return;
   }
@@ -720,7 +720,7 @@ void checkMusic(ContentReport& report) {
     problem("does not decode (SDL2_mixer plays Ogg Vorbis, MP3, FLAC, WAV, MIDI and tracker modules): "
             "the program ends at start-up (\"Can't play stream\")");
   } else {
-    const double seconds = platform::sdlMixerStreamSeconds(stream);
+    const double seconds = platform::systemAudioStreamSeconds(stream);
     char text[160];
     if (seconds < 0.0) {
       report.problems.push_back({path, 0, true, "its length cannot be told: make sure it runs at least as long as the show"});

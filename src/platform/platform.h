@@ -2,8 +2,10 @@
 // against: the functions a port must implement.
 //
 // The rest of the program talks to the operating system only through this
-// header. The implementation behind it is SDL2 (sdl_*.cpp beside this file);
-// test doubles that record or drive these stand-ins live in doubles/.
+// header. Behind it: on Linux SDL2 and SDL2_mixer (sdl_*.cpp, posix_files.cpp),
+// on Windows Win32, WGL and waveOut (win32_*.cpp); the files without a
+// system's prefix are the same on both. Test doubles that record or drive
+// these stand-ins live in doubles/.
 // Not here: GL itself (the program calls OpenGL 1.1 and GLU directly).
 //
 // Win32 vocabulary is kept where the program's behaviour is stated in it
@@ -304,14 +306,15 @@ struct AudioBackend {
   bool (*channelPause)(uint32_t channel, bool paused);
 };
 
-// The SDL2_mixer backend, and the one in use (SDL2_mixer's until replaced).
-const AudioBackend& sdlMixerAudio();
-// Length in seconds of a stream the SDL2_mixer backend made; negative for
-// an unknown stream or when the decoder cannot tell. For content checks.
-double sdlMixerStreamSeconds(uint32_t stream);
-// True while the SDL2_mixer backend's output is open (a player uses it); a
+// The system's backend: SDL2_mixer's music stream on Linux, waveOut with an
+// Ogg Vorbis decoder on Windows. It is the one in use until replaced.
+const AudioBackend& systemAudio();
+// Length in seconds of a stream the system's backend made; negative for an
+// unknown stream or when the decoder cannot tell. For content checks.
+double systemAudioStreamSeconds(uint32_t stream);
+// True while the system backend's output is open (a player uses it); a
 // content check then makes its trial stream on it and leaves it open.
-bool sdlMixerOutputOpen();
+bool systemAudioOutputOpen();
 // Installs a backend; returns the one that was in place.
 AudioBackend setAudioBackend(const AudioBackend& backend);
 

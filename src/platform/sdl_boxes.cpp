@@ -1,7 +1,8 @@
-// sdl_boxes.cpp - message boxes through SDL, with a one-line console form
-// where no dialog can be shown.
+// sdl_boxes.cpp - the system's message box on Linux: SDL's dialog, or the
+// console form where no dialog can be shown.
 // Depends on SDL2 only; nothing here needs a window of the program's own.
 #include "platform/platform.h"
+#include "platform/system.h"
 
 #include <SDL.h>
 
@@ -12,16 +13,10 @@
 namespace platform {
 namespace {
 
-bool consoleOnly = false;
-
-int defaultAnswer(unsigned flags) {
-  return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK;
-}
-
 // A dialog needs a display: a desktop session and a video driver that draws
 // to it (the offscreen and dummy drivers do not).
 bool dialogPossible() {
-  if (consoleOnly) return false;
+  if (consoleBoxesOnly()) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver) driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
@@ -38,7 +33,9 @@ Uint32 sdlIcon(unsigned flags) {
   }
 }
 
-int sdlBox(const char* text, const char* caption, unsigned flags) {
+}  // namespace
+
+int systemBox(const char* text, const char* caption, unsigned flags) {
   if (!dialogPossible()) return consoleBox(text, caption, flags);
   const bool yesNo = (flags & MB_BUTTON_MASK) == MB_YESNO;
   const SDL_MessageBoxButtonData okButtons[] = {
@@ -58,36 +55,6 @@ int sdlBox(const char* text, const char* caption, unsigned flags) {
   const int shown = SDL_ShowMessageBox(&box, &button);
   const int answer = dialogAnswer(shown, button, flags);
   return answer == BoxNotShown ? consoleBox(text, caption, flags) : answer;
-}
-
-BoxPresenter presenter = sdlBox;
-
-}  // namespace
-
-int consoleBox(const char* text, const char* caption, unsigned flags) {
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-  std::fflush(stderr);
-  return defaultAnswer(flags);
-}
-
-void useConsoleBoxes() { consoleOnly = true; }
-
-int dialogAnswer(int showResult, int buttonId, unsigned flags) {
-  if (showResult != 0) return BoxNotShown;
-  const bool yesNo = (flags & MB_BUTTON_MASK) == MB_YESNO;
-  if (yesNo ? buttonId == IDYES || buttonId == IDNO : buttonId == IDOK) return buttonId;
-  // Closed without a button: the way out of a question is No.
-  return yesNo ? IDNO : IDOK;
-}
-
-int showMessageBox(const char* text, const char* caption, unsigned flags) {
-  return presenter(text, caption, flags);
-}
-
-BoxPresenter setBoxPresenter(BoxPresenter next) {
-  BoxPresenter previous = presenter;
-  presenter = next ? next : sdlBox;
-  return previous;
 }
 
 }  // namespace platform

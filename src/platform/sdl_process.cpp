@@ -1,53 +1,19 @@
-// sdl_process.cpp - process end, millisecond timer, the GL context query and
-// the program's folder.
-// Depends on SDL2 for the timer, the context query and the program's path.
+// sdl_process.cpp - the system's millisecond clock, the GL context query and
+// the program's folder on Linux.
+// Depends on SDL2 for the clock, the context query and the program's path.
 #include "platform/platform.h"
+#include "platform/system.h"
 
 #include <SDL.h>
-
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace platform {
-namespace {
-
-ProcessEndHandler endHandler = nullptr;
 
 // SDL's tick counter starts with the library; truncating it to 32 bits gives
 // the same wrapping count that timeGetTime delivers.
-uint32_t sdlMilliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
-
-TimerSource timerSource = sdlMilliseconds;
-
-}  // namespace
-
-void endProcess(int exitCode) {
-  if (endHandler) endHandler(exitCode);
-  std::fflush(nullptr);
-  std::exit(exitCode);
-}
-
-ProcessEndHandler setProcessEndHandler(ProcessEndHandler handler) {
-  ProcessEndHandler previous = endHandler;
-  endHandler = handler;
-  return previous;
-}
-
-uint32_t readMilliseconds() { return timerSource(); }
-
-TimerSource setTimerSource(TimerSource source) {
-  TimerSource previous = timerSource;
-  timerSource = source ? source : sdlMilliseconds;
-  return previous;
-}
+uint32_t systemMilliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 
 bool glContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
-
-}  // namespace platform
-
-namespace platform {
 
 std::string programFolder() {
   char* base = SDL_GetBasePath();  // the executable's folder, with its separator

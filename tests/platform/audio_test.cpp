@@ -50,7 +50,7 @@ TEST(AudioMix, LevelIsThePeakPerChannelBeforeTheVolume) {
 
 TEST(SdlMixerAudio, StreamsAFileByItsContentAndReportsItsLevel) {
   ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
-  const AudioBackend& mixer = sdlMixerAudio();
+  const AudioBackend& mixer = systemAudio();
   const std::string music = tempPath("matrix2.voc");  // a WAV under another name
   const std::string noise = tempPath("noise.voc");
   testwav::writeSquareWav(music, 16000, 8000, 3);
@@ -95,7 +95,7 @@ TEST(SdlMixerAudio, StreamsAFileByItsContentAndReportsItsLevel) {
 
 TEST(SdlMixerAudio, SeeksHoldsAndResumesThePlayingStream) {
   ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
-  const AudioBackend& mixer = sdlMixerAudio();
+  const AudioBackend& mixer = systemAudio();
   const std::string music = tempPath("seek.voc");
   testwav::writeSquareWav(music, 16000, 8000, 2);
   ASSERT_TRUE(mixer.init(-1, 44100, 0, nullptr));

@@ -1,0 +1,40 @@
+#!/bin/sh
+# wine-run.sh PROGRAM.exe [ARGUMENTS...] - runs a program of the Windows build
+# under Wine: ctest's emulator for the Windows suite, and a way to start the
+# Windows programs by hand.
+#
+# The Wine prefix is the build's own, <build>/wine-prefix beside the
+# program's bin/ folder (or WINEPREFIX when set), made on first use under a
+# lock, so that tests started together make it once. It gets a virtual
+# desktop of 1024 x 768 (TALV_WINE_DESKTOP): without a window manager Wine
+# stalls two seconds on every window it destroys, and inside the desktop
+# ChangeDisplaySettings switches modes for real. Wine's own logs are quiet
+# unless WINEDEBUG says otherwise. The X server is the caller's (DISPLAY).
+set -eu
+
+program=$1
+shift
+bin=$(cd "$(dirname "$program")" && pwd)
+: "${WINEPREFIX:=$(dirname "$bin")/wine-prefix}"
+: "${WINEDEBUG:=-all}"
+: "${TALV_WINE_DESKTOP:=1024x768}"
+export WINEPREFIX WINEDEBUG
+# No Mono or Gecko prompts: the programs need neither.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+if [ ! -f "$WINEPREFIX/.talvenhold-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.talvenhold-ready" ]; then
+      wineboot --init >/dev/null 2>&1
+      wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+      wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$TALV_WINE_DESKTOP" /f \
+        >/dev/null 2>&1
+      wineserver --wait
+      touch "$WINEPREFIX/.talvenhold-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+
+exec wine "$program" "$@"
