@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -93,6 +94,25 @@ std::string programFolder();
 // icon on Windows does: the program's data names are relative to it. False
 // (and nothing changed) when the folder cannot be found or entered.
 bool enterProgramFolder();
+
+// ---- For the tools -----------------------------------------------------------
+//
+// What the authors' tools need of the system beyond the program's calls.
+
+// A new file for binary writing, made only when nothing of that name
+// exists: the name is taken in one step, so nothing is ever overwritten.
+// Null when the name is taken or the file cannot be made.
+std::FILE* createNewFile(const char* path);
+
+// Hands memory that has been freed back to the system. The C library keeps
+// freed blocks for reuse; a tool that has just dropped a large content set
+// calls this so that its size goes down again.
+void releaseFreedMemory();
+
+// Makes the system's audio backend decode without being heard: a tool that
+// opens the music only to check it calls this before the audio starts, and
+// it then needs no sound device.
+void useSilentAudioOutput();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //

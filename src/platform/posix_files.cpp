@@ -1,5 +1,6 @@
-// posix_files.cpp - the checked opening of content files on Linux: regular
-// files only, never waiting on what was opened.
+// posix_files.cpp - the checked opening of content files on Linux (regular
+// files only, never waiting on what was opened), and the tools' exclusive
+// creation of new files.
 // Depends on POSIX file calls.
 #include "platform/text_file.h"
 
@@ -30,6 +31,14 @@ ContentFile openContentFile(const char* path) {
   std::FILE* file = fdopen(fd, "rb");
   if (!file) ::close(fd);
   return ContentFile(file);
+}
+
+std::FILE* createNewFile(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
 }
 
 }  // namespace platform

@@ -182,6 +182,10 @@ const AudioBackend mixerBackend{mixerVersion,           mixerInit,
 
 }  // namespace
 
+// SDL's dummy driver takes the mixed blocks and drops them, whatever driver
+// the environment named.
+void useSilentAudioOutput() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+
 const AudioBackend& systemAudio() { return mixerBackend; }
 
 bool systemAudioOutputOpen() { return outputOpen; }

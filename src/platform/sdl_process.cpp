@@ -1,10 +1,12 @@
-// sdl_process.cpp - the system's millisecond clock, the GL context query and
-// the program's folder on Linux.
-// Depends on SDL2 for the clock, the context query and the program's path.
+// sdl_process.cpp - the system's millisecond clock, the GL context query,
+// the program's folder and the return of freed memory on Linux.
+// Depends on SDL2 for the clock, the context query and the program's path,
+// and on glibc's malloc_trim.
 #include "platform/platform.h"
 #include "platform/system.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,6 +14,8 @@ namespace platform {
 // SDL's tick counter starts with the library; truncating it to 32 bits gives
 // the same wrapping count that timeGetTime delivers.
 uint32_t systemMilliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+
+void releaseFreedMemory() { malloc_trim(0); }
 
 bool glContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 

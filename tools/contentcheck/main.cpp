@@ -9,20 +9,20 @@
 // standing in their content), else to the folder holding this program, where
 // the build puts the demo and its generated content. Exit codes: 0 no errors
 // (warnings alone give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
-// sound is made: the music is tried on SDL's silent audio driver.
+// sound is made: the music is decoded on a silent audio output.
 // Depends on checking/content_check.h.
 #include "checking/content_check.h"
 #include "platform/platform.h"
 #include "../version.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int ExitClean = 0;
 constexpr int ExitProblems = 1;
@@ -42,24 +42,23 @@ int usageError(const std::string& problem) {
 }
 
 bool isFolder(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  std::error_code error;
+  return fs::is_directory(path, error);
 }
 
 // Whether the folder holds an entry named texture.dat, of whatever kind: the
 // mark of a content folder (the check itself says when it is not a file).
 bool holdsTextureList(const std::string& folder) {
-  struct stat info;
-  return lstat((folder + "/texture.dat").c_str(), &info) == 0;
+  std::error_code error;
+  return fs::symlink_status(fs::path(folder) / "texture.dat", error).type() != fs::file_type::not_found &&
+         !error;
 }
 
 // The folder as the summary names it: absolute, links resolved.
 std::string fullPath(const std::string& folder) {
-  char* resolved = realpath(folder.c_str(), nullptr);
-  if (!resolved) return folder;
-  std::string path = resolved;
-  std::free(resolved);
-  return path;
+  std::error_code error;
+  const fs::path path = fs::canonical(folder, error);
+  return error ? folder : path.string();
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
                                                   : here;
   if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
 
-  setenv("SDL_AUDIODRIVER", "dummy", 1);  // the music is decoded, never heard
+  platform::useSilentAudioOutput();  // the music is decoded, never heard
   const checking::ContentReport report = checking::checkContent(dir);
   for (const checking::ContentProblem& problem : report.problems)
     std::printf("%s\n", checking::formatProblem(problem).c_str());

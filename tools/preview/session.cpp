@@ -18,9 +18,6 @@
 #include "scene/loader.h"
 
 #include <GL/gl.h>
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -136,7 +133,7 @@ std::string joinedTroubles() { return joined(troubles); }
 // it. Its warnings (what plays, at a cost) go to standard error only.
 std::vector<std::string> checkErrors(const std::string& folder) {
   const checking::ContentReport report = checking::checkContent(folder);
-  malloc_trim(0);  // the check read every scene and let go of it
+  platform::releaseFreedMemory();  // the check read every scene and let go of it
   std::vector<std::string> errors;
   for (const checking::ContentProblem& problem : report.problems) {
     if (!problem.warning)
@@ -369,25 +366,15 @@ std::string timeText(const Session& s, int64_t frame) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
 }
 
-// A new file for writing, made only when no file of that name exists; the
-// name is taken in one step, so nothing is ever overwritten.
-std::FILE* createNewFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (!file) ::close(fd);
-  return file;
-}
-
 void writeShot(Session& s) {
   if (s.still.rgb.empty() || s.shown < 0) return;
   const fs::path folder = s.shotDir.empty() ? fs::path(s.previousDir) : fs::path(s.shotDir);
   const std::string base = (folder / (ShotPrefix + timeText(s, s.shown) + "s")).string();
   std::string path = base + ".png";
-  std::FILE* file = createNewFile(path);
+  std::FILE* file = platform::createNewFile(path.c_str());
   for (int n = 2; !file && errno == EEXIST && n < ShotTries; ++n) {
     path = base + "-" + std::to_string(n) + ".png";
-    file = createNewFile(path);
+    file = platform::createNewFile(path.c_str());
   }
   if (!file) {
     std::fprintf(stderr, "preview: cannot write a PNG in %s: %s\n", folder.string().c_str(),
@@ -638,7 +625,7 @@ bool reloadContent(Session& s) {
   old.reset();
   // The old content was freed in many pieces that the allocator keeps for
   // later use; a big content would leave the preview at its peak size.
-  malloc_trim(0);
+  platform::releaseFreedMemory();
   setProblems(s, {});
   ++s.reloads;
   std::fprintf(stderr, "preview: reloaded the content\n");
