@@ -109,6 +109,12 @@ std::FILE* createNewFile(const char* path);
 // calls this so that its size goes down again.
 void releaseFreedMemory();
 
+// Makes the windows the program opens draw without being shown (Linux:
+// SDL's offscreen driver, which needs no display; Windows: windows that are
+// never shown). For tools that render the show headless; call it before the
+// window class is registered.
+void useOffscreenWindows();
+
 // Makes the system's audio backend decode without being heard: a tool that
 // opens the music only to check it calls this before the audio starts, and
 // it then needs no sound device.

@@ -267,6 +267,8 @@ uint8_t virtualKeyOf(int32_t key) {
   }
 }
 
+void useOffscreenWindows() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+
 bool registerWindowClass(const char* className, WindowProcedure procedure) {
   if (classRegistered || !className || !procedure) return false;
   // A window's close button must arrive as WM_CLOSE only, not also as

@@ -9,11 +9,10 @@
 // what averaging 5 x 5 pixels into one leaves of a renderer's rounding
 // (a level or two), and nothing that a changed value in a scene file or a
 // bitmap does where it shows.
-#include "capture_support.h"
 #include "frame_run.h"
 #include "picture.h"
-#include "sheet.h"
 #include "support/fixture_writers.h"
+#include "support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +124,7 @@ TEST(GoldenFrames, OneChangedValueInASceneFileFailsThem) {
   // A copy of the generated content whose cavern (segment 5) has its first
   // light half a unit further back.
   namespace fs = std::filesystem;
-  const std::string copy = capturetest::scratchFolder("golden_content");
+  const std::string copy = testsupport::scratchFolder("golden_content").string();
   const fs::path bin = std::getenv("TALV_BIN_DIR");
   for (const char* part : {"texture.dat", "data", "textures"})
     fs::copy(bin / part, fs::path(copy) / part, fs::copy_options::recursive);

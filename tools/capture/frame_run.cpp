@@ -13,7 +13,6 @@
 #include "surface.h"
 
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +85,7 @@ FrameRun frameRunOf(const Options& options, void* context) {
 
 int runDemo(const FrameRun& run, RunRecord& record) {
   record = RunRecord{};
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  platform::useOffscreenWindows();
   platform::useConsoleBoxes();
   platform::setSwapPacing(0);  // every frame at once: the clock is stepped, not read
   display::DisplayWindow.fullscreen = false;

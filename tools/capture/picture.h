@@ -3,7 +3,7 @@
 //
 // GL's rows come bottom first and are flipped on reading, so a grabbed
 // picture is upright like every other.
-// Not here: scaling and composing pictures (sheet.h), colour reduction
+// Not here: composing pictures (sheet.h), colour reduction
 // (palette.h).
 // Depends on GL and common/picture.h.
 #pragma once
@@ -15,6 +15,7 @@ namespace capture {
 using common::blankPicture;
 using common::Picture;
 using common::readPng;
+using common::scaledDown;
 using common::writePng;
 
 // The current viewport of the GL draw buffer (the 4:3 picture), upright.

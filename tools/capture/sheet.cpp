@@ -1,4 +1,4 @@
-// sheet.cpp - sheetTimes, scaledDown, composeSheet, writeSheet.
+// sheet.cpp - sheetTimes, composeSheet, writeSheet.
 #include "sheet.h"
 
 #include "frame_run.h"
@@ -53,32 +53,6 @@ std::vector<int64_t> sheetTimes(const playback::TimelinePlan& plan) {
     for (const int sixths : {1, 3, 5}) times.push_back(begin + (end - begin) * sixths / 6);
   }
   return times;
-}
-
-Picture scaledDown(const Picture& picture, int width, int height) {
-  Picture result = blankPicture(width, height, 0, 0, 0);
-  if (result.rgb.empty() || picture.width <= 0 || picture.height <= 0) return result;
-  const double sx = double(picture.width) / width;
-  const double sy = double(picture.height) / height;
-  for (int y = 0; y < height; ++y) {
-    const double y0 = y * sy, y1 = (y + 1) * sy;
-    for (int x = 0; x < width; ++x) {
-      const double x0 = x * sx, x1 = (x + 1) * sx;
-      double sum[3] = {0, 0, 0}, area = 0.0;
-      for (int iy = int(y0); iy < std::min(int(std::ceil(y1)), picture.height); ++iy) {
-        const double wy = std::min(y1, iy + 1.0) - std::max(y0, double(iy));
-        for (int ix = int(x0); ix < std::min(int(std::ceil(x1)), picture.width); ++ix) {
-          const double w = wy * (std::min(x1, ix + 1.0) - std::max(x0, double(ix)));
-          const uint8_t* p = picture.pixel(ix, iy);
-          for (int c = 0; c < 3; ++c) sum[c] += w * p[c];
-          area += w;
-        }
-      }
-      uint8_t* out = result.pixel(x, y);
-      for (int c = 0; c < 3; ++c) out[c] = uint8_t(std::clamp(sum[c] / area + 0.5, 0.0, 255.0));
-    }
-  }
-  return result;
 }
 
 bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::string& error) {

@@ -35,10 +35,6 @@ struct SheetCell {
 // The 24 wanted times, ms, ascending: row by row, column by column.
 std::vector<int64_t> sheetTimes(const playback::TimelinePlan& plan);
 
-// `picture` scaled to width x height, each output pixel the mean of the
-// source pixels it covers (fractional edges weighted).
-Picture scaledDown(const Picture& picture, int width, int height);
-
 // The sheet from SheetRows x SheetColumns cells in row order. False with a
 // reason when the cells are not that many or a label cannot be drawn.
 bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::string& error);

@@ -32,6 +32,10 @@ struct Picture {
 // is not positive.
 Picture blankPicture(int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
+// `picture` scaled to width x height, each output pixel the mean of the
+// source pixels it covers (fractional edges weighted).
+Picture scaledDown(const Picture& picture, int width, int height);
+
 // What a PNG is written from: rows top first with no gap bytes.
 enum class PngLayout {
   Rgb,      // 3 bytes a pixel
