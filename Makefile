@@ -11,6 +11,8 @@
 #   make package    the Debian packages build/talvenhold_<version>_amd64.deb and talvenhold-tools_...
 #   make release    build/release/: the packages, the Linux tarball, the MP4 (the Windows zip
 #                   once `make windows` makes it), SHA256SUMS
+#   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
+#   make test-windows   the Windows suite under Wine on a private X server (part of make test)
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -24,6 +26,9 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export ASAN_OPTIONS := detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
+WIN_BUILD := build-windows
+WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
+
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TARGETS := 3ds lwo scene
 FUZZ_TIME ?= 60
@@ -33,7 +38,7 @@ FUZZ_SMOKE_TIME ?= 20
 PLAY_TARGETS := talvenhold content
 
 .PHONY: deps configure build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
-        video sheet bench golden package release
+        video sheet bench golden package release windows windows-configure test-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -79,7 +84,7 @@ bench: build
 	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; \
 	done
 
-test: deps test-normal test-asan fuzz-smoke
+test: deps test-normal test-asan test-windows fuzz-smoke
 
 test-normal: build
 	cd $(BUILD) && $(CTEST)
@@ -88,6 +93,23 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTALV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST)
+
+# The Windows build, cross-compiled here; its content is the Linux build's
+# (the content tool is Linux-only), the same files byte for byte.
+windows-configure: configure
+	cmake --build $(BUILD) -j $(JOBS) --target content
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
+
+windows: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_zip
+	@echo "windows: $(WIN_BUILD)/talvenhold-windows-x64.zip"
+
+# The Windows suite runs under Wine (ctest's emulator, scripts/wine-run.sh,
+# with a Wine prefix inside the build folder) on an X server of its own for GL.
+test-windows: windows-configure
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cd $(WIN_BUILD) && xvfb-run -a -s "-screen 0 1024x768x24" $(CTEST)
 
 # libFuzzer (clang, ASan, UBSan) on the 3DS reader, the LWOB reader and the
 # scene loader. Seeds come from the tests' fixture writers; new inputs collect

@@ -13,6 +13,10 @@ packages=(
   fonts-dejavu-extra
   xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
   dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  libstb-dev wine wine64                                  # the Windows build and its suite
+  libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxrender1 libxfixes3 libxxf86vm1
+  fonts-wine                         # what Wine loads for modes, keys and its dialogs' text
 )
 packages+=("$@")   # callers may ask for more (ffmpeg for the video export)
 
