@@ -109,6 +109,10 @@ std::FILE* createNewFile(const char* path);
 // calls this so that its size goes down again.
 void releaseFreedMemory();
 
+// The most memory the process has held at once so far, MiB (its peak
+// resident set); 0 when the system does not say.
+double peakMemoryMiB();
+
 // Makes the windows the program opens draw without being shown (Linux:
 // SDL's offscreen driver, which needs no display; Windows: windows that are
 // never shown). For tools that render the show headless; call it before the

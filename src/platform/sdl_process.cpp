@@ -1,5 +1,5 @@
 // sdl_process.cpp - the system's millisecond clock, the GL context query,
-// the program's folder and the return of freed memory on Linux.
+// the program's folder, and the process's memory on Linux.
 // Depends on SDL2 for the clock, the context query and the program's path,
 // and on glibc's malloc_trim.
 #include "platform/platform.h"
@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace platform {
@@ -16,6 +17,12 @@ namespace platform {
 uint32_t systemMilliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 
 void releaseFreedMemory() { malloc_trim(0); }
+
+double peakMemoryMiB() {
+  struct rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+  return double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
 
 bool glContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 

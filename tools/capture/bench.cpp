@@ -7,7 +7,6 @@
 #include "playback/timeline_plan.h"
 
 #include <GL/gl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -208,9 +207,7 @@ int runBench(const Options& options) {
     report.slowest[k] = slowestOf(job.segmentFrames[k]);
     report.draws[k] = job.draws[k];
   }
-  struct rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  report.peakMemoryMiB = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  report.peakMemoryMiB = platform::peakMemoryMiB();
 
   std::fputs(benchTable(report).c_str(), stdout);
   std::ofstream out(options.jsonPath, std::ios::binary | std::ios::trunc);
