@@ -84,6 +84,11 @@ TimerSource setTimerSource(TimerSource source);  // nullptr restores the real on
 // True when a GL context is current on the calling thread (wglGetCurrentContext).
 bool glContextCurrent();
 
+// The address of a GL function beyond OpenGL 1.1 in the current context
+// (wglGetProcAddress); null when the driver does not offer it. The program
+// needs none; capture's off-screen frames do.
+void* glProcAddress(const char* name);
+
 // ---- Program folder ----------------------------------------------------------
 
 // The folder holding the program's executable, with no separator at its

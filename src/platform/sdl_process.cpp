@@ -26,6 +26,8 @@ double peakMemoryMiB() {
 
 bool glContextCurrent() { return SDL_GL_GetCurrentContext() != nullptr; }
 
+void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
 std::string programFolder() {
   char* base = SDL_GetBasePath();  // the executable's folder, with its separator
   if (!base) return "";

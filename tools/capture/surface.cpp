@@ -1,6 +1,10 @@
 // surface.cpp - openSurface, closeSurface, largestFrameSide.
-#define GL_GLEXT_PROTOTYPES 1
+//
+// Framebuffer objects are beyond OpenGL 1.1, so their functions are looked
+// up in the context (Windows' opengl32 exports only 1.1's).
 #include "surface.h"
+
+#include "platform/platform.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -8,6 +12,41 @@
 #include <algorithm>
 
 namespace capture {
+
+namespace {
+
+struct FramebufferCalls {
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
+  PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
+  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
+  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
+  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+};
+
+template <typename Call>
+bool lookUp(Call& call, const char* name) {
+  call = reinterpret_cast<Call>(platform::glProcAddress(name));
+  return call != nullptr;
+}
+
+// The calls of the current context; false when it lacks one of them.
+bool framebufferCalls(FramebufferCalls& gl) {
+  return lookUp(gl.genFramebuffers, "glGenFramebuffers") &&
+         lookUp(gl.deleteFramebuffers, "glDeleteFramebuffers") &&
+         lookUp(gl.bindFramebuffer, "glBindFramebuffer") &&
+         lookUp(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+         lookUp(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+         lookUp(gl.genRenderbuffers, "glGenRenderbuffers") &&
+         lookUp(gl.deleteRenderbuffers, "glDeleteRenderbuffers") &&
+         lookUp(gl.bindRenderbuffer, "glBindRenderbuffer") &&
+         lookUp(gl.renderbufferStorage, "glRenderbufferStorage");
+}
+
+}  // namespace
 
 int largestFrameSide() {
   GLint renderbuffer = 0, viewport[2] = {0, 0};
@@ -27,21 +66,26 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
   // The window's depth precision, so that depth tests decide as they do there.
   GLint windowDepthBits = 16;
   glGetIntegerv(GL_DEPTH_BITS, &windowDepthBits);
+  FramebufferCalls gl;
+  if (!framebufferCalls(gl)) {
+    error = "this GL has no framebuffer objects to draw a frame off screen";
+    return false;
+  }
   const GLenum depthFormat = windowDepthBits <= 16 ? GL_DEPTH_COMPONENT16
                              : windowDepthBits <= 24 ? GL_DEPTH_COMPONENT24
                                                      : GL_DEPTH_COMPONENT32;
-  glGenFramebuffers(1, &surface.framebuffer);
-  glGenRenderbuffers(1, &surface.colour);
-  glGenRenderbuffers(1, &surface.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, surface.colour);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, surface.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.colour);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  gl.genFramebuffers(1, &surface.framebuffer);
+  gl.genRenderbuffers(1, &surface.colour);
+  gl.genRenderbuffers(1, &surface.depth);
+  gl.bindRenderbuffer(GL_RENDERBUFFER, surface.colour);
+  gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  gl.bindRenderbuffer(GL_RENDERBUFFER, surface.depth);
+  gl.renderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+  gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+  gl.bindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+  gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface.colour);
+  gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface.depth);
+  if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     closeSurface(surface);
     error = "this GL cannot draw a " + std::to_string(width) + "x" + std::to_string(height) +
             " frame off screen";
@@ -53,10 +97,14 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
 }
 
 void closeSurface(FrameSurface& surface) {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (surface.framebuffer) glDeleteFramebuffers(1, &surface.framebuffer);
-  if (surface.colour) glDeleteRenderbuffers(1, &surface.colour);
-  if (surface.depth) glDeleteRenderbuffers(1, &surface.depth);
+  FramebufferCalls gl;
+  // Without the calls no surface was ever made.
+  if (framebufferCalls(gl)) {
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (surface.framebuffer) gl.deleteFramebuffers(1, &surface.framebuffer);
+    if (surface.colour) gl.deleteRenderbuffers(1, &surface.colour);
+    if (surface.depth) gl.deleteRenderbuffers(1, &surface.depth);
+  }
   surface = FrameSurface{};
 }
 
