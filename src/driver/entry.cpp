@@ -44,9 +44,7 @@ StartOutcome startShow(const StartSettings& how) {
                                   display::DisplayWindow.fullscreen))
     return stopped(StartStep::Window, nullptr, nullptr, 0, {});  // its boxes have been shown
   start = Clock::now();
-  if (how.aroundTextures) how.aroundTextures(true, how.context);
   const bool rendered = display::initRenderState(log);
-  if (how.aroundTextures) how.aroundTextures(false, how.context);
   if (how.times) how.times->texturesMs = millisecondsSince(start);
   if (!rendered) {
     display::closeDisplayWindow();

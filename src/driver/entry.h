@@ -48,10 +48,7 @@ struct StartSettings {
   const char* title = WindowTitle;  // the window's title
   bool contentReady = false;        // the caller has built the content and made it the one shown
   StartUpTimes* times = nullptr;    // when given, the content and texture steps are timed into it
-  void* context = nullptr;          // handed to the hooks
-  // Told when the texture step begins (true) and ends (false), to place what
-  // its reader reports. May be null.
-  void (*aroundTextures)(bool begins, void* context) = nullptr;
+  void* context = nullptr;          // handed to the hook
   // Starts the music and the clock in place of startMusic (a tool that
   // plays without sound where the music cannot play). May be null.
   bool (*musicStart)(void* context) = nullptr;
