@@ -5,11 +5,13 @@
 // process-wide entry count starting where the program starts it, so the
 // entry limit falls where it would in the program. The loader reports every
 // entry to an observer here; before a FILENAME entry imports its mesh file,
-// the observer tries the file with the 3DS reader in a scratch scene, with
-// the process end turned into an exception, and keeps a refused file from
-// the real import, so the rest of the scene file is still read.
+// the observer tries the file with the 3DS reader in a scratch scene, the
+// reader giving its failure back as a value, and keeps a refused file from
+// the real import, so the rest of the scene file is still read. The readers
+// report into quiet failure logs: nothing is shown.
 #include "checking/content_check.h"
 
+#include "display/failure.h"
 #include "display/render_state.h"
 #include "display/textures.h"
 #include "driver/clock.h"
@@ -66,35 +68,14 @@ constexpr int InfoHeaderSize = 40;        // BITMAPINFOHEADER, the smallest with
 constexpr int V5HeaderSize = 124;         // BITMAPV5HEADER: may place a colour profile after the pixels
 constexpr uint32_t BitmapRgb = 0, BitmapBitfields = 3, BitmapAlphaBitfields = 6;  // uncompressed forms
 
-// ---- Boxes and the process end, captured --------------------------------
-
-struct Box {
-  std::string caption;
-  std::string text;
-};
-
-std::vector<Box>* boxSink = nullptr;  // where the presenter puts boxes; null drops them
-
-int collectBox(const char* text, const char* caption, unsigned flags) {
-  if (boxSink) boxSink->push_back({caption ? caption : "", text ? text : ""});
-  return (flags & platform::MB_BUTTON_MASK) == platform::MB_YESNO ? platform::IDYES : platform::IDOK;
-}
-
-struct ProcessEndCaught {
-  int exitCode;
-};
-
-void throwProcessEnd(int exitCode) { throw ProcessEndCaught{exitCode}; }
+// ---- What the check changes, given back ---------------------------------
 
 // Everything process-wide the check changes, given back on destruction.
 struct CheckScope {
-  explicit CheckScope(std::vector<Box>& boxes)
-      : presenter(platform::setBoxPresenter(collectBox)),
-        endHandler(platform::setProcessEndHandler(throwProcessEnd)),
-        audio(platform::setAudioBackend(platform::systemAudio())),
+  CheckScope()
+      : audio(platform::setAudioBackend(platform::systemAudio())),
         entryCount(scene::SceneLineCounter),
         errorSwitch(scene::SceneErrorSwitch) {
-    boxSink = &boxes;
     scene::SceneLineCounter = 1;  // where the program starts it
     scene::SceneErrorSwitch = true;
     char buffer[4096];
@@ -108,20 +89,22 @@ struct CheckScope {
     scene::SceneLineCounter = entryCount;
     scene::SceneErrorSwitch = errorSwitch;
     platform::setAudioBackend(audio);
-    platform::setProcessEndHandler(endHandler);
-    platform::setBoxPresenter(presenter);
-    boxSink = nullptr;
   }
   CheckScope(const CheckScope&) = delete;
   CheckScope& operator=(const CheckScope&) = delete;
 
-  platform::BoxPresenter presenter;
-  platform::ProcessEndHandler endHandler;
   platform::AudioBackend audio;
   int32_t entryCount;
   bool errorSwitch;
   std::string previousFolder;
 };
+
+// A log the readers report into without showing anything.
+display::FailureLog quietLog() {
+  display::FailureLog log;
+  log.show = false;
+  return log;
+}
 
 // ---- Small helpers ----------------------------------------------------------
 
@@ -448,31 +431,22 @@ bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
                   path + " is " + fileStateText(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
     return false;
   }
-  std::vector<Box> boxes;
-  std::vector<Box>* outer = boxSink;
-  boxSink = &boxes;
-  bool ended = false;
-  try {
-    scene::Scene scratch;
-    scratch.import3ds(path.c_str(), entry.scale);
-  } catch (const ProcessEndCaught&) {
-    ended = true;
-  }
-  boxSink = outer;
+  display::FailureLog log = quietLog();
+  scene::Scene scratch;
+  const display::Failure failure = scratch.import3ds(path.c_str(), entry.scale, log);
   const geometry::Check3ds structure = geometry::check3dsFile(path.c_str());
-  if (!ended) {
+  if (!failure) {
     for (const std::string& fault : structure.faults) watch.problem(entry.line, false, path + ": " + fault);
     broken = !structure.faults.empty();
     return true;
   }
-  const std::string said = boxes.empty() ? std::string() : boxes.back().text;
-  if (said == "3dsfile fucked up")
+  if (failure.kind == display::FailureKind::MeshFileNot3ds)
     watch.problem(entry.line, false,
                   path + " is " + geometry::first3dsProblem(structure) + ": the program ends at start-up");
   else
     watch.problem(entry.line, false,
                   path + " is " + fileStateText(state == FileState::Regular ? FileState::Unreadable : state) +
-                      ": the program ends at start-up (\"" + said + "\")");
+                      ": the program ends at start-up (\"" + failure.text + "\")");
   return false;
 }
 
@@ -637,25 +611,26 @@ SceneTally tally(const std::string& path, const scene::Scene& scene) {
   return t;
 }
 
-void checkScene(ContentReport& report, const char* programPath, std::vector<Box>& boxes) {
+void checkScene(ContentReport& report, const char* programPath) {
   SceneWatch watch;
   watch.path = platform::mapPath(programPath);
   watch.report = &report;
-  boxes.clear();
   const std::size_t firstProblem = report.problems.size();
   scene::Scene scene;
+  display::FailureLog log = quietLog();
   scene::setSceneLoadObserver({observeEntry, &watch});
-  scene.load(programPath);
+  scene.load(programPath, log);
   scene::setSceneLoadObserver({});
 
-  for (const Box& box : boxes) {
-    if (box.text == "scenefile not found") {
+  // Unrecognised keywords are reported entry by entry, by the observer.
+  for (const display::Failure& failure : log.failures) {
+    if (failure.kind == display::FailureKind::SceneFileUnreadable) {
       const FileState state = fileState(watch.path);
       watch.problem(0, false,
                     std::string(fileStateText(state == FileState::Regular ? FileState::Unreadable : state)) +
                         ": the program shows a warning box and leaves this scene empty");
-    } else if (box.text.rfind("no valid attrib found", 0) != 0) {
-      watch.problem(0, false, "the program shows a box: " + box.caption + ": " + box.text);
+    } else if (failure.kind != display::FailureKind::SceneKeywordUnknown) {
+      watch.problem(0, false, "the program shows a box: " + failure.caption + ": " + failure.text);
     }
   }
   if (watch.limitLine > 0 && moreAfter(watch.path, watch.limitLine))
@@ -756,14 +731,13 @@ std::string formatProblem(const ContentProblem& problem) {
 
 ContentReport checkContent(const std::string& folder) {
   ContentReport report;
-  std::vector<Box> boxes;
-  CheckScope scope(boxes);
+  CheckScope scope;
   if (chdir(folder.c_str()) != 0) {
     report.problems.push_back({".", 0, false, "the content folder " + folder + " cannot be entered"});
     return report;
   }
   checkTextureList(report);
-  for (const char* path : driver::SceneFilePaths) checkScene(report, path, boxes);
+  for (const char* path : driver::SceneFilePaths) checkScene(report, path);
   checkTimelineTextures(report);
   checkMusic(report);
   return report;

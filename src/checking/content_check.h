@@ -4,9 +4,10 @@
 // The check goes through the program's own readers: the texture list reading
 // and bitmap reader of the texture library, the scene loader (observed entry
 // by entry) with its 3DS reader, and the audio library's stream creation. It
-// opens no window and no GL context, shows no box (the boxes the program
-// would show are collected) and never ends the process (a mesh file the 3DS
-// reader refuses is caught, and the scene file is read on). Whether a file
+// opens no window and no GL context, shows no box (the readers hand what the
+// program would show back as failure records) and never ends the process (a
+// mesh file the 3DS reader refuses is reported, and the scene file is read
+// on). Whether a file
 // is there is left to the program's own readers, so they find names as the
 // program finds them; only what exists and is not a regular file (a device,
 // pipe or folder, which might never end) is reported without opening it.
@@ -22,7 +23,7 @@
 // Not here: the command line (tools/contentcheck). Used by the tools
 // (contentcheck, preview), never by the program.
 // Depends on the scene loader, the texture library, the content and timeline
-// tables of the driver, and the platform's boxes, process end and audio.
+// tables of the driver, the readers' failure records and the platform's audio.
 #pragma once
 
 #include <cstdint>
@@ -79,9 +80,8 @@ struct ContentReport {
 };
 
 // Checks the content folder `folder`. Works in it as the program does
-// (relative paths), and gives back the working directory, the box
-// presenter, the process end handler, the audio backend and the loader's
-// process-wide entry count as they were.
+// (relative paths), and gives back the working directory, the audio backend,
+// the loader's process-wide entry count and its warning switch as they were.
 ContentReport checkContent(const std::string& folder);
 
 // "PATH:LINE: message", "PATH: message", with "warning: " before the

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace display {
@@ -32,8 +33,9 @@ void infoBox(const char* text) {
   if (!suppressTextureMessages)
     showMessageBox(text, "multimedia info", MB_OK | MB_ICONEXCLAMATION);
 }
-void errorBox(const char* text) {
-  showMessageBox(text, "multimedia error", MB_OK | MB_ICONEXCLAMATION);
+void reportError(FailureLog& log, FailureKind kind, int32_t line, std::string text) {
+  reportFailure(log, {kind, TextureListPath, line, std::move(text), "multimedia error",
+                      MB_OK | MB_ICONEXCLAMATION, true});
 }
 
 // The power of two nearest to a side, ties upward (3 gives 4, 6 gives 8),
@@ -101,12 +103,12 @@ std::optional<RgbImage> loadBitmap(const char* path) {
 namespace {
 
 // Builds one texture per line of texture.dat into table (MaxTextures
-// names), with loadTextureList's boxes; false at the first failure, the
+// names), its failure reported to the log; false at the first failure, the
 // names made so far left in table.
-bool buildTextureList(uint32_t* table) {
+bool buildTextureList(uint32_t* table, FailureLog& log) {
   TextFile list;
   if (!list.open(mapPath(TextureListPath).c_str())) {
-    errorBox("Unable to open texture.dat");
+    reportError(log, FailureKind::TextureListUnreadable, 0, "Unable to open texture.dat");
     return false;
   }
   char line[TextureLineChars + 1];
@@ -120,18 +122,21 @@ bool buildTextureList(uint32_t* table) {
   std::snprintf(text, sizeof text, "number of textures found: %d", count);
   infoBox(text);
   if (count > MaxTextures) {
-    errorBox("texture.dat names more than 100 textures");
+    reportError(log, FailureKind::TextureListTooLong, 0, "texture.dat names more than 100 textures");
     return false;
   }
   if (count > 0) glGenTextures(count, table);
 
   if (!list.open(mapPath(TextureListPath).c_str())) {  // gone since the count
-    errorBox("Unable to open texture.dat");
+    reportError(log, FailureKind::TextureListUnreadable, 0, "Unable to open texture.dat");
     return false;
   }
+  int32_t fileLine = 1;  // line of the file the next read starts on
   for (int i = 0; i < count; ++i) {
+    const int32_t lineOfRead = fileLine;
     if (!readTextureListLine(list, line)) line[0] = '\0';  // shortened since the count: names nothing
     const size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\n') ++fileLine;
     if (length > 0) line[length - 1] = '\0';
     infoBox(line);
     const std::string path = mapPath(line);
@@ -139,7 +144,7 @@ bool buildTextureList(uint32_t* table) {
     if (!image || !buildTexture(table[i], *image)) {
       char message[TextureLineChars + 20];
       std::snprintf(message, sizeof message, "Unable to open %s", line);
-      errorBox(message);
+      reportError(log, FailureKind::BitmapUnreadable, lineOfRead, message);
       return false;
     }
   }
@@ -157,11 +162,21 @@ void deleteTextures(uint32_t* table) {
 
 }  // namespace
 
-bool loadTextureList() { return buildTextureList(TextureTable); }
+bool loadTextureList() {
+  FailureLog shown;
+  return loadTextureList(shown);
+}
+
+bool loadTextureList(FailureLog& log) { return buildTextureList(TextureTable, log); }
 
 bool reloadTextureList() {
+  FailureLog shown;
+  return reloadTextureList(shown);
+}
+
+bool reloadTextureList(FailureLog& log) {
   uint32_t fresh[MaxTextures] = {};
-  if (!buildTextureList(fresh)) {
+  if (!buildTextureList(fresh, log)) {
     deleteTextures(fresh);
     return false;
   }
@@ -171,7 +186,12 @@ bool reloadTextureList() {
 }
 
 bool initRenderState() {
-  if (!loadTextureList()) return false;
+  FailureLog shown;
+  return initRenderState(shown);
+}
+
+bool initRenderState(FailureLog& log) {
+  if (!loadTextureList(log)) return false;
   glShadeModel(GL_SMOOTH);
   glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
   glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);

@@ -7,9 +7,10 @@
 // (source alpha, one), linear black fog starting at -10. Fog itself is
 // switched on by scenes and its end set by the timeline.
 // Not here: overlay cards (overlay_card.h).
-// Depends on the platform layer (boxes, text files, the bitmap reader), GL and GLU.
+// Depends on the platform layer (boxes, text files, the bitmap reader), failure.h, GL and GLU.
 #pragma once
 
+#include "display/failure.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
@@ -27,12 +28,17 @@ constexpr char TextureListPath[] = "texture.dat";  // relative to the current di
 constexpr int TextureLineChars = 98;               // characters one read takes at most
 
 // Builds the texture library, then sets the fixed state. False when the
-// library failed (its box has been shown; no state is set then).
+// library failed (its box has been shown; no state is set then). Given a
+// log, the library's failure goes to it (and is shown only when the log
+// shows); the failure is the log's last.
 bool initRenderState();
+bool initRenderState(FailureLog& log);
 
 // One mipmapped texture per line of texture.dat; false at the first file
-// that cannot be read (textures already built stay).
+// that cannot be read (textures already built stay). The failure's line is
+// the line of texture.dat naming the bitmap (0 for the list as a whole).
 bool loadTextureList();
+bool loadTextureList(FailureLog& log);
 
 // One read of the texture list as the library makes it: at most
 // TextureLineChars characters, stopping after a newline. True when the read
@@ -47,6 +53,7 @@ bool readTextureListLine(platform::TextFile& file, char (&buffer)[TextureLineCha
 // Otherwise whatever was made is deleted and TextureTable stays as it was.
 // GL state other than the texture binding is not touched.
 bool reloadTextureList();
+bool reloadTextureList(FailureLog& log);
 
 // The bitmap at path, or nothing for a null path, a file that cannot be
 // opened for reading, or one the bitmap reader refuses.

@@ -18,20 +18,43 @@ namespace {
 
 constexpr int DiagnosticChars = 100;  // text of the diagnostics, terminator included
 
+// reportAudioError's steps up to the end: the box (when the log shows), then
+// the library freed.
+display::Failure audioFailure(display::FailureLog& log, display::FailureKind kind,
+                              const std::string& file, const char* text) {
+  display::Failure failure =
+      display::reportFailure(log, {kind, file, 0, text, "BASS ERROR", MB_OK, true});
+  audioFree();
+  return failure;
+}
+
 }  // namespace
 
 bool startMusic() {
-  if (audioGetVersion() != AudioInterfaceVersion) return false;
+  display::FailureLog shown;
+  const display::Failure failure = startMusic(shown);
+  if (failure.kind == display::FailureKind::AudioVersion) return false;
+  if (failure) endProcess(1);  // its box shown and the library freed, as reportAudioError does
+  return true;
+}
+
+display::Failure startMusic(display::FailureLog& log) {
+  if (audioGetVersion() != AudioInterfaceVersion)
+    return {display::FailureKind::AudioVersion, "", 0, "BASS version 0.7 was not loaded",
+            "Incorrect BASS.DLL", MB_OK, true};
   // The GL window has just been brought to the front: it is the foreground window.
   if (!audioInit(DefaultOutputDevice, MusicFrequency, 0, display::DisplayWindow.window))
-    reportAudioError("Can't initialize digital sound system");
+    return audioFailure(log, display::FailureKind::AudioStart, "",
+                        "Can't initialize digital sound system");
   audioStart();
   // A failed creation gives handle 0, and shows up as a failed play.
-  musicStream = audioStreamCreateFile(mapPath(MusicPath).c_str(), 0, 0, 0);
-  if (!audioStreamPlay(musicStream, false, 0)) reportAudioError("Can't play stream");
+  const std::string path = mapPath(MusicPath);
+  musicStream = audioStreamCreateFile(path.c_str(), 0, 0, 0);
+  if (!audioStreamPlay(musicStream, false, 0))
+    return audioFailure(log, display::FailureKind::MusicUnplayable, path, "Can't play stream");
   DemoClock.time = 0.0f;
   DemoClock.startMs = readMilliseconds();
-  return true;
+  return {};
 }
 
 void sampleClock() {

@@ -4,9 +4,12 @@
 // tenths of a second, sampled once per frame from the millisecond timer (not
 // from the audio position, so the picture keeps its pace if audio stalls).
 // The music goes through the audio library's calls (platform.h); its
-// failures are shown in "BASS ERROR" boxes and end the process.
-// Depends on the platform layer and the display window (for the title).
+// failures are shown in "BASS ERROR" boxes and end the process, or are
+// given back as a failure record to a caller that asks.
+// Depends on the platform layer, display/failure.h and the display window (for the title).
 #pragma once
+
+#include "display/failure.h"
 
 #include <cstdint>
 
@@ -38,6 +41,12 @@ constexpr double FadeTenths = FullVolume / FadePerTenth;
 // shown). Other failures end the process through reportAudioError. True
 // when the music plays and the clock runs from 0.
 bool startMusic();
+
+// The same start, its failure given back instead of ending the process (kind
+// None when the music plays): an audio failure goes to the log (its "BASS
+// ERROR" box shown when the log shows) and the library is freed; a wrong
+// library version is only given back, with the box the entry shows for it.
+display::Failure startMusic(display::FailureLog& log);
 
 // Reads the timer and the music's level into DemoClock; once per frame.
 void sampleClock();

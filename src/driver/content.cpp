@@ -2,6 +2,7 @@
 #include "driver/content.h"
 
 #include "effects/random.h"
+#include "platform/platform.h"
 #include "geometry/vector.h"
 #include "scene/loader.h"
 
@@ -88,8 +89,9 @@ void seedClouds(DemoContent& content) {
   }
 }
 
-// Seeds the clouds and loads the scenes of freshly constructed content.
-void fillContent(DemoContent& built, SceneFileHook beforeScene, void* context) {
+// Seeds the clouds and loads the scenes of freshly constructed content; the
+// loading stops at a failure that ends the show, which it gives back.
+display::Failure fillContent(DemoContent& built, display::FailureLog& log) {
   // The generator's initial state: the clouds are the same on every run,
   // also when a tool prepares the content more than once in one process.
   effects::resetRandom();
@@ -99,21 +101,21 @@ void fillContent(DemoContent& built, SceneFileHook beforeScene, void* context) {
   // same however often a tool prepares them.
   scene::SceneLineCounter = 1;
   for (const SceneFile& file : SceneFiles) {
-    if (beforeScene) beforeScene(file.path, context);
     scene::Scene& scene = built.*file.scene;
-    scene.load(file.path);
+    if (display::Failure failure = scene.load(file.path, log)) return failure;
     if (file.roll) {
       scene.rollEnabled = true;
       scene.rollAmplitude = file.rollAmplitude;
     }
   }
+  return {};
 }
 
 }  // namespace
 
-std::unique_ptr<DemoContent> buildDemoContent(SceneFileHook beforeScene, void* context) {
+std::unique_ptr<DemoContent> buildDemoContent(display::FailureLog& log) {
   auto built = std::make_unique<DemoContent>();
-  fillContent(*built, beforeScene, context);
+  if (fillContent(*built, log)) return nullptr;
   return built;
 }
 
@@ -123,9 +125,15 @@ std::unique_ptr<DemoContent> swapDemoContent(std::unique_ptr<DemoContent> next) 
 }
 
 void prepareDemoContent() {
+  display::FailureLog shown;
+  // Exit code 1, as the mesh reader itself ends it: a failure must not read as success.
+  if (prepareDemoContent(shown)) platform::endProcess(1);
+}
+
+display::Failure prepareDemoContent(display::FailureLog& log) {
   // Scenes 1 to 8 and then the clouds are constructed, in member order.
   content = std::make_unique<DemoContent>();
-  fillContent(*content, nullptr, nullptr);
+  return fillContent(*content, log);
 }
 
 void releaseDemoContent() {

@@ -5,9 +5,10 @@
 // Built by start-up before the window opens (no GL call happens here: the
 // scene files' fog end stays out of GL), kept for the whole run, released at
 // shutdown.
-// Depends on scene/scene.h, effects/particles.h, effects/random.h.
+// Depends on scene/scene.h, effects/particles.h, effects/random.h, display/failure.h.
 #pragma once
 
+#include "display/failure.h"
 #include "effects/particles.h"
 #include "scene/scene.h"
 
@@ -41,16 +42,19 @@ struct DemoContent {
 // Constructs the content afresh, seeds the three clouds from the
 // generator's initial state (900 draws), then loads the seven scenes in
 // order and gives each its roll. Scene file problems are reported by the
-// loader and start-up goes on.
+// loader and start-up goes on; a mesh file the reader refuses ends the
+// process after its box.
 void prepareDemoContent();
+
+// The same, the loader's reports going to the log; a refused mesh file stops
+// the loading there and its failure is given back (kind None when all seven
+// scenes loaded). The content stays the one shown, as far as it was built.
+display::Failure prepareDemoContent(display::FailureLog& log);
 
 // What prepareDemoContent does, into a new record that is not shown yet
 // (for a tool that reloads the content and keeps the old one if the new one
-// is broken). `beforeScene`, when given, is told each scene file's path
-// (Windows form) before it is loaded.
-using SceneFileHook = void (*)(const char* path, void* context);
-std::unique_ptr<DemoContent> buildDemoContent(SceneFileHook beforeScene = nullptr,
-                                              void* context = nullptr);
+// is broken). Null when a failure ends the show: it is the log's last.
+std::unique_ptr<DemoContent> buildDemoContent(display::FailureLog& log);
 
 // Makes `next` the content being shown; returns the one it replaces.
 std::unique_ptr<DemoContent> swapDemoContent(std::unique_ptr<DemoContent> next);

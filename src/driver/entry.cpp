@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <utility>
 
 namespace driver {
 
@@ -24,26 +25,45 @@ double millisecondsSince(Clock::time_point start) {
 }  // namespace
 
 StartOutcome startShow(const StartSettings& how) {
+  display::FailureLog log;
+  log.show = how.readerBoxes;
+  // A step that stopped start-up, with what its reader reported.
+  auto stopped = [&log](StartStep step, const char* text, const char* caption, unsigned flags,
+                        display::Failure cause) {
+    StartOutcome outcome{step, text, caption, flags, std::move(cause), {}};
+    outcome.reported = std::move(log.failures);
+    return outcome;
+  };
   Clock::time_point start = Clock::now();
-  if (!how.contentReady) prepareDemoContent();  // before any window or GL context exists
+  if (!how.contentReady) {  // before any window or GL context exists
+    display::Failure failure = prepareDemoContent(log);
+    if (failure) return stopped(StartStep::Content, nullptr, nullptr, 0, std::move(failure));
+  }
   if (how.times) how.times->contentMs = millisecondsSince(start);
   if (!display::openDisplayWindow(how.title, WindowWidth, WindowHeight, WindowBits,
                                   display::DisplayWindow.fullscreen))
-    return {StartStep::Window, nullptr, nullptr, 0};  // its boxes have been shown
+    return stopped(StartStep::Window, nullptr, nullptr, 0, {});  // its boxes have been shown
   start = Clock::now();
-  if (how.aroundTextures) how.aroundTextures(true, how.context);
-  const bool rendered = display::initRenderState();
-  if (how.aroundTextures) how.aroundTextures(false, how.context);
+  const bool rendered = display::initRenderState(log);
   if (how.times) how.times->texturesMs = millisecondsSince(start);
   if (!rendered) {
     display::closeDisplayWindow();
-    return {StartStep::RenderState, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION};
+    display::Failure cause = log.failures.empty() ? display::Failure{} : log.failures.back();
+    return stopped(StartStep::RenderState, "Initialization Failed.", "ERROR",
+                   MB_OK | MB_ICONEXCLAMATION, std::move(cause));
   }
-  if (!(how.musicStart ? how.musicStart(how.context) : startMusic())) {
-    // The window stays: the program ends right after, which closes it.
-    return {StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK};
+  // The window stays after a music failure: the program ends right after, which closes it.
+  if (how.musicStart) {
+    if (!how.musicStart(how.context))
+      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL",
+                     MB_OK, {});
+  } else if (display::Failure failure = startMusic(log)) {
+    if (failure.kind == display::FailureKind::AudioVersion)
+      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL",
+                     MB_OK, std::move(failure));
+    return stopped(StartStep::Music, nullptr, nullptr, 0, std::move(failure));
   }
-  return {};
+  return stopped(StartStep::None, nullptr, nullptr, 0, {});
 }
 
 int startDemo(StartUpTimes* times) {
@@ -52,6 +72,9 @@ int startDemo(StartUpTimes* times) {
   const StartOutcome outcome = startShow(how);
   if (outcome.failed == StartStep::None) return 0;
   if (outcome.text) showMessageBox(outcome.text, outcome.caption, outcome.flags);
+  // A reader whose own box is the whole report (a refused mesh file, the
+  // audio) ends the process on the spot, as it always has.
+  else if (outcome.cause) endProcess(StartFailedCode);
   return StartFailedCode;
 }
 

@@ -28,10 +28,9 @@ void chunkInfo(const char* text) {
   if (ChunkMessageSwitch) platform::showMessageBox(text, "multimedia info", platform::MB_OK);
 }
 
-[[noreturn]] void fail(const char* text) {
-  platform::showMessageBox(text, "multimedia error", platform::MB_OK);
-  // Exit code 1: this is a failure and must not read as success.
-  platform::endProcess(1);
+display::Failure fail(display::FailureLog& log, display::FailureKind kind, const char* path,
+                      const char* text) {
+  return display::reportFailure(log, {kind, path, 0, text, "multimedia error", platform::MB_OK, true});
 }
 
 bool readBytes(std::FILE* file, unsigned char* bytes, std::size_t count) {
@@ -123,14 +122,20 @@ void read3dsMappingList(std::FILE* file, Mesh& mesh) {
 }
 
 void read3ds(const char* path, float scale, MeshList& meshes) {
+  display::FailureLog shown;
+  // Exit code 1: this is a failure and must not read as success.
+  if (read3ds(path, scale, meshes, shown)) platform::endProcess(1);
+}
+
+display::Failure read3ds(const char* path, float scale, MeshList& meshes, display::FailureLog& log) {
   long fileSize = 0;
   FileOwner owner = openRegular(path, fileSize);
-  if (!owner) fail("cannot open 3ds-file");
+  if (!owner) return fail(log, display::FailureKind::MeshFileUnreadable, path, "cannot open 3ds-file");
   std::FILE* file = owner.get();
 
   unsigned char header[Chunk3dsHeaderSize];
   if (!readBytes(file, header, sizeof header) || u16At(header) != ChunkMain)
-    fail("3dsfile fucked up");
+    return fail(log, display::FailureKind::MeshFileNot3ds, path, "3dsfile fucked up");
   // The main chunk's length is not used: the file size bounds the walk.
 
   for (;;) {
@@ -180,6 +185,7 @@ void read3ds(const char* path, float scale, MeshList& meshes) {
     mesh->computeNormals();
     mesh->assignVortexRings(VortexRingFactor, Vector{});
   }
+  return {};
 }
 
 }  // namespace geometry

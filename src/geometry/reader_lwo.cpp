@@ -38,12 +38,55 @@ uint32_t bytesLeft(std::FILE* file) {
   return left > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(left);
 }
 
-// The file is closed by its owner in readLwo as the end unwinds, or
-// by the exit itself.
-[[noreturn]] void formatError(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
+// A format error: its kind and the line the program prints for it.
+struct FormatFault {
+  display::FailureKind kind;
+  const char* text;
+};
+constexpr FormatFault NotIff = {display::FailureKind::LwoNotIff, "[LWO_ERROR]: This is not an iff file\n"};
+constexpr FormatFault NotLightwave = {display::FailureKind::LwoNotLightwave,
+                                      "[LWO_ERROR]: This is not an lightwave object file\n"};
+constexpr FormatFault NotTriangles = {display::FailureKind::LwoNotTriangles,
+                                      "[ERROR]: Lightwave object need to have 3 point polys only."};
+constexpr FormatFault Detailed = {display::FailureKind::LwoDetailedPolygons,
+                                  "[ERROR]: Lightwave object must not have detailed polygons."};
+
+display::Failure failureOf(const FormatFault& fault, const char* path) {
+  // No box: the program prints the text on standard output.
+  return {fault.kind, path ? path : "", 0, fault.text, "", 0, true};
+}
+
+// The steps' own ending: the text printed, then the process ends. The file
+// is closed by the exit itself.
+void endOnFault(const FormatFault* fault) {
+  if (!fault) return;
+  display::showFailure(failureOf(*fault, nullptr));
   platform::endProcess(1);  // 1: a format error must not read as success
+}
+
+const FormatFault* checkHeader(std::FILE* file) {
+  if (readBigU32(file) != LwoForm) return &NotIff;
+  readBigU32(file);  // form size, not used
+  if (readBigU32(file) != LwoObject) return &NotLightwave;
+  return nullptr;
+}
+
+const FormatFault* readPolygons(std::FILE* file, Mesh& mesh) {
+  uint32_t count = readBigU32(file) / LwoPolygonBytes;
+  const uint32_t held = bytesLeft(file) / LwoPolygonBytes;
+  if (count > held) count = held;
+  mesh.faces.assign(count, Face{});
+  mesh.faceCount = int32_t(count);
+  for (Face& face : mesh.faces) {
+    const uint16_t corners = readBigU16(file);
+    if (lwoEndOfFile) return nullptr;
+    if (corners != 3) return &NotTriangles;
+    face.a = readBigU16(file);
+    face.b = readBigU16(file);
+    face.c = readBigU16(file);
+    if (int16_t(readBigU16(file)) < 0) return &Detailed;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -73,12 +116,7 @@ uint8_t readLwoByte(std::FILE* file) {
   return b;
 }
 
-void readLwoHeader(std::FILE* file) {
-  if (readBigU32(file) != LwoForm) formatError("[LWO_ERROR]: This is not an iff file\n");
-  readBigU32(file);  // form size, not used
-  if (readBigU32(file) != LwoObject)
-    formatError("[LWO_ERROR]: This is not an lightwave object file\n");
-}
+void readLwoHeader(std::FILE* file) { endOnFault(checkHeader(file)); }
 
 void readLwoPoints(std::FILE* file, Mesh& mesh) {
   uint32_t count = readBigU32(file) / LwoPointBytes;
@@ -96,24 +134,7 @@ void readLwoPoints(std::FILE* file, Mesh& mesh) {
   }
 }
 
-void readLwoPolygons(std::FILE* file, Mesh& mesh) {
-  uint32_t count = readBigU32(file) / LwoPolygonBytes;
-  const uint32_t held = bytesLeft(file) / LwoPolygonBytes;
-  if (count > held) count = held;
-  mesh.faces.assign(count, Face{});
-  mesh.faceCount = int32_t(count);
-  for (Face& face : mesh.faces) {
-    const uint16_t corners = readBigU16(file);
-    if (lwoEndOfFile) return;
-    if (corners != 3)
-      formatError("[ERROR]: Lightwave object need to have 3 point polys only.");
-    face.a = readBigU16(file);
-    face.b = readBigU16(file);
-    face.c = readBigU16(file);
-    if (int16_t(readBigU16(file)) < 0)
-      formatError("[ERROR]: Lightwave object must not have detailed polygons.");
-  }
-}
+void readLwoPolygons(std::FILE* file, Mesh& mesh) { endOnFault(readPolygons(file, mesh)); }
 
 void readLwoSurfaces(std::FILE* file) {
   readBigU32(file);  // chunk size, not used
@@ -122,28 +143,36 @@ void readLwoSurfaces(std::FILE* file) {
 }
 
 void readLwo(const char* path, MeshList& meshes) {
+  display::FailureLog shown;
+  if (readLwo(path, meshes, shown)) platform::endProcess(1);  // 1: a failure must not read as success
+}
+
+display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog& log) {
   lwoEndOfFile = false;
   // Only a regular file has an end to reach; a directory, device or pipe
   // counts as a file that cannot be opened.
   FileOwner owner = platform::openContentFile(path);
-  if (!owner) {
-    owner.reset();
-    platform::showMessageBox("cannot open lwo-file", "multimedia error", platform::MB_OK);
-    platform::endProcess(1);  // 1: a failure must not read as success
-  }
+  if (!owner)
+    return display::reportFailure(log, {display::FailureKind::MeshFileUnreadable, path, 0,
+                                        "cannot open lwo-file", "multimedia error", platform::MB_OK,
+                                        true});
   std::FILE* file = owner.get();
-  readLwoHeader(file);
+  if (const FormatFault* fault = checkHeader(file))
+    return display::reportFailure(log, failureOf(*fault, path));
 
   meshes.push_back(std::make_unique<Mesh>());
   Mesh& mesh = *meshes.back();
   while (!lwoEndOfFile) {
+    const FormatFault* fault = nullptr;
     switch (readBigU32(file)) {
       case LwoPoints: readLwoPoints(file, mesh); break;
-      case LwoPolygons: readLwoPolygons(file, mesh); break;
+      case LwoPolygons: fault = readPolygons(file, mesh); break;
       case LwoSurfaces: readLwoSurfaces(file); break;
       default: break;  // the next pass reads the next four bytes
     }
+    if (fault) return display::reportFailure(log, failureOf(*fault, path));
   }
+  return {};
 }
 
 }  // namespace geometry

@@ -5,10 +5,13 @@
 // of type "LWOB" into one new mesh; drops the first surface name (SRFS) and
 // passes over everything else four bytes at a time. No scale, no normals and
 // no vortex rings: the caller adds those if it wants them. Format errors are
-// printed on standard output and end the process (exit code 1).
-// Depends on geometry/mesh.h and the platform's boxes, content files and end.
+// printed on standard output and end the process (exit code 1); read with a
+// failure log, the reader gives the failure back instead.
+// Depends on geometry/mesh.h, display/failure.h and the platform's boxes,
+// content files and end.
 #pragma once
 
+#include "display/failure.h"
 #include "geometry/mesh.h"
 
 #include <cstdint>
@@ -40,6 +43,11 @@ uint8_t readLwoByte(std::FILE* file);
 // Appends one mesh read from the file at path to `meshes`; does not return
 // when the file cannot be opened or fails the format checks.
 void readLwo(const char* path, MeshList& meshes);
+
+// The same read, its failure reported to the log and given back (kind None
+// when the file was read); never ends the process. After a format error
+// found in the polygons the new mesh stays, holding what was read before it.
+display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog& log);
 
 // Steps of readLwo. The point and polygon counts come from the chunk
 // size and are cut to what the rest of the file can hold.

@@ -99,8 +99,12 @@ struct KeywordRead {
   int end = EOF;  // '=', '\n' or EOF
 };
 
-KeywordRead readKeyword(platform::TextFile& stream, LineCount* lines) {
+// An unrecognised keyword's warning goes to the log, placed in `file` at
+// the line the keyword starts on (0 without a line count).
+KeywordRead readKeyword(platform::TextFile& stream, LineCount* lines, display::FailureLog& log,
+                        const std::string& file) {
   KeywordRead read;
+  const int32_t startLine = lines ? lines->line : 0;
   int used = 0;
   bool overlong = false;
   int c;
@@ -124,7 +128,8 @@ KeywordRead readKeyword(platform::TextFile& stream, LineCount* lines) {
   if (SceneErrorSwitch) {
     char message[64];
     std::snprintf(message, sizeof message, "no valid attrib found (line %d)", SceneLineCounter);
-    platform::showMessageBox(message, "scenefile error", platform::MB_OK | platform::MB_ICONWARNING);
+    display::reportFailure(log, {display::FailureKind::SceneKeywordUnknown, file, startLine, message,
+                                 "scenefile error", platform::MB_OK | platform::MB_ICONWARNING, false});
   }
   while ((c = stream.getc()) != EOF && c != '\n') {
   }
@@ -178,13 +183,22 @@ SceneLoadObserver setSceneLoadObserver(const SceneLoadObserver& observer) {
   return previous;
 }
 
-int32_t readSceneKeyword(platform::TextFile& stream) { return readKeyword(stream, nullptr).code; }
+int32_t readSceneKeyword(platform::TextFile& stream) {
+  display::FailureLog shown;
+  return readKeyword(stream, nullptr, shown, std::string()).code;
+}
 
 void readLineRest(platform::TextFile& stream, char* buffer) { readRest(stream, buffer, nullptr); }
 
 bool parseOnOff(const char* text) { return text[0] != '\0' && text[1] == 'N'; }
 
 void Scene::load(const char* path) {
+  display::FailureLog shown;
+  // Exit code 1, as the mesh reader itself ends it: a failure must not read as success.
+  if (load(path, shown)) platform::endProcess(1);
+}
+
+display::Failure Scene::load(const char* path, display::FailureLog& log) {
   PendingSettings pending;
   std::size_t k = 0;  // FILENAME lines processed so far in this load
   float scratch[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -195,9 +209,10 @@ void Scene::load(const char* path) {
   const std::string mapped = platform::mapPath(path);
   platform::TextFile stream;
   if (!stream.open(mapped.c_str())) {
-    platform::showMessageBox("scenefile not found", "scenefile error",
-                             platform::MB_OK | platform::MB_ICONWARNING);
-    return;
+    display::reportFailure(log, {display::FailureKind::SceneFileUnreadable, mapped, 0,
+                                 "scenefile not found", "scenefile error",
+                                 platform::MB_OK | platform::MB_ICONWARNING, false});
+    return {};  // the scene stays empty and the show goes on
   }
 
   for (;;) {
@@ -205,7 +220,7 @@ void Scene::load(const char* path) {
     entry.scene = this;
     entry.line = lines.line;
     entry.number = SceneLineCounter;
-    const KeywordRead keyword = readKeyword(stream, &lines);
+    const KeywordRead keyword = readKeyword(stream, &lines, log, mapped);
     const int32_t code = keyword.code;
     entry.code = code;
     entry.keyword = keyword.text;
@@ -215,7 +230,7 @@ void Scene::load(const char* path) {
     value[0] = '\0';
     KeywordRead mapping;
     if (code == KeywordShading) {
-      mapping = readKeyword(stream, &lines);
+      mapping = readKeyword(stream, &lines, log, mapped);
       pending.mappingMode = mapping.code;
       entry.value = mapping.text;
       entry.valueEnd = mapping.end;
@@ -232,7 +247,10 @@ void Scene::load(const char* path) {
 
     switch (code) {
       case KeywordFilename: {
-        if (act) import3ds(platform::mapPath(value).c_str(), pending.scale);
+        if (act) {
+          const display::Failure failure = import3ds(platform::mapPath(value).c_str(), pending.scale, log);
+          if (failure) return failure;  // the program ends here: no setting goes anywhere
+        }
         if (k < meshes.size()) giveSettings(pending, *meshes[k]);  // no k-th mesh: nowhere to go
         ++k;
         break;
@@ -287,6 +305,7 @@ void Scene::load(const char* path) {
     if (SceneLineCounter < INT32_MAX) ++SceneLineCounter;
     if (number == SceneLineLimit) break;
   }
+  return {};
 }
 
 }  // namespace scene

@@ -10,8 +10,11 @@
 // platform::mapPath before use. A checker may observe every entry a load
 // reads (setSceneLoadObserver); the program never does. Loading never ends
 // the process itself; a bad 3DS file named by FILENAME does, through
-// Scene::import3ds.
-// Depends on platform/text_file.h and platform.h (boxes, GL context query).
+// Scene::import3ds. Loading with a failure log (scene.h) puts every warning
+// there, each with the file and the line its keyword starts on, and gives a
+// bad 3DS file's failure back instead of ending.
+// Depends on platform/text_file.h, platform.h (boxes, GL context query) and
+// display/failure.h.
 #pragma once
 
 #include "platform/text_file.h"

@@ -29,9 +29,19 @@ void Scene::import3ds(const char* path, float scale) {
   geometry::read3ds(path, scale, meshes);
 }
 
+display::Failure Scene::import3ds(const char* path, float scale, display::FailureLog& log) {
+  MeshCountKeeper keeper{*this};
+  return geometry::read3ds(path, scale, meshes, log);
+}
+
 void Scene::importLwo(const char* path) {
   MeshCountKeeper keeper{*this};
   geometry::readLwo(path, meshes);
+}
+
+display::Failure Scene::importLwo(const char* path, display::FailureLog& log) {
+  MeshCountKeeper keeper{*this};
+  return geometry::readLwo(path, meshes, log);
 }
 
 void Scene::dumpMeshes(std::FILE* out) const { geometry::dumpMeshes(meshes, out); }

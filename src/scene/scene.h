@@ -9,9 +9,10 @@
 // which live in geometry/ and work on the mesh list), render.cpp (the frame),
 // billboard.cpp (camera-facing quads). The vortex is the meshes' own
 // (geometry/mesh_vortex.cpp).
-// Depends on geometry/mesh.h.
+// Depends on geometry/mesh.h and display/failure.h.
 #pragma once
 
+#include "display/failure.h"
 #include "geometry/mesh.h"
 #include "geometry/vector.h"
 
@@ -96,9 +97,17 @@ struct Scene {
   void addMagnet(float x, float y, float z, float strength);
 
   // Files: scene description (loader.cpp), mesh readers and dump (mesh_files.cpp).
+  // Without a log, the loader's warnings are shown as boxes and a mesh file
+  // the readers refuse ends the process after its box. With one, everything
+  // goes to the log (shown only when the log shows) and the failure that
+  // would end the show is given back instead: the load stops there, and the
+  // mesh count follows the list. Kind None when nothing ends the show.
   void load(const char* path);
+  display::Failure load(const char* path, display::FailureLog& log);
   void import3ds(const char* path, float scale);
+  display::Failure import3ds(const char* path, float scale, display::FailureLog& log);
   void importLwo(const char* path);
+  display::Failure importLwo(const char* path, display::FailureLog& log);
   void dumpMeshes(const char* path) const;
   void dumpMeshes(std::FILE* out) const;  // the same text to an open stream
 

@@ -146,6 +146,63 @@ TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
   }
 }
 
+// With a failure log the library gives its failure back: the list's file,
+// the line naming the bitmap, the kind and the box, nothing shown from a
+// quiet log; a reload that fails keeps the table as it was.
+TEST_F(TextureLibrary, WithALogTheFailureIsARecordWithItsLine) {
+  writeBitmap("a.bmp");
+  std::string hundredOne;
+  for (int i = 0; i < 101; ++i) hundredOne += "a.bmp\n";
+  struct Case {
+    const char* name;
+    const char* list;  // null: no texture.dat
+    FailureKind kind;
+    int32_t line;
+    std::string box;
+  };
+  const Case cases[] = {
+      {"no list", nullptr, FailureKind::TextureListUnreadable, 0, "Unable to open texture.dat"},
+      {"missing bitmap", "a.bmp\nb.bmp\n", FailureKind::BitmapUnreadable, 2, "Unable to open b.bmp"},
+      {"CR LF lines", "a.bmp\r\na.bmp\r\nc.bmp\r\n", FailureKind::BitmapUnreadable, 3,
+       "Unable to open c.bmp"},
+      {"more than 100", hundredOne.c_str(), FailureKind::TextureListTooLong, 0,
+       "texture.dat names more than 100 textures"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearTable();
+    boxes.boxes().clear();
+    std::filesystem::remove("texture.dat");
+    if (c.list) writeList(c.list);
+    FailureLog log;
+    log.show = false;
+    EXPECT_FALSE(loadTextureList(log));
+    ASSERT_EQ(log.failures.size(), 1u);
+    const Failure& failure = log.failures[0];
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.file, "texture.dat");
+    EXPECT_EQ(failure.line, c.line);
+    EXPECT_EQ(failure.text, c.box);
+    EXPECT_EQ(failure.caption, "multimedia error");
+    EXPECT_EQ(failure.flags, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    EXPECT_TRUE(failure.endsShow);
+    EXPECT_TRUE(boxes.boxes().empty());
+  }
+
+  clearTable();
+  writeList("a.bmp\n");
+  ASSERT_TRUE(loadTextureList());
+  const uint32_t kept = TextureTable[0];
+  writeList("a.bmp\nb.bmp\n");
+  FailureLog log;
+  log.show = false;
+  EXPECT_FALSE(reloadTextureList(log));
+  ASSERT_EQ(log.failures.size(), 1u);
+  EXPECT_EQ(log.failures[0].line, 2);
+  EXPECT_EQ(TextureTable[0], kept);
+  EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(TextureLibrary, InformationBoxesWhenNotSuppressed) {
   writeBitmap("a.bmp");
   writeList("a.bmp\na.bmp\n");

@@ -93,6 +93,50 @@ TEST_F(Clock, AudioFailuresShowTheirBoxFreeTheLibraryAndEndWithCode1) {
   }
 }
 
+// With a quiet failure log the same failures come back as records: the
+// box in the record, none shown, the library freed, the process going on.
+TEST_F(Clock, WithAQuietLogAudioFailuresAreGivenBack) {
+  struct Case {
+    display::FailureKind kind;
+    bool initSucceeds;
+    uint32_t version;
+    std::string file;
+    const char* text;
+    const char* caption;
+    size_t logged;
+    Names calls;
+  };
+  const Case cases[] = {
+      {display::FailureKind::AudioStart, false, platform::AudioInterfaceVersion, "",
+       "Can't initialize digital sound system", "BASS ERROR", 1, {"getVersion", "init", "free"}},
+      {display::FailureKind::MusicUnplayable, true, platform::AudioInterfaceVersion, "data/matrix2.voc",
+       "Can't play stream", "BASS ERROR", 1,
+       {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"}},
+      // The version's box is the entry's: given back, not logged.
+      {display::FailureKind::AudioVersion, true, 0x70001, "", "BASS version 0.7 was not loaded",
+       "Incorrect BASS.DLL", 0, {"getVersion"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    audio.calls().clear();
+    audio.initSucceeds = c.initSucceeds;
+    audio.playSucceeds = false;
+    audio.version = c.version;
+    display::FailureLog log;
+    log.show = false;
+    display::Failure failure;
+    ASSERT_NO_THROW(failure = startMusic(log));
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.file, c.file);
+    EXPECT_EQ(failure.text, c.text);
+    EXPECT_EQ(failure.caption, c.caption);
+    EXPECT_EQ(failure.flags, platform::MB_OK);
+    EXPECT_EQ(log.failures.size(), c.logged);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(audio.names(), c.calls);
+  }
+}
+
 TEST_F(Clock, SampleTakesElapsedTenthsAndLevels) {
   struct Case {
     uint32_t start, now, level;

@@ -218,6 +218,84 @@ TEST_F(StartUp, AToolTakesTheFailingStepAsAValueAndTheProgramsBoxStaysUnshown) {
   EXPECT_EQ(boxes.boxes().size(), boxesBefore);  // no scene file read again
 }
 
+// Each step that stops start-up, with its readers quiet: the reader's
+// failure comes back as the outcome's cause (file, kind, box), nothing is
+// shown and the process goes on.
+TEST_F(StartUp, WithQuietReadersTheCauseOfAStopIsAValueAndNothingIsShown) {
+  display::DisplayWindow.fullscreen = false;  // no question
+  StartSettings how;
+  how.readerBoxes = false;
+  struct Case {
+    const char* name;
+    bool textures;
+    const char* scene;  // data/scene.dat; null: none
+    bool playSucceeds;
+    StartStep step;
+    display::FailureKind kind;
+    std::string file;
+    const char* box;
+    const char* stepText;  // the step's own box, or null
+  };
+  const Case cases[] = {
+      {"a refused mesh file", true, "LIGHTS=ON\nFILENAME=data\\gone.3ds\nEOF\n", true, StartStep::Content,
+       display::FailureKind::MeshFileUnreadable, "data/gone.3ds", "cannot open 3ds-file", nullptr},
+      {"no texture list", false, nullptr, true, StartStep::RenderState,
+       display::FailureKind::TextureListUnreadable, "texture.dat", "Unable to open texture.dat",
+       "Initialization Failed."},
+      {"music that does not play", true, nullptr, false, StartStep::Music,
+       display::FailureKind::MusicUnplayable, "data/matrix2.voc", "Can't play stream", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("data");
+    fs::remove("texture.dat");
+    if (c.textures) writeTextures();
+    if (c.scene) {
+      fs::create_directory("data");
+      std::ofstream("data/scene.dat") << c.scene;
+    }
+    audio.playSucceeds = c.playSucceeds;
+    audio.calls().clear();
+    boxes.boxes().clear();
+    StartOutcome outcome;
+    ASSERT_NO_THROW(outcome = startShow(how));
+    EXPECT_EQ(outcome.failed, c.step);
+    EXPECT_EQ(outcome.cause.kind, c.kind);
+    EXPECT_EQ(outcome.cause.file, c.file);
+    EXPECT_EQ(outcome.cause.text, c.box);
+    EXPECT_TRUE(outcome.cause.endsShow);
+    ASSERT_FALSE(outcome.reported.empty());
+    EXPECT_EQ(outcome.reported.back().text, c.box);
+    if (c.stepText)
+      EXPECT_STREQ(outcome.text, c.stepText);
+    else
+      EXPECT_EQ(outcome.text, nullptr);
+    EXPECT_TRUE(boxes.boxes().empty());  // not even the scene files' warnings
+    if (c.step == StartStep::Music) {
+      EXPECT_EQ(audio.names().back(), "free");
+    }
+    BoxRecorder quiet;
+    display::closeDisplayWindow();
+  }
+}
+
+// The program's start on a mesh file the reader refuses: the reader's box,
+// then the process ends with code 1 before any window opens.
+TEST_F(StartUp, ARefusedMeshFileShowsItsBoxAndEndsTheProcessWithCode1) {
+  writeTextures();
+  fs::create_directory("data");
+  std::ofstream("data/scene.dat") << "FILENAME=data\\gone.3ds\nEOF\n";
+  try {
+    startDemo();
+    FAIL() << "the process did not end";
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 1);
+  }
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"multimedia error: cannot open 3ds-file"});
+  EXPECT_EQ(display::DisplayWindow.window, nullptr);
+  EXPECT_TRUE(audio.calls().empty());
+}
+
 TEST_F(StartUp, AudioFailureEndsTheProcessWithCode1AndTheWindowOpen) {
   writeTextures();
   audio.playSucceeds = false;

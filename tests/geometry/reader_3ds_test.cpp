@@ -245,3 +245,62 @@ TEST(Reader3ds, UnreadableOrForeignFilesEndTheProcessWithCode1) {
 }
 
 }  // namespace
+
+// Read with a failure log, the same files give their failure back: the box
+// the program shows for it is in the record, nothing is shown from a quiet
+// log, and the process goes on.
+TEST(Reader3ds, WithALogAFileThatWouldEndTheProcessIsGivenBackAsAFailure) {
+  using display::FailureKind;
+  struct Case {
+    std::string path;
+    FailureKind kind;
+    const char* box;
+  } cases[] = {
+      {tempDirectory() + "/missing.3ds", FailureKind::MeshFileUnreadable, "cannot open 3ds-file"},
+      {tempDirectory(), FailureKind::MeshFileUnreadable, "cannot open 3ds-file"},
+      {writeTempFile("empty.3ds", Bytes()), FailureKind::MeshFileNot3ds, "3dsfile fucked up"},
+      {writeTempFile("late.3ds", chunk3ds(0x0002, le32(3)) + file3ds(Bytes())),
+       FailureKind::MeshFileNot3ds, "3dsfile fucked up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    BoxRecorder boxes;
+    ProcessEndTrap trap;
+    display::FailureLog log;
+    log.show = false;
+    geometry::MeshList meshes;
+    display::Failure failure;
+    ASSERT_NO_THROW(failure = geometry::read3ds(c.path.c_str(), 1.0f, meshes, log));
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.file, c.path);
+    EXPECT_EQ(failure.line, 0);
+    EXPECT_EQ(failure.text, c.box);
+    EXPECT_EQ(failure.caption, "multimedia error");
+    EXPECT_EQ(failure.flags, platform::MB_OK);
+    EXPECT_TRUE(failure.endsShow);
+    ASSERT_EQ(log.failures.size(), 1u);
+    EXPECT_EQ(log.failures[0].text, c.box);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_TRUE(meshes.empty());
+  }
+
+  // A showing log shows the box once, and still gives the failure back.
+  BoxRecorder boxes;
+  ProcessEndTrap trap;
+  display::FailureLog shown;
+  Scene s;
+  display::Failure failure;
+  ASSERT_NO_THROW(failure = s.import3ds(cases[2].path.c_str(), 1.0f, shown));
+  EXPECT_EQ(failure.kind, FailureKind::MeshFileNot3ds);
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "3dsfile fucked up");
+  EXPECT_EQ(boxes.boxes()[0].caption, "multimedia error");
+
+  // A good file: no failure, nothing logged, its mesh read.
+  display::FailureLog quiet;
+  quiet.show = false;
+  failure = s.import3ds(writeTempFile("good.3ds", toolFile3ds(toolObject3ds(Quad))).c_str(), 1.0f, quiet);
+  EXPECT_FALSE(failure);
+  EXPECT_TRUE(quiet.failures.empty());
+  EXPECT_EQ(s.meshCount, 3);
+}

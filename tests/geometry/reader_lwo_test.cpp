@@ -151,3 +151,61 @@ TEST(ReaderLwo, UnopenableFileShowsItsBoxAndEndsTheProcess) {
 }
 
 }  // namespace
+
+// Read with a failure log, format errors and an unopenable file are given
+// back: nothing printed or shown from a quiet log, and the process goes on.
+TEST(ReaderLwo, WithALogFailuresAreGivenBackAndNothingIsPrinted) {
+  using display::FailureKind;
+  struct Case {
+    const char* what;
+    std::string path;
+    FailureKind kind;
+    const char* text;
+    const char* caption;
+    size_t meshes;  // the new mesh stays after a fault in its polygons
+  } cases[] = {
+      {"missing", tempDirectory() + "/missing.lwo", FailureKind::MeshFileUnreadable,
+       "cannot open lwo-file", "multimedia error", 0},
+      {"not IFF", writeTempFile("riff.lwo", Bytes("RIFF") + be32(4) + "WAVE"),
+       FailureKind::LwoNotIff, "[LWO_ERROR]: This is not an iff file\n", "", 0},
+      {"another IFF type", writeTempFile("ilbm.lwo", fileLwo(Bytes(), "ILBM")),
+       FailureKind::LwoNotLightwave, "[LWO_ERROR]: This is not an lightwave object file\n", "", 0},
+      {"a quadrilateral",
+       writeTempFile("quad.lwo", fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, 1},
+                                                                         {4, {0, 1, 2, 0}, 1}}))),
+       FailureKind::LwoNotTriangles, "[ERROR]: Lightwave object need to have 3 point polys only.", "", 1},
+      {"a detail polygon list",
+       writeTempFile("detail.lwo", fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, -1}}))),
+       FailureKind::LwoDetailedPolygons, "[ERROR]: Lightwave object must not have detailed polygons.", "",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoxRecorder boxes;
+    ProcessEndTrap trap;
+    display::FailureLog log;
+    log.show = false;
+    Scene s;
+    display::Failure failure;
+    ::testing::internal::CaptureStdout();
+    ASSERT_NO_THROW(failure = s.importLwo(c.path.c_str(), log));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(failure.kind, c.kind);
+    EXPECT_EQ(failure.file, c.path);
+    EXPECT_EQ(failure.text, c.text);
+    EXPECT_EQ(failure.caption, c.caption);
+    EXPECT_TRUE(failure.endsShow);
+    EXPECT_EQ(log.failures.size(), 1u);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(s.meshes.size(), c.meshes);
+    EXPECT_EQ(s.meshCount, int32_t(c.meshes));
+  }
+
+  // A showing log prints a format error as the program does.
+  ProcessEndTrap trap;
+  display::FailureLog shown;
+  Scene s;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(s.importLwo(cases[1].path.c_str(), shown).kind, FailureKind::LwoNotIff);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), cases[1].text);
+}

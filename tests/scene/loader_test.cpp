@@ -383,3 +383,85 @@ TEST(SceneLoader, AnObserverSeesEveryEntryWithItsLine) {
   EXPECT_EQ(r.boxes[0].text, warningAt(2));
   EXPECT_EQ(r.boxes[1].text, warningAt(7));
 }
+
+// Loaded with a failure log, every warning is a record placed in its file
+// and on the line its keyword starts on, carrying the box the program shows;
+// a quiet log shows nothing, a showing one shows the same boxes in order.
+TEST(SceneLoader, WithALogWarningsAreRecordsWithFileLineAndBox) {
+  using display::FailureKind;
+  const std::string path = writeTempFile("warned.dat", "LIGHTS=ON\nSHADING=NOPE\nFOG=ON\nbad line\nOMNI=1,2,3,4\n");
+  for (const bool show : {false, true}) {
+    SCOPED_TRACE(show ? "shown" : "quiet");
+    scene::SceneLineCounter = 1;
+    BoxRecorder recorder;
+    display::FailureLog log;
+    log.show = show;
+    Scene s;
+    EXPECT_FALSE(s.load(path.c_str(), log));  // nothing that ends the show
+    EXPECT_TRUE(s.lightingEnabled);
+    EXPECT_FALSE(s.fogEnabled);  // the line after the bad SHADING value is lost
+    EXPECT_EQ(s.omniLightCount, 0);  // the load ended at "bad line"
+    struct Expected {
+      int32_t line;
+      std::string text;
+    } expected[] = {{2, warningAt(2)}, {4, warningAt(3)}};
+    ASSERT_EQ(log.failures.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      const display::Failure& failure = log.failures[i];
+      EXPECT_EQ(failure.kind, FailureKind::SceneKeywordUnknown);
+      EXPECT_EQ(failure.file, path);
+      EXPECT_EQ(failure.line, expected[i].line);
+      EXPECT_EQ(failure.text, expected[i].text);
+      EXPECT_EQ(failure.caption, "scenefile error");
+      EXPECT_EQ(failure.flags, platform::MB_OK | platform::MB_ICONWARNING);
+      EXPECT_FALSE(failure.endsShow);
+    }
+    ASSERT_EQ(recorder.boxes().size(), show ? std::size(expected) : 0u);
+    for (std::size_t i = 0; i < recorder.boxes().size(); ++i) {
+      EXPECT_EQ(recorder.boxes()[i].text, expected[i].text);
+      EXPECT_EQ(recorder.boxes()[i].caption, "scenefile error");
+    }
+  }
+}
+
+// A scene file that cannot be opened is a warning; a mesh file the reader
+// refuses ends the load and is given back, where the program would end.
+TEST(SceneLoader, WithALogAMissingFileWarnsAndARefusedMeshStopsTheLoadAsAValue) {
+  using display::FailureKind;
+  platform::doubles::ProcessEndTrap trap;
+  BoxRecorder recorder;
+  display::FailureLog log;
+  log.show = false;
+
+  Scene empty;
+  const std::string nothing = tempDirectory() + "/nothing.dat";
+  EXPECT_FALSE(empty.load(nothing.c_str(), log));
+  ASSERT_EQ(log.failures.size(), 1u);
+  EXPECT_EQ(log.failures[0].kind, FailureKind::SceneFileUnreadable);
+  EXPECT_EQ(log.failures[0].file, nothing);
+  EXPECT_EQ(log.failures[0].line, 0);
+  EXPECT_EQ(log.failures[0].text, "scenefile not found");
+
+  log.failures.clear();
+  scene::SceneLineCounter = 1;
+  const std::string mesh = meshFile("kept.3ds", 1);
+  const std::string missing = tempDirectory() + "/gone.3ds";
+  Scene s;
+  display::Failure failure;
+  ASSERT_NO_THROW(failure = s.load(writeTempFile("refused.dat", "FILENAME=" + mesh + "\nLIGHTS=ON\nFILENAME=" +
+                                                                    missing + "\nFOG=ON\nEOF\n")
+                                       .c_str(),
+                                   log));
+  EXPECT_EQ(failure.kind, FailureKind::MeshFileUnreadable);
+  EXPECT_EQ(failure.file, missing);
+  EXPECT_EQ(failure.text, "cannot open 3ds-file");
+  EXPECT_EQ(failure.caption, "multimedia error");
+  EXPECT_TRUE(failure.endsShow);
+  ASSERT_EQ(log.failures.size(), 1u);
+  EXPECT_EQ(log.failures[0].kind, FailureKind::MeshFileUnreadable);
+  EXPECT_TRUE(s.lightingEnabled);
+  EXPECT_FALSE(s.fogEnabled);  // read no further
+  EXPECT_EQ(s.meshCount, 1);
+  EXPECT_EQ(scene::SceneLineCounter, 3);  // the refused entry is not counted, as in the program
+  EXPECT_TRUE(recorder.boxes().empty());
+}

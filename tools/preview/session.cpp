@@ -40,85 +40,32 @@ constexpr double RateWindowSeconds = 1.0;  // the frame rate is counted over thi
 constexpr char ShotPrefix[] = "talvenhold-";
 constexpr int ShotTries = 10000;           // numbered names tried before giving up
 
-// ---- What the loaders report, and where ------------------------------------
+// ---- What the readers report ------------------------------------------------
 
-// Thrown by the process-end handler while a session runs.
-struct ProcessEnded {
-  int exitCode;
-};
+std::vector<std::string> troubles;  // what the readers reported since the last clear, placed
 
-// The file being read, for placing what the loaders report.
-struct ReadingPlace {
-  std::string file;          // "data/scene2.dat", "texture.dat"; "" outside a load
-  bool sceneFile = false;    // entries are counted by scene::SceneLineCounter
-  int32_t firstEntry = 0;    // the counter's value at the file's first entry
-};
-ReadingPlace place;
-std::vector<std::string> troubles;  // what was reported since the last clear, with where
-
-BoxPresenter previousPresenter = nullptr;
-ProcessEndHandler previousEndHandler = nullptr;
-bool handlersInstalled = false;
-
-// The line of texture.dat naming `path`, 0 when none does; read as the
-// program reads the list, no further than it does.
-int textureListLine(const std::string& path) {
-  platform::TextFile list;
-  if (!list.open(display::TextureListPath)) return 0;
-  char line[display::TextureLineChars + 1];
-  for (int number = 1; number <= display::MaxTextures && display::readTextureListLine(list, line); ++number) {
-    std::string listed = line;
-    if (!listed.empty() && listed.back() == '\n') listed.pop_back();
-    if (listed == path) return number;
-  }
-  return 0;
+// A log the readers report into without showing a box.
+display::FailureLog quietLog() {
+  display::FailureLog log;
+  log.show = false;
+  return log;
 }
 
-std::string whereReported(const char* text) {
-  if (place.file.empty()) return "";
-  if (place.sceneFile) {
-    // The box of a missing file has no line; otherwise the entry being read.
-    if (std::strcmp(text, "scenefile not found") == 0) return place.file + ": ";
-    return place.file + ":" + std::to_string(scene::SceneLineCounter - place.firstEntry + 1) + ": ";
-  }
-  constexpr char unreadable[] = "Unable to open ";
-  if (std::strncmp(text, unreadable, sizeof unreadable - 1) == 0) {
-    const int line = textureListLine(text + sizeof unreadable - 1);
-    if (line > 0) return place.file + ":" + std::to_string(line) + ": ";
-  }
-  return place.file + ": ";
-}
-
-// The scene loader's own "(line N)" counts the entries of every load in
-// the process: with the file's line in front it only confuses.
-std::string withoutEntryCount(std::string text) {
+// "FILE:LINE: text", "FILE: text", or "CAPTION: text" for a failure tied to
+// no file.
+std::string troubleOf(const display::Failure& failure) {
+  std::string text = failure.text;
+  while (!text.empty() && text.back() == '\n') text.pop_back();  // a printed line's end
+  // The scene loader's own "(line N)" counts the entries of every load in
+  // the process: with the file's line in front it only confuses.
   const size_t at = text.rfind(" (line ");
-  if (place.sceneFile && at != std::string::npos && text.back() == ')') text.erase(at);
-  return text;
+  if (failure.kind == display::FailureKind::SceneKeywordUnknown && at != std::string::npos) text.erase(at);
+  if (failure.file.empty()) return failure.caption.empty() ? text : failure.caption + ": " + text;
+  return failure.file + (failure.line > 0 ? ":" + std::to_string(failure.line) : "") + ": " + text;
 }
 
-int collectBox(const char* text, const char* caption, unsigned flags) {
-  const std::string said = text ? text : "";
-  const std::string where = whereReported(said.c_str());
-  troubles.push_back(where.empty() ? std::string(caption ? caption : "") + ": " + said
-                                   : where + withoutEntryCount(said));
-  return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK;
-}
-
-[[noreturn]] void throwProcessEnded(int exitCode) { throw ProcessEnded{exitCode}; }
-
-void installHandlers() {
-  if (handlersInstalled) return;
-  previousPresenter = setBoxPresenter(collectBox);
-  previousEndHandler = setProcessEndHandler(throwProcessEnded);
-  handlersInstalled = true;
-}
-
-void restoreHandlers() {
-  if (!handlersInstalled) return;
-  setBoxPresenter(previousPresenter);
-  setProcessEndHandler(previousEndHandler);
-  handlersInstalled = false;
+void addTroubles(const std::vector<display::Failure>& failures) {
+  for (const display::Failure& failure : failures) troubles.push_back(troubleOf(failure));
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -158,24 +105,17 @@ void sayProblems(const Session& s, const char* lead) {
   for (const std::string& line : s.problems) std::fprintf(stderr, "  %s\n", line.c_str());
 }
 
-void sceneStarting(const char* path, void*) {
-  std::string file = path;
-  std::replace(file.begin(), file.end(), '\\', '/');
-  place = ReadingPlace{file, true, scene::SceneLineCounter};
-}
-
 // The content built from its files, or null when a read ended it (what
-// ended it is in troubles).
+// ended it is the last of troubles).
 std::unique_ptr<driver::DemoContent> buildContent() {
+  display::FailureLog log = quietLog();
   std::unique_ptr<driver::DemoContent> built;
   try {
-    built = driver::buildDemoContent(sceneStarting, nullptr);
-  } catch (const ProcessEnded&) {
-    if (troubles.empty()) troubles.push_back(place.file + ": cannot be read");
+    built = driver::buildDemoContent(log);
   } catch (const std::exception& failure) {
-    troubles.push_back(place.file + ": " + failure.what());
+    troubles.push_back(std::string("the content cannot be built: ") + failure.what());
   }
-  place = ReadingPlace{};
+  addTroubles(log.failures);
   return built;
 }
 
@@ -185,27 +125,22 @@ std::unique_ptr<driver::DemoContent> buildContent() {
 // everything succeeds and nothing is heard; positions are unknown.
 std::unique_ptr<playback::SilentAudio> silence;
 
-// What the texture reader reports is placed in the texture list.
-void placeTextures(bool begins, void*) {
-  place = begins ? ReadingPlace{display::TextureListPath, false, 0} : ReadingPlace{};
-}
-
 // Starts the music and the show clock; without sound where the music
 // cannot play (said on standard error). False when even that fails.
 bool startMusicOrQuiet(void*) {
   troubles.clear();
-  try {
-    if (driver::startMusic()) return true;
+  display::FailureLog log = quietLog();
+  display::Failure failure = driver::startMusic(log);
+  if (!failure) return true;
+  if (failure.kind == display::FailureKind::AudioVersion)
     troubles.push_back("the audio library is not the expected version");
-  } catch (const ProcessEnded&) {
-  }
+  else
+    troubles.push_back(troubleOf(failure));
   std::fprintf(stderr, "preview: playing without sound (%s)\n", joinedTroubles().c_str());
   silence = std::make_unique<playback::SilentAudio>(nullptr, false);
-  try {
-    return driver::startMusic();
-  } catch (const ProcessEnded&) {
-    return false;
-  }
+  failure = driver::startMusic(log);
+  if (failure) troubles.push_back(troubleOf(failure));
+  return !failure;
 }
 
 // ---- The picture on screen -----------------------------------------------
@@ -451,7 +386,6 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
     return 1;
   }
 
-  installHandlers();
   const std::vector<std::string> checked = checkErrors(s.contentDir);
   troubles.clear();
   scene::SceneLineCounter = 1;  // as at the program's start
@@ -475,12 +409,14 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   driver::StartSettings how;
   how.title = PreviewCaption;
   how.contentReady = true;
-  how.aroundTextures = placeTextures;
   how.musicStart = startMusicOrQuiet;
+  how.readerBoxes = false;
   const driver::StartOutcome started = driver::startShow(how);
   if (started.failed != driver::StartStep::None) {
     // What the readers said; the program's box for the step adds nothing.
-    error = started.failed == driver::StartStep::Window        ? "cannot open the window: "
+    // The window shows its own boxes.
+    addTroubles(started.reported);
+    error = started.failed == driver::StartStep::Window        ? "cannot open the window"
             : started.failed == driver::StartStep::RenderState ? "cannot read the textures: "
                                                                : "cannot start the show clock: ";
     error += joinedTroubles();
@@ -604,9 +540,9 @@ bool reloadContent(Session& s) {
     fresh = buildContent();
     good = fresh && troubles.empty();
     if (good) {
-      place = ReadingPlace{display::TextureListPath, false, 0};
-      good = display::reloadTextureList() && troubles.empty();
-      place = ReadingPlace{};
+      display::FailureLog log = quietLog();
+      good = display::reloadTextureList(log) && troubles.empty();
+      addTroubles(log.failures);
     }
     // Changed since the check: the loaders' own words, placed.
     if (!good) errors = troubles.empty() ? std::vector<std::string>{"the content could not be read"} : troubles;
@@ -659,7 +595,6 @@ void endSession(Session& s) {
   silence.reset();  // the audio library it stood in for comes back
   s.player = playback::ShowPlayer{};
   s.timer.reset();
-  restoreHandlers();
   std::error_code failure;
   if (!s.previousDir.empty()) fs::current_path(s.previousDir, failure);
 }

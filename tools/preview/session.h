@@ -7,10 +7,11 @@
 // ends. Every step takes the window's messages itself: key presses are the
 // preview's controls (Escape quits here, it does not leave a segment), and
 // everything else goes to the window procedure (WM_SIZE keeps the picture
-// 4:3, WM_CLOSE posts the quit). Message boxes are collected, never shown,
-// and the process-end call throws while a session runs, so a broken content
-// file is reported (title and standard error) and never blocks or ends the
-// preview. The content is judged by the content check (checking/content_check.h),
+// 4:3, WM_CLOSE posts the quit). The readers hand their failures back as
+// records instead of showing boxes or ending the process, so a broken
+// content file is reported (title and standard error) and never blocks or
+// ends the preview; only the window shows its own boxes, as it does in the
+// program. The content is judged by the content check (checking/content_check.h),
 // in its words: a reload with errors is not taken, and the start shows them.
 // A screenshot is the picture on screen, pixel for pixel, written outside
 // the content folder.
@@ -105,7 +106,7 @@ void pressKey(Session& session, uint8_t key);
 
 // Checks the content folder with the content check, then builds the content
 // from its files aside; when the check finds no error and the build is good
-// (no box from the loaders, no failed read) it replaces the content and the
+// (nothing reported by the readers, no failed read) it replaces the content and the
 // textures, the memory the old content held goes back to the system, and
 // the show returns to the same frame. Otherwise the last good content goes
 // on and `problems` lists what is wrong as contentcheck says it, the first
