@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core libsndfile1-dev
+  libfreetype-dev fonts-dejavu-core libsndfile1-dev libstb-dev
   libpng-dev zlib1g-dev
   fonts-dejavu-extra
   xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests

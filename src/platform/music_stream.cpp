@@ -1,0 +1,182 @@
+// music_stream.cpp - Ogg Vorbis streams decoded in blocks, and the record of
+// what an output has been given to play.
+//
+// stb_vorbis's implementation is compiled here, in this one file (Debian's
+// header holds it unless STB_VORBIS_HEADER_ONLY is defined); its include
+// folder is a system one, so its own code raises no warnings of ours.
+// Not here: any device (win32_audio.cpp). Depends on stb_vorbis,
+// openContentFile and measureAndScale.
+#include "platform/music_stream.h"
+
+#include "platform/audio_mix.h"
+#include "platform/text_file.h"
+
+#include <stb_vorbis.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t ReadChunkBytes = 1 << 16;
+
+void fail(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+}
+
+// The whole file, or false when it cannot be read or is over the limit.
+bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::string* error) {
+  ContentFile file = openContentFile(path);
+  if (!file) {
+    fail(error, std::string("cannot open ") + path);
+    return false;
+  }
+  bytes.clear();
+  unsigned char chunk[ReadChunkBytes];
+  for (;;) {
+    const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    if (bytes.size() + got > MaxMusicFileBytes) {
+      fail(error, std::string(path) + " is larger than a music file may be");
+      return false;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (got < sizeof chunk) break;
+  }
+  if (std::ferror(file.get())) {
+    fail(error, std::string("cannot read ") + path);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void VorbisCloser::operator()(stb_vorbis* decoder) const {
+  if (decoder) stb_vorbis_close(decoder);
+}
+
+bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uint64_t length,
+                     std::string* error) {
+  stream = MusicStream{};
+  std::vector<unsigned char> file;
+  if (!path || !readWholeFile(path, file, error)) {
+    if (!path) fail(error, "no music file named");
+    return false;
+  }
+  if (offset > file.size() || (length != 0 && length > file.size() - offset)) {
+    fail(error, std::string(path) + ": the range asked for lies outside the file");
+    return false;
+  }
+  const uint64_t end = length == 0 ? file.size() : offset + length;
+  stream.bytes.assign(file.begin() + ptrdiff_t(offset), file.begin() + ptrdiff_t(end));
+  // MaxMusicFileBytes keeps the size within stb_vorbis's int.
+  int status = 0;
+  stream.decoder.reset(stb_vorbis_open_memory(stream.bytes.data(), int(stream.bytes.size()),
+                                              &status, nullptr));
+  if (!stream.decoder) {
+    fail(error, std::string(path) + " is not an Ogg Vorbis stream (decoder error " +
+                    std::to_string(status) + ")");
+    stream = MusicStream{};
+    return false;
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(stream.decoder.get());
+  if (info.channels < 1 || info.sample_rate == 0 || info.sample_rate > MaxMusicFrequency) {
+    fail(error, std::string(path) + " has a channel count or frequency out of range");
+    stream = MusicStream{};
+    return false;
+  }
+  stream.frequency = info.sample_rate;
+  stream.fileChannels = info.channels;
+  // Scans to the last page; 0 when the stream's end cannot be found.
+  stream.lengthFrames = stb_vorbis_stream_length_in_samples(stream.decoder.get());
+  stb_vorbis_seek_start(stream.decoder.get());
+  return true;
+}
+
+size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
+  if (!stream.decoder || !samples || stream.ended) return 0;
+  size_t done = 0;
+  while (done < frames) {
+    const size_t want = std::min<size_t>(frames - done, size_t(std::numeric_limits<int>::max() / MusicChannels));
+    const int got = stb_vorbis_get_samples_short_interleaved(
+        stream.decoder.get(), MusicChannels, samples + done * MusicChannels, int(want * MusicChannels));
+    if (got <= 0) {
+      stream.ended = true;
+      break;
+    }
+    done += size_t(got);
+  }
+  stream.nextFrame += done;
+  return done;
+}
+
+bool seekMusicStream(MusicStream& stream, double seconds) {
+  if (!stream.decoder || !std::isfinite(seconds) || seconds < 0.0) return false;
+  const double frame = std::floor(seconds * double(stream.frequency));
+  if (stream.lengthFrames != 0 && frame > double(stream.lengthFrames)) return false;
+  if (frame > double(std::numeric_limits<unsigned>::max())) return false;
+  // At the very end there is no sample to seek to: read to it instead.
+  if (stream.lengthFrames != 0 && uint64_t(frame) == stream.lengthFrames) {
+    stb_vorbis_seek_start(stream.decoder.get());
+    stream.nextFrame = stream.lengthFrames;
+    stream.ended = true;
+    return true;
+  }
+  if (!stb_vorbis_seek(stream.decoder.get(), unsigned(frame))) {
+    // A refused seek leaves the decoder anywhere: start it over where it was.
+    const uint64_t was = stream.nextFrame;
+    stb_vorbis_seek_start(stream.decoder.get());
+    if (was != 0 && !stb_vorbis_seek(stream.decoder.get(), unsigned(was))) stream.ended = true;
+    return false;
+  }
+  stream.nextFrame = uint64_t(frame);
+  stream.ended = false;
+  return true;
+}
+
+double musicStreamSeconds(const MusicStream& stream) {
+  if (!stream.decoder || stream.lengthFrames == 0) return -1.0;
+  return double(stream.lengthFrames) / double(stream.frequency);
+}
+
+void resetPlayQueue(PlayQueue& queue, uint64_t startFrame) {
+  queue.blocks.clear();
+  queue.queuedFrames = 0;
+  queue.startFrame = startFrame;
+}
+
+size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, size_t capacity,
+                       int volume) {
+  const size_t frames = readMusicFrames(stream, samples, std::min<size_t>(capacity, UINT32_MAX));
+  if (frames == 0) return 0;
+  QueuedBlock block;
+  block.outputStart = queue.queuedFrames;
+  block.frames = uint32_t(frames);
+  block.level = measureAndScale(samples, frames, MusicChannels, volume);
+  queue.blocks.push_back(block);
+  queue.queuedFrames += frames;
+  return frames;
+}
+
+uint64_t playingFrame(const PlayQueue& queue, uint64_t played) {
+  return queue.startFrame + std::min(played, queue.queuedFrames);
+}
+
+uint32_t playingLevel(const PlayQueue& queue, uint64_t played) {
+  for (const QueuedBlock& block : queue.blocks)
+    if (played < block.outputStart + block.frames) return played >= block.outputStart ? block.level : 0;
+  return queue.blocks.empty() ? 0 : queue.blocks.back().level;
+}
+
+bool allPlayed(const PlayQueue& queue, uint64_t played) { return played >= queue.queuedFrames; }
+
+void forgetPlayedBlocks(PlayQueue& queue, uint64_t played) {
+  while (queue.blocks.size() > 1 &&
+         played >= queue.blocks.front().outputStart + queue.blocks.front().frames)
+    queue.blocks.pop_front();
+}
+
+}  // namespace platform
