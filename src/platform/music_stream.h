@@ -22,6 +22,7 @@ struct stb_vorbis;
 namespace platform {
 
 constexpr int MusicChannels = 2;                        // blocks are always stereo, left first
+constexpr size_t MusicBlockFrames = 2048;               // frames an output is given at a time (~46 ms at 44100 Hz)
 constexpr uint64_t MaxMusicFileBytes = 256ull << 20;    // larger files are refused, not read
 constexpr uint32_t MaxMusicFrequency = 192000;          // Hz; above is taken as damage
 

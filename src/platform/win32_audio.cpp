@@ -15,7 +15,9 @@
 #include "platform/platform.h"
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -29,15 +31,14 @@ namespace platform {
 
 namespace {
 
-constexpr int RingBlocks = 4;              // buffers in flight
-constexpr size_t BlockFrames = 2048;       // about 46 ms at 44100 Hz; the ring holds ~186 ms
+constexpr int RingBlocks = 4;              // buffers in flight: ~186 ms at 44100 Hz
 constexpr DWORD FeedWaitMs = 20;           // the feeder looks again at least this often
 constexpr uint32_t MinFrequency = 8000;    // Hz; outside these the output is not opened
 constexpr uint32_t MaxFrequency = 192000;
 
 struct RingBlock {
   WAVEHDR header{};              // prepared once when the output opens
-  std::vector<int16_t> samples;  // BlockFrames * MusicChannels
+  std::vector<int16_t> samples;  // MusicBlockFrames * MusicChannels
   bool queued = false;           // given to waveOut and not yet returned
 };
 
@@ -73,13 +74,16 @@ uint64_t playedFrames() {
 bool finished() { return allPlayed(queue, playedFrames()) && streamOf(playingStream)->ended; }
 
 // Gives every free block the stream's next frames. Called with `lock` held.
+// Nothing is written while the stream is held: Wine starts a paused output
+// again when a block is written to it.
 void feed() {
   MusicStream* stream = streamOf(playingStream);
+  if (held) return;
   for (RingBlock& block : ring) {
     if (block.queued && (block.header.dwFlags & WHDR_DONE)) block.queued = false;
     if (block.queued || !stream || stream->ended) continue;
     const size_t frames =
-        queueMusicBlock(queue, *stream, block.samples.data(), BlockFrames, outputVolume.load());
+        queueMusicBlock(queue, *stream, block.samples.data(), MusicBlockFrames, outputVolume.load());
     if (frames == 0) continue;
     block.header.dwBufferLength = DWORD(frames * MusicChannels * sizeof(int16_t));
     block.header.dwFlags &= ~DWORD(WHDR_DONE);
@@ -108,8 +112,11 @@ void resetOutput() {
 void restartFrom(uint64_t frame) {
   resetOutput();
   resetPlayQueue(queue, frame);
-  if (held) waveOutPause(output);
-  else waveOutRestart(output);
+  if (held) {
+    waveOutPause(output);
+    return;
+  }
+  waveOutRestart(output);
   feed();
 }
 
@@ -137,7 +144,7 @@ bool waveInit(int device, uint32_t frequency, uint32_t, WindowHandle) {
   }
   output = opened;
   for (RingBlock& block : ring) {
-    block.samples.assign(BlockFrames * MusicChannels, 0);
+    block.samples.assign(MusicBlockFrames * MusicChannels, 0);
     block.header = WAVEHDR{};
     block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
     block.header.dwBufferLength = DWORD(block.samples.size() * sizeof(int16_t));
@@ -159,6 +166,7 @@ bool waveStart() {
   if (!output) return false;
   held = false;
   waveOutRestart(output);
+  if (playingStream != 0) feed();
   return true;
 }
 
@@ -230,9 +238,13 @@ double waveChannelGetPosition(uint32_t channel) {
 bool waveChannelPause(uint32_t channel, bool paused) {
   std::lock_guard<std::mutex> guard(lock);
   if (!output || channel == 0 || channel != playingStream) return false;
-  if (paused) waveOutPause(output);
-  else waveOutRestart(output);
   held = paused;
+  if (paused) {
+    waveOutPause(output);
+  } else {
+    waveOutRestart(output);
+    feed();
+  }
   return true;
 }
 
