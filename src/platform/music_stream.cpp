@@ -16,12 +16,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace platform {
 
 namespace {
 
 constexpr size_t ReadChunkBytes = 1 << 16;
+constexpr size_t ReadFrames = 4096;  // frames decoded at a time into the scratch
+
+// A decoded value (full scale +-1) as a 16-bit sample, rounded to the
+// nearest and held to the range; damaged music can decode to anything,
+// not-a-number included. (stb_vorbis's own 16-bit conversion overflows an
+// int on such values.)
+int16_t toSample(float value) {
+  const double scaled = std::nearbyint(double(value) * 32768.0);
+  if (std::isnan(scaled)) return 0;
+  return int16_t(std::clamp(scaled, -32768.0, 32767.0));
+}
 
 void fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
@@ -60,7 +72,7 @@ void VorbisCloser::operator()(stb_vorbis* decoder) const {
 
 bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uint64_t length,
                      std::string* error) {
-  stream = MusicStream{};
+  closeMusicStream(stream);
   std::vector<unsigned char> file;
   if (!path || !readWholeFile(path, file, error)) {
     if (!path) fail(error, "no music file named");
@@ -72,20 +84,34 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
   }
   const uint64_t end = length == 0 ? file.size() : offset + length;
   stream.bytes.assign(file.begin() + ptrdiff_t(offset), file.begin() + ptrdiff_t(end));
-  // MaxMusicFileBytes keeps the size within stb_vorbis's int.
-  int status = 0;
-  stream.decoder.reset(stb_vorbis_open_memory(stream.bytes.data(), int(stream.bytes.size()),
-                                              &status, nullptr));
+  // MaxMusicFileBytes keeps the size within stb_vorbis's int. How much
+  // memory the decoder needs shows only by trying.
+  int status = VORBIS_outofmem;
+  for (size_t memory = FirstDecoderBytes; !stream.decoder && status == VORBIS_outofmem &&
+                                          memory <= MaxDecoderBytes;
+       memory *= 2) {
+    stream.decoderMemory.assign(memory, 0);
+    const stb_vorbis_alloc arena{stream.decoderMemory.data(), int(memory)};
+    stream.decoder.reset(stb_vorbis_open_memory(stream.bytes.data(), int(stream.bytes.size()),
+                                                &status, &arena));
+  }
   if (!stream.decoder) {
     fail(error, std::string(path) + " is not an Ogg Vorbis stream (decoder error " +
                     std::to_string(status) + ")");
-    stream = MusicStream{};
+    closeMusicStream(stream);
     return false;
   }
   const stb_vorbis_info info = stb_vorbis_get_info(stream.decoder.get());
-  if (info.channels < 1 || info.sample_rate == 0 || info.sample_rate > MaxMusicFrequency) {
-    fail(error, std::string(path) + " has a channel count or frequency out of range");
-    stream = MusicStream{};
+  if (info.channels < 1 || info.channels > MusicChannels) {
+    fail(error, std::string(path) + " has " + std::to_string(info.channels) +
+                    " channels; music plays in mono or stereo");
+    closeMusicStream(stream);
+    return false;
+  }
+  if (info.sample_rate == 0 || info.sample_rate > MaxMusicFrequency) {
+    fail(error, std::string(path) + " has a frequency out of range (" +
+                    std::to_string(info.sample_rate) + " Hz)");
+    closeMusicStream(stream);
     return false;
   }
   stream.frequency = info.sample_rate;
@@ -96,16 +122,36 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
   return true;
 }
 
+void closeMusicStream(MusicStream& stream) {
+  stream.decoder.reset();
+  stream.decoderMemory = {};
+  stream.bytes = {};
+  stream.decoded = {};
+  stream.frequency = 0;
+  stream.fileChannels = 0;
+  stream.lengthFrames = 0;
+  stream.nextFrame = 0;
+  stream.ended = false;
+}
+
 size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
   if (!stream.decoder || !samples || stream.ended) return 0;
+  const size_t channels = size_t(stream.fileChannels);
+  stream.decoded.resize(ReadFrames * channels);
   size_t done = 0;
   while (done < frames) {
-    const size_t want = std::min<size_t>(frames - done, size_t(std::numeric_limits<int>::max() / MusicChannels));
-    const int got = stb_vorbis_get_samples_short_interleaved(
-        stream.decoder.get(), MusicChannels, samples + done * MusicChannels, int(want * MusicChannels));
+    const size_t want = std::min(frames - done, ReadFrames);
+    const int got = stb_vorbis_get_samples_float_interleaved(
+        stream.decoder.get(), int(channels), stream.decoded.data(), int(want * channels));
     if (got <= 0) {
       stream.ended = true;
       break;
+    }
+    int16_t* out = samples + done * MusicChannels;
+    for (size_t f = 0; f < size_t(got); ++f) {
+      const float* in = &stream.decoded[f * channels];
+      out[f * MusicChannels] = toSample(in[0]);
+      out[f * MusicChannels + 1] = toSample(in[channels - 1]);  // mono: the same on the right
     }
     done += size_t(got);
   }

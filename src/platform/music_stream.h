@@ -25,18 +25,30 @@ constexpr int MusicChannels = 2;                        // blocks are always ste
 constexpr size_t MusicBlockFrames = 2048;               // frames an output is given at a time (~46 ms at 44100 Hz)
 constexpr uint64_t MaxMusicFileBytes = 256ull << 20;    // larger files are refused, not read
 constexpr uint32_t MaxMusicFrequency = 192000;          // Hz; above is taken as damage
+constexpr size_t FirstDecoderBytes = 256u << 10;        // the decoder's memory to begin with;
+constexpr size_t MaxDecoderBytes = 64u << 20;           // doubled up to this while it is short
 
 struct VorbisCloser {
   void operator()(stb_vorbis* decoder) const;
 };
 
-// An opened stream. Move it by its owner only: the decoder reads `bytes`
-// in place.
+// An opened stream. The decoder reads `bytes` in place and keeps all its
+// memory, its own record included, in `decoderMemory` (stb_vorbis mallocs
+// nothing of its own then, so a file refused half way through its headers
+// leaks nothing); both are declared before it so that they outlive it.
+// Not assignable: a member-wise assignment would free the decoder's memory
+// before closing it. closeMusicStream empties one in the right order.
 struct MusicStream {
+  MusicStream() = default;
+  MusicStream(const MusicStream&) = delete;
+  MusicStream& operator=(const MusicStream&) = delete;
+
   std::vector<unsigned char> bytes;                      // the file's bytes the stream covers
+  std::vector<char> decoderMemory;                       // everything the decoder allocates
   std::unique_ptr<stb_vorbis, VorbisCloser> decoder;     // reads `bytes`
+  std::vector<float> decoded;                            // scratch for one read, as decoded
   uint32_t frequency = 0;                                // frames a second in the file
-  int fileChannels = 0;                                  // channels in the file (1 = mono, shown on both)
+  int fileChannels = 0;                                  // 1 (played on both sides) or 2
   uint64_t lengthFrames = 0;                             // frames in the stream, 0 when it cannot tell
   uint64_t nextFrame = 0;                                // the frame the next read starts at
   bool ended = false;                                    // the decoder has nothing more to give
@@ -45,9 +57,14 @@ struct MusicStream {
 // Opens path with openContentFile and decodes the bytes from offset (length
 // 0: to the end of the file). False, with a one-line reason in *error when
 // given, for a missing or unreadable file, a range outside the file, a file
-// over MaxMusicFileBytes, or bytes stb_vorbis does not take for Ogg Vorbis.
+// over MaxMusicFileBytes, bytes stb_vorbis does not take for Ogg Vorbis,
+// or music of more than two channels (not mixed down here).
 bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uint64_t length,
                      std::string* error = nullptr);
+
+// Closes the decoder, then lets go of its memory and bytes: an empty
+// stream, as before it was opened.
+void closeMusicStream(MusicStream& stream);
 
 // Decodes up to `frames` stereo frames into samples (frames * MusicChannels
 // values). Returns how many came; fewer only at the end of the stream (or
