@@ -25,15 +25,6 @@ namespace {
 constexpr size_t ReadChunkBytes = 1 << 16;
 constexpr size_t ReadFrames = 4096;  // frames decoded at a time into the scratch
 
-// A decoded value (full scale +-1) as a 16-bit sample, rounded to the
-// nearest and held to the range; damaged music can decode to anything,
-// not-a-number included. (stb_vorbis's own 16-bit conversion overflows an
-// int on such values.)
-int16_t toSample(float value) {
-  const double scaled = std::nearbyint(double(value) * 32768.0);
-  if (std::isnan(scaled)) return 0;
-  return int16_t(std::clamp(scaled, -32768.0, 32767.0));
-}
 
 void fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
@@ -150,8 +141,8 @@ size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
     int16_t* out = samples + done * MusicChannels;
     for (size_t f = 0; f < size_t(got); ++f) {
       const float* in = &stream.decoded[f * channels];
-      out[f * MusicChannels] = toSample(in[0]);
-      out[f * MusicChannels + 1] = toSample(in[channels - 1]);  // mono: the same on the right
+      out[f * MusicChannels] = toMusicSample(in[0]);
+      out[f * MusicChannels + 1] = toMusicSample(in[channels - 1]);  // mono: the same on the right
     }
     done += size_t(got);
   }
@@ -181,6 +172,14 @@ bool seekMusicStream(MusicStream& stream, double seconds) {
   stream.nextFrame = uint64_t(frame);
   stream.ended = false;
   return true;
+}
+
+// stb_vorbis's own 16-bit conversion overflows an int on values far out
+// of range, which damaged packets give.
+int16_t toMusicSample(float value) {
+  const double scaled = std::nearbyint(double(value) * 32768.0);
+  if (std::isnan(scaled)) return 0;
+  return int16_t(std::clamp(scaled, -32768.0, 32767.0));
 }
 
 double musicStreamSeconds(const MusicStream& stream) {

@@ -76,6 +76,11 @@ size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames);
 // past the stream's end, or a seek the decoder refuses.
 bool seekMusicStream(MusicStream& stream, double seconds);
 
+// A decoded value (full scale +-1) as a 16-bit sample: rounded to the
+// nearest, held to -32768 .. 32767, 0 for not-a-number. Damaged music can
+// decode to any value.
+int16_t toMusicSample(float value);
+
 // The stream's length; negative when the decoder cannot tell.
 double musicStreamSeconds(const MusicStream& stream);
 

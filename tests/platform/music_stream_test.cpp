@@ -38,6 +38,12 @@ fs::path scratch(const std::string& test) {
   return folder;
 }
 
+// bytes with the one at `at` xor-ed with `mask`.
+std::string flipped(std::string bytes, size_t at, unsigned char mask) {
+  if (at < bytes.size()) bytes[at] = char((unsigned char)bytes[at] ^ mask);
+  return bytes;
+}
+
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -148,6 +154,9 @@ TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
       {"wave.voc", "RIFF" + std::string(4, '\x10') + "WAVEfmt " + std::string(2048, '\0'), false,
        "not an Ogg Vorbis"},
       {"headers_cut.voc", ogg.substr(0, 100), false, "not an Ogg Vorbis"},
+      // A codebook damaged: refused half way through the setup, after the
+      // decoder has allocated (and once leaked) its tables.
+      {"setup_damaged.voc", flipped(ogg, 2000, 0xFF), false, "not an Ogg Vorbis"},
       {"a_folder.voc", "", true, "cannot open"},
   };
   for (const Case& c : cases) {
@@ -169,6 +178,20 @@ TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
   fs::remove_all(folder);
 }
 
+TEST(MusicSample, DecodedValuesAreRoundedAndHeldToSixteenBits) {
+  struct Case {
+    float value;
+    int16_t sample;
+  };
+  const Case cases[] = {
+      {0.0f, 0},          {0.5f, 16384},       {-0.5f, -16384},         {1.0f, 32767},
+      {-1.0f, -32768},    {1e-5f, 0},          {3.0f / 32768, 3},       {-2.5f / 32768, -2},
+      {1e30f, 32767},     {-1e30f, -32768},    {HUGE_VALF, 32767},      {-HUGE_VALF, -32768},
+      {std::nanf(""), 0}, {65537.0f, 32767},   {-2147483648.0f, -32768},
+  };
+  for (const Case& c : cases) EXPECT_EQ(toMusicSample(c.value), c.sample) << c.value;
+}
+
 TEST_F(MusicStreamTest, DamageInsideTheStreamEndsItWithoutHarm) {
   const fs::path folder = scratch("damage");
   const std::string ogg = readBytes(music);
@@ -177,25 +200,35 @@ TEST_F(MusicStreamTest, DamageInsideTheStreamEndsItWithoutHarm) {
   struct Case {
     const char* name;
     std::string bytes;
+    bool fullScale;  // the damage is known to decode to values beyond full scale
   };
   const Case cases[] = {
-      {"cut.voc", ogg.substr(0, 60000)},  // the headers and a little music
-      {"scrambled.voc", scrambled},
+      {"cut.voc", ogg.substr(0, 60000), false},  // the headers and a little music
+      {"scrambled.voc", scrambled, false},
+      // One byte of a packet some 9 s in (in the music as generated now):
+      // it decodes to values far beyond full scale, which once overflowed
+      // an int in the decoder's own 16-bit conversion.
+      {"loud_packet.voc", flipped(ogg, 184797, 0x85), true},
   };
   for (const Case& c : cases) {
     const fs::path path = folder / c.name;
     writeBytes(path, c.bytes);
     MusicStream stream;
-    // The headers are intact in both: the damage is met while playing.
+    // The headers are intact in all: the damage is met while playing.
     ASSERT_TRUE(openMusicStream(stream, path.string().c_str(), 0, 0)) << c.name;
     // Reads end (early or not) and seeks answer, whatever the bytes hold.
     std::vector<int16_t> block(4096 * MusicChannels);
     size_t frames = 0, got = 0;
+    uint32_t loudest = 0;
     do {
       got = readMusicFrames(stream, block.data(), 4096);
       frames += got;
+      loudest = std::max(loudest, measureAndScale(block.data(), got, MusicChannels, 100) & 0xFFFF);
     } while (got != 0 && frames < 30 * ContentFrequency);
     EXPECT_TRUE(stream.ended || frames >= 30 * ContentFrequency) << c.name;
+    if (c.fullScale) {
+      EXPECT_GE(loudest, 32767u) << c.name;
+    }
     seekMusicStream(stream, 1.0);
     seekMusicStream(stream, 150.0);
     readMusicFrames(stream, block.data(), 4096);
