@@ -12,6 +12,7 @@ packages=(
   libpng-dev zlib1g-dev
   fonts-dejavu-extra
   xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
+  pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
   dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
 )
 packages+=("$@")   # callers may ask for more (ffmpeg for the video export)
