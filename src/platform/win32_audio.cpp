@@ -31,7 +31,11 @@ namespace platform {
 
 namespace {
 
-constexpr int RingBlocks = 4;              // buffers in flight: ~186 ms at 44100 Hz
+// Buffers in flight: ~370 ms at 44100 Hz, room for a feeding thread held
+// up on a busy machine (Wine drops music to keep its clock when its sound
+// server runs dry). The position and level come from what has played, so a
+// longer ring delays only the volume's steps.
+constexpr int RingBlocks = 8;
 constexpr DWORD FeedWaitMs = 20;           // the feeder looks again at least this often
 constexpr uint32_t MinFrequency = 8000;    // Hz; outside these the output is not opened
 constexpr uint32_t MaxFrequency = 192000;
@@ -94,6 +98,8 @@ void feed() {
 }
 
 void feedLoop() {
+  // Feeding late is heard; the thread's work is short.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
   for (;;) {
     WaitForSingleObject(blockDone, FeedWaitMs);
     std::lock_guard<std::mutex> guard(lock);
