@@ -1,5 +1,5 @@
-// music_stream.cpp - Ogg Vorbis streams decoded in blocks, and the record of
-// what an output has been given to play.
+// music_stream.cpp - Ogg Vorbis (and 16-bit PCM WAV) streams read in
+// blocks, and the record of what an output has been given to play.
 //
 // stb_vorbis's implementation is compiled here, in this one file (Debian's
 // header holds it unless STB_VORBIS_HEADER_ONLY is defined); its include
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr size_t ReadChunkBytes = 1 << 16;
 constexpr size_t ReadFrames = 4096;  // frames decoded at a time into the scratch
+constexpr uint16_t WavePcm = 1;      // a WAV format chunk's tag for integer PCM
 
 
 void fail(std::string* error, const std::string& reason) {
@@ -55,6 +57,76 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::str
   return true;
 }
 
+uint32_t le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+// Walks a RIFF WAVE file's chunks for its format and its samples: 16-bit
+// PCM, mono or stereo. A data chunk longer than the file (writers that never
+// came back to fill in the size) is taken to the file's end; a trailing odd
+// byte is no frame. False with the reason otherwise.
+bool openWave(MusicStream& stream, std::string& reason) {
+  const std::vector<unsigned char>& b = stream.bytes;
+  bool haveFormat = false;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const uint32_t size = le32(&b[at + 4]);
+    const size_t body = at + 8;
+    const size_t left = b.size() - body;
+    if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+      if (size < 16 || size > left) {
+        reason = "its format chunk is cut short";
+        return false;
+      }
+      const uint16_t tag = le16(&b[body]), channels = le16(&b[body + 2]);
+      const uint32_t rate = le32(&b[body + 4]);
+      const uint16_t align = le16(&b[body + 12]), bits = le16(&b[body + 14]);
+      if (tag != WavePcm || bits != 16) {
+        reason = "only 16-bit PCM samples play";
+        return false;
+      }
+      if (channels < 1 || channels > MusicChannels || align != channels * 2) {
+        reason = std::to_string(channels) + " channels; music plays in mono or stereo";
+        return false;
+      }
+      if (rate == 0 || rate > MaxMusicFrequency) {
+        reason = "a frequency out of range (" + std::to_string(rate) + " Hz)";
+        return false;
+      }
+      stream.frequency = rate;
+      stream.fileChannels = channels;
+      haveFormat = true;
+    } else if (std::memcmp(&b[at], "data", 4) == 0) {
+      if (!haveFormat) {
+        reason = "its samples come before their format";
+        return false;
+      }
+      stream.format = MusicFormat::Wave;
+      stream.waveData = body;
+      stream.lengthFrames = std::min<size_t>(size, left) / (size_t(stream.fileChannels) * 2);
+      return true;
+    }
+    if (size > left) break;
+    at = body + size + (size & 1);  // chunks are padded to an even length
+  }
+  reason = haveFormat ? "it has no samples" : "it has no format chunk";
+  return false;
+}
+
+size_t readWaveFrames(MusicStream& stream, int16_t* samples, size_t frames) {
+  const size_t channels = size_t(stream.fileChannels);
+  const size_t count = size_t(std::min<uint64_t>(frames, stream.lengthFrames - stream.nextFrame));
+  const unsigned char* in = stream.bytes.data() + stream.waveData + stream.nextFrame * channels * 2;
+  for (size_t f = 0; f < count; ++f) {
+    const unsigned char* frame = in + f * channels * 2;
+    samples[f * MusicChannels] = int16_t(le16(frame));
+    samples[f * MusicChannels + 1] = int16_t(le16(frame + (channels - 1) * 2));  // mono on both sides
+  }
+  stream.nextFrame += count;
+  if (stream.nextFrame == stream.lengthFrames) stream.ended = true;
+  return count;
+}
+
 }  // namespace
 
 void VorbisCloser::operator()(stb_vorbis* decoder) const {
@@ -75,6 +147,14 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
   }
   const uint64_t end = length == 0 ? file.size() : offset + length;
   stream.bytes.assign(file.begin() + ptrdiff_t(offset), file.begin() + ptrdiff_t(end));
+  if (stream.bytes.size() >= 12 && std::memcmp(stream.bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(stream.bytes.data() + 8, "WAVE", 4) == 0) {
+    std::string reason;
+    if (openWave(stream, reason)) return true;
+    fail(error, std::string(path) + " is a WAV file this player does not read: " + reason);
+    closeMusicStream(stream);
+    return false;
+  }
   // MaxMusicFileBytes keeps the size within stb_vorbis's int. How much
   // memory the decoder needs shows only by trying.
   int status = VORBIS_outofmem;
@@ -105,6 +185,7 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
     closeMusicStream(stream);
     return false;
   }
+  stream.format = MusicFormat::Vorbis;
   stream.frequency = info.sample_rate;
   stream.fileChannels = info.channels;
   // Scans to the last page; 0 when the stream's end cannot be found.
@@ -118,6 +199,8 @@ void closeMusicStream(MusicStream& stream) {
   stream.decoderMemory = {};
   stream.bytes = {};
   stream.decoded = {};
+  stream.format = MusicFormat::None;
+  stream.waveData = 0;
   stream.frequency = 0;
   stream.fileChannels = 0;
   stream.lengthFrames = 0;
@@ -126,7 +209,8 @@ void closeMusicStream(MusicStream& stream) {
 }
 
 size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
-  if (!stream.decoder || !samples || stream.ended) return 0;
+  if (stream.format == MusicFormat::None || !samples || stream.ended) return 0;
+  if (stream.format == MusicFormat::Wave) return readWaveFrames(stream, samples, frames);
   const size_t channels = size_t(stream.fileChannels);
   stream.decoded.resize(ReadFrames * channels);
   size_t done = 0;
@@ -151,9 +235,15 @@ size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
 }
 
 bool seekMusicStream(MusicStream& stream, double seconds) {
-  if (!stream.decoder || !std::isfinite(seconds) || seconds < 0.0) return false;
+  if (stream.format == MusicFormat::None || !std::isfinite(seconds) || seconds < 0.0) return false;
   const double frame = std::floor(seconds * double(stream.frequency));
   if (stream.lengthFrames != 0 && frame > double(stream.lengthFrames)) return false;
+  if (stream.format == MusicFormat::Wave) {
+    if (frame > double(stream.lengthFrames)) return false;
+    stream.nextFrame = uint64_t(frame);
+    stream.ended = stream.nextFrame == stream.lengthFrames;
+    return true;
+  }
   if (frame > double(std::numeric_limits<unsigned>::max())) return false;
   // At the very end there is no sample to seek to: read to it instead.
   if (stream.lengthFrames != 0 && uint64_t(frame) == stream.lengthFrames) {
@@ -183,7 +273,8 @@ int16_t toMusicSample(float value) {
 }
 
 double musicStreamSeconds(const MusicStream& stream) {
-  if (!stream.decoder || stream.lengthFrames == 0) return -1.0;
+  if (stream.format == MusicFormat::None) return -1.0;
+  if (stream.format == MusicFormat::Vorbis && stream.lengthFrames == 0) return -1.0;  // not found
   return double(stream.lengthFrames) / double(stream.frequency);
 }
 

@@ -1,11 +1,12 @@
 // music_stream.h - one music stream for an output that plays blocks: an Ogg
-// Vorbis file decoded with stb_vorbis into stereo 16-bit blocks, and the
+// Vorbis file decoded with stb_vorbis (or a 16-bit PCM WAV file, as test
+// fixtures and authors' drafts have) into stereo 16-bit blocks, and the
 // bookkeeping that turns the output's count of played frames back into the
 // stream's position and the level the listener hears.
 //
 // Nothing here talks to a device: the Windows backend (win32_audio.cpp)
 // hands the blocks to waveOut and asks it how far it has played; tests drive
-// the same calls with a count of their own. Only Ogg Vorbis is read.
+// the same calls with a count of their own.
 // Depends on stb_vorbis (Debian's libstb-dev; its implementation is compiled
 // in music_stream.cpp and nowhere else), openContentFile and measureAndScale.
 #pragma once
@@ -38,6 +39,12 @@ struct VorbisCloser {
 // leaks nothing); both are declared before it so that they outlive it.
 // Not assignable: a member-wise assignment would free the decoder's memory
 // before closing it. closeMusicStream empties one in the right order.
+enum class MusicFormat {
+  None,    // nothing open
+  Vorbis,  // Ogg Vorbis, through `decoder`
+  Wave,    // 16-bit PCM WAV, read straight from `bytes`
+};
+
 struct MusicStream {
   MusicStream() = default;
   MusicStream(const MusicStream&) = delete;
@@ -47,6 +54,8 @@ struct MusicStream {
   std::vector<char> decoderMemory;                       // everything the decoder allocates
   std::unique_ptr<stb_vorbis, VorbisCloser> decoder;     // reads `bytes`
   std::vector<float> decoded;                            // scratch for one read, as decoded
+  MusicFormat format = MusicFormat::None;
+  size_t waveData = 0;                                   // WAV: where its samples start in `bytes`
   uint32_t frequency = 0;                                // frames a second in the file
   int fileChannels = 0;                                  // 1 (played on both sides) or 2
   uint64_t lengthFrames = 0;                             // frames in the stream, 0 when it cannot tell
@@ -54,11 +63,14 @@ struct MusicStream {
   bool ended = false;                                    // the decoder has nothing more to give
 };
 
-// Opens path with openContentFile and decodes the bytes from offset (length
-// 0: to the end of the file). False, with a one-line reason in *error when
-// given, for a missing or unreadable file, a range outside the file, a file
-// over MaxMusicFileBytes, bytes stb_vorbis does not take for Ogg Vorbis,
-// or music of more than two channels (not mixed down here).
+// Opens path with openContentFile and reads the bytes from offset (length
+// 0: to the end of the file), their format found from their content: a
+// RIFF WAVE header makes a WAV stream, anything else is given to
+// stb_vorbis. False, with a one-line reason in *error when given, for a
+// missing or unreadable file, a range outside the file, a file over
+// MaxMusicFileBytes, bytes stb_vorbis does not take for Ogg Vorbis, a WAV
+// file that is not 16-bit PCM, or music of more than two channels (not
+// mixed down here).
 bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uint64_t length,
                      std::string* error = nullptr);
 

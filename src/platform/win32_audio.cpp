@@ -1,5 +1,5 @@
 // win32_audio.cpp - the system's audio backend on Windows: the audio
-// library's calls over waveOut, playing Ogg Vorbis streams.
+// library's calls over waveOut, playing Ogg Vorbis (and 16-bit WAV) streams.
 //
 // One output (the wave mapper, 16-bit stereo at the frequency asked for), a
 // ring of RingBlocks buffers that a feeding thread refills as waveOut marks

@@ -4,6 +4,7 @@
 // count into position and level. Built and run on both systems.
 // The music is the generated content's (data/matrix2.voc beside this
 // build's programs, TALV_BIN_DIR).
+#include "wav_files.h"
 #include "platform/audio_mix.h"
 #include "platform/music_stream.h"
 
@@ -152,7 +153,7 @@ TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
       {"empty.voc", "", false, "not an Ogg Vorbis"},
       {"noise.voc", std::string(4096, 'x'), false, "not an Ogg Vorbis"},
       {"wave.voc", "RIFF" + std::string(4, '\x10') + "WAVEfmt " + std::string(2048, '\0'), false,
-       "not an Ogg Vorbis"},
+       "WAV file this player does not read"},
       {"headers_cut.voc", ogg.substr(0, 100), false, "not an Ogg Vorbis"},
       // A codebook damaged: refused half way through the setup, after the
       // decoder has allocated (and once leaked) its tables.
@@ -360,4 +361,97 @@ TEST_F(MusicStreamTest, TheEndOfTheStreamQueuesAShortBlockThenNothing) {
   EXPECT_EQ(queue.queuedFrames, 3000u);
   EXPECT_TRUE(stream.ended);
   EXPECT_EQ(playingFrame(queue, 5000), stream.lengthFrames);
+}
+
+// WAV files: what test fixtures (and the Linux backend) take for music.
+TEST(MusicStreamWave, ReadsSixteenBitPcmExactly) {
+  const fs::path folder = scratch("wave");
+  const std::string path = (folder / "square.voc").string();  // found from the content, not the name
+  testwav::writeSquareWav(path, 16000, 8000, 2);
+  MusicStream stream;
+  std::string error;
+  ASSERT_TRUE(openMusicStream(stream, path.c_str(), 0, 0, &error)) << error;
+  EXPECT_EQ(stream.format, MusicFormat::Wave);
+  EXPECT_EQ(stream.frequency, 44100u);
+  EXPECT_EQ(stream.lengthFrames, 88200u);
+  EXPECT_DOUBLE_EQ(musicStreamSeconds(stream), 2.0);
+
+  // Lossless: every block's level is the square's peaks, its samples too.
+  PlayQueue queue;
+  resetPlayQueue(queue, 0);
+  std::vector<int16_t> samples(MusicBlockFrames * MusicChannels);
+  ASSERT_EQ(queueMusicBlock(queue, stream, samples.data(), MusicBlockFrames, 50), MusicBlockFrames);
+  EXPECT_EQ(queue.blocks.back().level, 16000u | 8000u << 16);
+  EXPECT_EQ(samples[0], 8000);  // half volume
+  EXPECT_EQ(samples[1], 4000);
+  EXPECT_EQ(samples[100], -8000);  // the square turns every 50 frames
+
+  // Seeks to the frame, to the end, and not past it.
+  ASSERT_TRUE(seekMusicStream(stream, 1.5));
+  EXPECT_EQ(readFrames(stream, 44100).size() / 2, 22050u);
+  EXPECT_TRUE(stream.ended);
+  EXPECT_TRUE(readFrames(stream, 10).empty());
+  EXPECT_FALSE(seekMusicStream(stream, 2.001));
+  ASSERT_TRUE(seekMusicStream(stream, 2.0));
+  EXPECT_TRUE(readFrames(stream, 10).empty());
+  ASSERT_TRUE(seekMusicStream(stream, 50.0 / 44100));
+  const std::vector<int16_t> turned = readFrames(stream, 1);
+  EXPECT_EQ(turned, (std::vector<int16_t>{-16000, -8000}));
+
+  // Inside a larger file, by offset and length.
+  const std::string wav = readBytes(path);
+  writeBytes(folder / "inside.bin", std::string(333, 'h') + wav + std::string(77, 't'));
+  MusicStream inside;
+  ASSERT_TRUE(openMusicStream(inside, (folder / "inside.bin").string().c_str(), 333, wav.size(), &error))
+      << error;
+  EXPECT_EQ(inside.lengthFrames, 88200u);
+  fs::remove_all(folder);
+}
+
+TEST(MusicStreamWave, RefusesWhatItCannotPlayAndBoundsWhatIsCut) {
+  const fs::path folder = scratch("wave_refused");
+  const std::string path = (folder / "square.voc").string();
+  testwav::writeSquareWav(path, 1000, 1000, 1);
+  const std::string wav = readBytes(path);  // RIFF, fmt at 12 (16 bytes), data at 36
+  auto with = [&](size_t at, const std::string& bytes) {
+    std::string changed = wav;
+    changed.replace(at, bytes.size(), bytes);
+    return changed;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;     // empty: opens
+    uint64_t lengthFrames;  // when it opens
+  };
+  const Case cases[] = {
+      {"eight_bit.voc", with(34, std::string("\x08\0", 2)), "only 16-bit PCM", 0},
+      {"float.voc", with(20, std::string("\x03\0", 2)), "only 16-bit PCM", 0},
+      {"three.voc", with(22, std::string("\x03\0", 2)), "3 channels", 0},
+      {"zero_rate.voc", with(24, std::string(4, '\0')), "frequency out of range", 0},
+      {"samples_first.voc", with(12, "junk"), "samples come before their format", 0},
+      {"no_format.voc", wav.substr(0, 12) + "junk" + std::string("\x04\0\0\0", 4) + "abcd",
+       "no format chunk", 0},
+      {"format_cut.voc", wav.substr(0, 30), "format chunk is cut short", 0},
+      {"huge_chunk.voc", with(16, "\xff\xff\xff\x7f"), "format chunk is cut short", 0},
+      {"header_only.voc", wav.substr(0, 36), "no samples", 0},
+      // A data size past the end (never filled in) and an odd last byte.
+      {"open_ended.voc", with(40, "\xff\xff\xff\xff").substr(0, 44 + 4 * 1000 + 3), "", 1000},
+  };
+  for (const Case& c : cases) {
+    writeBytes(folder / c.name, c.bytes);
+    MusicStream stream;
+    std::string error;
+    const bool opened = openMusicStream(stream, (folder / c.name).string().c_str(), 0, 0, &error);
+    if (*c.reason) {
+      EXPECT_FALSE(opened) << c.name;
+      EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+      EXPECT_NE(error.find(c.name), std::string::npos) << c.name << ": " << error;
+      continue;
+    }
+    ASSERT_TRUE(opened) << c.name << ": " << error;
+    EXPECT_EQ(stream.lengthFrames, c.lengthFrames) << c.name;
+    EXPECT_EQ(readFrames(stream, 5000).size(), 2 * c.lengthFrames) << c.name;
+  }
+  fs::remove_all(folder);
 }

@@ -9,6 +9,7 @@
 // both are covered by running the program once in each setting.
 // The music is the generated content's (data/matrix2.voc beside this build's
 // programs, TALV_BIN_DIR). Windows only.
+#include "wav_files.h"
 #include "platform/audio_mix.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +147,29 @@ TEST_F(Win32AudioTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
   EXPECT_FALSE(audioStreamFree(stream));
   EXPECT_EQ(audioChannelGetLevel(stream), 0u);
   EXPECT_LT(systemAudioStreamSeconds(stream), 0.0);
+
+  // A WAV file plays too, its level exactly the square's peaks; one at
+  // another frequency than the output's is refused (nothing is resampled).
+  const std::string square = (folder / "square.voc").string();
+  testwav::writeSquareWav(square, 16000, 8000, 2);
+  std::string slow;
+  {
+    std::ifstream in(square, std::ios::binary);
+    slow.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  slow.replace(24, 8, std::string("\x22\x56\0\0\x88\x58\x01\0", 8));  // 22050 Hz, its byte rate
+  std::ofstream(folder / "slow.voc", std::ios::binary) << slow;
+  EXPECT_EQ(audioStreamCreateFile((folder / "slow.voc").string().c_str(), 0, 0, 0), 0u);
+  const uint32_t wave = audioStreamCreateFile(square.c_str(), 0, 0, 0);
+  ASSERT_NE(wave, 0u);
+  EXPECT_DOUBLE_EQ(systemAudioStreamSeconds(wave), 2.0);
+  ASSERT_TRUE(audioStreamPlay(wave, false, 0));
+  uint32_t level = 0;
+  for (int i = 0; i < PollTries && level == 0; ++i) {
+    pause(PollMs);
+    level = audioChannelGetLevel(wave);
+  }
+  EXPECT_EQ(level, 16000u | 8000u << 16);
   audioFree();
   EXPECT_FALSE(systemAudioOutputOpen());
   EXPECT_FALSE(audioStart());
