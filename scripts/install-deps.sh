@@ -8,10 +8,11 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
   libgtest-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core libsndfile1-dev
+  libfreetype-dev fonts-dejavu-core libsndfile1-dev libstb-dev
   libpng-dev zlib1g-dev
   fonts-dejavu-extra
   xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
+  pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
   dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libstb-dev wine wine64                                  # the Windows build and its suite

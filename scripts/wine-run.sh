@@ -8,14 +8,16 @@
 # lock, so that tests started together make it once. It gets a virtual
 # desktop of 1024 x 768 (TALV_WINE_DESKTOP): without a window manager Wine
 # stalls two seconds on every window it destroys, and inside the desktop
-# ChangeDisplaySettings switches modes for real. Wine's own logs are quiet
-# unless WINEDEBUG says otherwise. The X server is the caller's (DISPLAY).
+# ChangeDisplaySettings switches modes for real. With TALV_WINE_AUDIO=none
+# the prefix is another one (wine-prefix-audio-none unless WINEPREFIX is
+# set), with no audio driver: a machine without a sound device. Wine's own logs are quiet unless WINEDEBUG
+# says otherwise. The X server is the caller's (DISPLAY).
 set -eu
 
 program=$1
 shift
 bin=$(cd "$(dirname "$program")" && pwd)
-: "${WINEPREFIX:=$(dirname "$bin")/wine-prefix}"
+: "${WINEPREFIX:=$(dirname "$bin")/wine-prefix${TALV_WINE_AUDIO:+-audio-$TALV_WINE_AUDIO}}"
 : "${WINEDEBUG:=-all}"
 : "${TALV_WINE_DESKTOP:=1024x768}"
 export WINEPREFIX WINEDEBUG
@@ -31,6 +33,9 @@ if [ ! -f "$WINEPREFIX/.talvenhold-ready" ]; then
       wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
       wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$TALV_WINE_DESKTOP" /f \
         >/dev/null 2>&1
+      if [ "${TALV_WINE_AUDIO:-}" = none ]; then
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f >/dev/null 2>&1
+      fi
       wineserver --wait
       touch "$WINEPREFIX/.talvenhold-ready"
     fi

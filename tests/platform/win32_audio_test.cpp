@@ -1,0 +1,267 @@
+// The Windows audio backend (waveOut) through the audio library's calls,
+// playing the content's Ogg Vorbis music: level, volume, position, seek and
+// pause on a real output device, and the failures without one.
+//
+// Which path runs depends on the machine: under Wine there is a wave device
+// when Wine reaches a sound server (PulseAudio with the same XDG_RUNTIME_DIR
+// and HOME), and none in a prefix whose audio driver is set to none. Each
+// test says which one it needs and is skipped, saying why, on the other, so
+// both are covered by running the program once in each setting.
+// The music is the generated content's (data/matrix2.voc beside this build's
+// programs, TALV_BIN_DIR). Windows only.
+#include "wav_files.h"
+#include "platform/audio_mix.h"
+#include "platform/music_stream.h"
+#include "platform/platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace platform;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr uint32_t Frequency = 44100;
+constexpr int PollTries = 300;  // of PollMs: waits end after 3 s whatever happens
+constexpr int PollMs = 10;
+
+std::string contentMusic() {
+  const char* bin = std::getenv("TALV_BIN_DIR");
+  return bin ? (fs::path(bin) / "data" / "matrix2.voc").string() : std::string();
+}
+
+bool haveWaveDevice() { return waveOutGetNumDevs() > 0; }
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The peak of each block of the music from `fromFrame` on, as the backend
+// hands blocks to the output after a play or seek there.
+std::vector<uint32_t> blockPeaks(const std::string& path, double fromSeconds, size_t blocks) {
+  MusicStream stream;
+  std::vector<uint32_t> peaks;
+  if (!openMusicStream(stream, path.c_str(), 0, 0) || !seekMusicStream(stream, fromSeconds))
+    return peaks;
+  std::vector<int16_t> samples(MusicBlockFrames * MusicChannels);
+  for (size_t b = 0; b < blocks; ++b) {
+    const size_t frames = readMusicFrames(stream, samples.data(), MusicBlockFrames);
+    peaks.push_back(measureAndScale(samples.data(), frames, MusicChannels, 100));
+  }
+  return peaks;
+}
+
+class Win32AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    music = contentMusic();
+    ASSERT_TRUE(!music.empty() && fs::exists(music)) << "no generated content: " << music;
+  }
+  void TearDown() override { audioFree(); }
+  std::string music;
+};
+
+// Polls until the position passes `seconds` (or the wait ends); the last reading.
+double waitForPosition(uint32_t stream, double seconds) {
+  double at = audioChannelGetPosition(stream);
+  for (int i = 0; i < PollTries && at <= seconds; ++i) {
+    pause(PollMs);
+    at = audioChannelGetPosition(stream);
+  }
+  return at;
+}
+
+}  // namespace
+
+TEST_F(Win32AudioTest, WithoutADeviceInitFailsAndNothingPlays) {
+  if (haveWaveDevice()) GTEST_SKIP() << "this machine has a wave output device";
+  EXPECT_EQ(audioGetVersion(), AudioInterfaceVersion);
+  EXPECT_FALSE(audioInit(-1, Frequency, 0, nullptr));
+  EXPECT_FALSE(systemAudioOutputOpen());
+  EXPECT_FALSE(audioStart());
+  EXPECT_EQ(audioStreamCreateFile(music.c_str(), 0, 0, 0), 0u);
+  EXPECT_FALSE(audioStreamPlay(0, false, 0));
+  EXPECT_FALSE(audioSetVolume(50));
+  EXPECT_EQ(audioChannelGetLevel(1), 0u);
+  EXPECT_LT(audioChannelGetPosition(1), 0.0);
+  audioFree();  // nothing to free: no harm
+}
+
+TEST_F(Win32AudioTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
+  if (!haveWaveDevice()) GTEST_SKIP() << "no wave output device on this machine";
+  const fs::path folder = fs::temp_directory_path() / "talv_win32_audio_refused";
+  fs::create_directories(folder);
+  std::ofstream(folder / "noise.voc", std::ios::binary) << std::string(4096, 'x');
+
+  EXPECT_FALSE(audioSetVolume(50));  // nothing open yet
+  EXPECT_FALSE(audioInit(0, Frequency, 0, nullptr));  // the default output only
+  EXPECT_FALSE(audioInit(-1, 0, 0, nullptr));
+  ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
+  EXPECT_TRUE(systemAudioOutputOpen());
+  EXPECT_FALSE(audioInit(-1, Frequency, 0, nullptr));  // once only
+  EXPECT_TRUE(audioStart());
+
+  struct Case {
+    std::string path;
+    uint64_t offset, length;
+  };
+  for (const Case& c : {Case{(folder / "missing.voc").string(), 0, 0},
+                        Case{(folder / "noise.voc").string(), 0, 0}, Case{folder.string(), 0, 0},
+                        Case{music, uint64_t(fs::file_size(music)) + 1, 0},
+                        Case{music, 0, uint64_t(fs::file_size(music)) + 1}})
+    EXPECT_EQ(audioStreamCreateFile(c.path.c_str(), c.offset, c.length, 0), 0u) << c.path;
+  EXPECT_FALSE(audioStreamPlay(0, false, 0));
+  EXPECT_FALSE(audioStreamPlay(7, false, 0));
+
+  const uint32_t stream = audioStreamCreateFile(music.c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  EXPECT_GT(systemAudioStreamSeconds(stream), 211.1);  // at least the show's length
+  EXPECT_LT(systemAudioStreamSeconds(stream + 1), 0.0);
+  EXPECT_EQ(audioChannelGetLevel(stream), 0u);  // not playing yet
+  EXPECT_LT(audioChannelGetPosition(stream), 0.0);
+  EXPECT_FALSE(audioChannelPause(stream, true));
+  EXPECT_FALSE(audioChannelSetPosition(stream, 1.0));
+
+  ASSERT_TRUE(audioStreamPlay(stream, false, 0));
+  EXPECT_GT(waitForPosition(stream, 0.1), 0.1);
+  EXPECT_TRUE(audioStreamFree(stream));
+  EXPECT_FALSE(audioStreamFree(stream));
+  EXPECT_EQ(audioChannelGetLevel(stream), 0u);
+  EXPECT_LT(systemAudioStreamSeconds(stream), 0.0);
+
+  // A WAV file plays too, its level exactly the square's peaks; one at
+  // another frequency than the output's is refused (nothing is resampled).
+  const std::string square = (folder / "square.voc").string();
+  testwav::writeSquareWav(square, 16000, 8000, 2);
+  std::string slow;
+  {
+    std::ifstream in(square, std::ios::binary);
+    slow.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  slow.replace(24, 8, std::string("\x22\x56\0\0\x88\x58\x01\0", 8));  // 22050 Hz, its byte rate
+  std::ofstream(folder / "slow.voc", std::ios::binary) << slow;
+  EXPECT_EQ(audioStreamCreateFile((folder / "slow.voc").string().c_str(), 0, 0, 0), 0u);
+  const uint32_t wave = audioStreamCreateFile(square.c_str(), 0, 0, 0);
+  ASSERT_NE(wave, 0u);
+  EXPECT_DOUBLE_EQ(systemAudioStreamSeconds(wave), 2.0);
+  ASSERT_TRUE(audioStreamPlay(wave, false, 0));
+  uint32_t level = 0;
+  for (int i = 0; i < PollTries && level == 0; ++i) {
+    pause(PollMs);
+    level = audioChannelGetLevel(wave);
+  }
+  EXPECT_EQ(level, 16000u | 8000u << 16);
+  audioFree();
+  EXPECT_FALSE(systemAudioOutputOpen());
+  EXPECT_FALSE(audioStart());
+  // The output opens again after a free.
+  ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
+  audioFree();
+  fs::remove_all(folder);
+}
+
+TEST_F(Win32AudioTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
+  if (!haveWaveDevice()) GTEST_SKIP() << "no wave output device on this machine";
+  const double from = 20.0;  // well inside the music
+  const std::vector<uint32_t> peaks = blockPeaks(music, from, 200);
+  ASSERT_EQ(peaks.size(), 200u);
+  ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
+  const uint32_t stream = audioStreamCreateFile(music.c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  ASSERT_TRUE(audioStreamPlay(stream, false, 0));
+  ASSERT_TRUE(audioChannelSetPosition(stream, from));
+
+  // Each reading lies between two position readings; its level must be the
+  // peak of a block played in that span, at full volume and at none.
+  int readings = 0, nonZero = 0;
+  for (int volume : {100, 0, 37}) {
+    ASSERT_TRUE(audioSetVolume(volume));
+    for (int i = 0; i < 15; ++i) {
+      pause(20);
+      const double before = audioChannelGetPosition(stream);
+      const uint32_t level = audioChannelGetLevel(stream);
+      const double after = audioChannelGetPosition(stream);
+      ASSERT_GE(before, from);
+      const size_t first = size_t((before - from) * Frequency) / MusicBlockFrames;
+      const size_t last = size_t((after - from) * Frequency) / MusicBlockFrames;
+      ASSERT_LT(last, peaks.size());
+      bool matched = false;
+      for (size_t b = first; b <= last; ++b) matched = matched || peaks[b] == level;
+      EXPECT_TRUE(matched) << "level " << std::hex << level << " at " << before << " s, volume "
+                           << std::dec << volume;
+      ++readings;
+      nonZero += level != 0;
+    }
+  }
+  EXPECT_EQ(readings, 45);
+  EXPECT_GT(nonZero, 30);  // the music, not silence, was measured
+  EXPECT_FALSE(audioSetVolume(101));
+  EXPECT_FALSE(audioSetVolume(-1));
+}
+
+TEST_F(Win32AudioTest, PositionFollowsWhatIsPlayedAndSeeksPausesAndResumes) {
+  if (!haveWaveDevice()) GTEST_SKIP() << "no wave output device on this machine";
+  ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
+  const uint32_t stream = audioStreamCreateFile(music.c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  const Clock::time_point started = Clock::now();
+  ASSERT_TRUE(audioStreamPlay(stream, false, 0));
+  const double first = waitForPosition(stream, 0.3);
+  const double elapsed = secondsSince(started);
+  // What was played, never what was decoded ahead (a ring of about 0.19 s):
+  // Wine counts what it has handed to the sound server, some 0.05 s early.
+  EXPECT_GT(first, 0.3);
+  EXPECT_LE(first, elapsed + 0.1);
+
+  // A seek starts the count at the time asked for, and it goes on from there.
+  EXPECT_FALSE(audioChannelSetPosition(stream, -1.0));
+  EXPECT_FALSE(audioChannelSetPosition(stream, 1e9));
+  EXPECT_FALSE(audioChannelSetPosition(stream + 1, 1.0));
+  ASSERT_TRUE(audioChannelSetPosition(stream, 100.0));
+  const double sought = audioChannelGetPosition(stream);
+  EXPECT_GE(sought, 100.0);
+  EXPECT_LT(sought, 100.1);
+  EXPECT_GT(waitForPosition(stream, 100.2), 100.2);
+
+  // Held: the position stands and the level is that of silence.
+  ASSERT_TRUE(audioChannelPause(stream, true));
+  const double held = audioChannelGetPosition(stream);
+  pause(250);
+  EXPECT_EQ(audioChannelGetPosition(stream), held);
+  EXPECT_EQ(audioChannelGetLevel(stream), 0u);
+  // A seek while held moves it and keeps it held.
+  ASSERT_TRUE(audioChannelSetPosition(stream, 50.0));
+  pause(150);
+  EXPECT_NEAR(audioChannelGetPosition(stream), 50.0, 1e-9);
+  ASSERT_TRUE(audioChannelPause(stream, false));
+  EXPECT_GT(waitForPosition(stream, 50.1), 50.1);
+
+  // Played to its end it stops; a seek plays it again from there.
+  const double length = systemAudioStreamSeconds(stream);
+  ASSERT_TRUE(audioChannelSetPosition(stream, length - 0.2));
+  for (int i = 0; i < PollTries && audioChannelGetPosition(stream) >= 0.0; ++i) pause(PollMs);
+  EXPECT_LT(audioChannelGetPosition(stream), 0.0);
+  EXPECT_EQ(audioChannelGetLevel(stream), 0u);
+  ASSERT_TRUE(audioChannelSetPosition(stream, 1.0));
+  EXPECT_GT(waitForPosition(stream, 1.1), 1.1);
+  EXPECT_NE(audioChannelGetLevel(stream), 0u);
+}
