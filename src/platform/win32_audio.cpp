@@ -8,8 +8,10 @@
 // level reported is that of the block playing now, found from
 // waveOutGetPosition, as is the position, so what the show reads follows
 // what is heard rather than what was decoded ahead. Streams must have the
-// output's frequency (nothing is resampled). Not here: what the program
-// does with the level and volume (the demo clock).
+// output's frequency (nothing is resampled). A tool that only checks the
+// music asks for the silent output instead: no device, streams made and
+// measured but never played. Not here: what the program does with the level
+// and volume (the demo clock).
 // Depends on winmm and music_stream.h.
 #include "platform/music_stream.h"
 #include "platform/platform.h"
@@ -59,6 +61,10 @@ uint32_t playingStream = 0;  // 0: none
 bool held = false;           // the playing stream is paused
 PlayQueue queue;
 std::atomic<int> outputVolume{100};
+// The silent output (useSilentAudioOutput): no device is opened; streams are
+// made, decoded and measured but never played.
+bool silent = false;
+bool silentOpen = false;
 
 MusicStream* streamOf(uint32_t handle) {
   if (handle == 0 || handle > streams.size()) return nullptr;
@@ -131,7 +137,13 @@ uint32_t waveVersion() { return AudioInterfaceVersion; }
 bool waveInit(int device, uint32_t frequency, uint32_t, WindowHandle) {
   std::lock_guard<std::mutex> guard(lock);
   // The default output only, as on Linux.
-  if (output || device != -1 || frequency < MinFrequency || frequency > MaxFrequency) return false;
+  if (output || silentOpen || device != -1 || frequency < MinFrequency || frequency > MaxFrequency)
+    return false;
+  if (silent) {
+    silentOpen = true;
+    outputFrequency = frequency;
+    return true;
+  }
   WAVEFORMATEX format{};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = MusicChannels;
@@ -182,7 +194,7 @@ uint32_t waveStreamCreateFile(const char* path, uint64_t offset, uint64_t length
   auto stream = std::make_unique<MusicStream>();
   if (!openMusicStream(*stream, path, offset, length)) return 0;
   std::lock_guard<std::mutex> guard(lock);
-  if (!output || stream->frequency != outputFrequency) return 0;
+  if ((!output && !silentOpen) || stream->frequency != outputFrequency) return 0;
   streams.push_back(std::move(stream));
   return uint32_t(streams.size());
 }
@@ -257,6 +269,11 @@ bool waveChannelPause(uint32_t channel, bool paused) {
 void waveFree() {
   {
     std::lock_guard<std::mutex> guard(lock);
+    if (silentOpen) {
+      streams.clear();
+      silentOpen = false;
+      return;
+    }
     if (!output) return;
     stopping = true;
   }
@@ -286,9 +303,14 @@ const AudioBackend waveBackend{waveVersion,           waveInit,
 
 const AudioBackend& systemAudio() { return waveBackend; }
 
+void useSilentAudioOutput() {
+  std::lock_guard<std::mutex> guard(lock);
+  silent = true;
+}
+
 bool systemAudioOutputOpen() {
   std::lock_guard<std::mutex> guard(lock);
-  return output != nullptr;
+  return output != nullptr || silentOpen;
 }
 
 double systemAudioStreamSeconds(uint32_t handle) {
