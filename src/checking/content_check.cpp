@@ -692,8 +692,8 @@ void checkMusic(ContentReport& report) {
   if (stream == 0 && state != FileState::Regular) {
     problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
   } else if (stream == 0) {
-    problem("does not decode (SDL2_mixer plays Ogg Vorbis, MP3, FLAC, WAV, MIDI and tracker modules): "
-            "the program ends at start-up (\"Can't play stream\")");
+    problem(std::string("does not decode (") + platform::systemAudioFormats() +
+            "): the program ends at start-up (\"Can't play stream\")");
   } else {
     const double seconds = platform::systemAudioStreamSeconds(stream);
     char text[160];

@@ -347,6 +347,10 @@ const AudioBackend& systemAudio();
 // Length in seconds of a stream the system's backend made; negative for an
 // unknown stream or when the decoder cannot tell. For content checks.
 double systemAudioStreamSeconds(uint32_t stream);
+// What the system's backend plays, in words for authors ("SDL2_mixer plays
+// Ogg Vorbis, MP3, ..."), for the content check's message on music that
+// does not decode.
+const char* systemAudioFormats();
 // True while the system backend's output is open (a player uses it); a
 // content check then makes its trial stream on it and leaves it open.
 bool systemAudioOutputOpen();

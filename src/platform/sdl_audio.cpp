@@ -186,6 +186,10 @@ const AudioBackend mixerBackend{mixerVersion,           mixerInit,
 // the environment named.
 void useSilentAudioOutput() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
+const char* systemAudioFormats() {
+  return "SDL2_mixer plays Ogg Vorbis, MP3, FLAC, WAV, MIDI and tracker modules";
+}
+
 const AudioBackend& systemAudio() { return mixerBackend; }
 
 bool systemAudioOutputOpen() { return outputOpen; }

@@ -303,6 +303,8 @@ const AudioBackend waveBackend{waveVersion,           waveInit,
 
 const AudioBackend& systemAudio() { return waveBackend; }
 
+const char* systemAudioFormats() { return "the Windows build plays Ogg Vorbis and 16-bit PCM WAV"; }
+
 void useSilentAudioOutput() {
   std::lock_guard<std::mutex> guard(lock);
   silent = true;
