@@ -9,8 +9,8 @@
 #   make bench  frame times per segment (build/bench.json), then the microbenchmarks
 #   make golden renew the golden frames (tests/golden/) after a deliberate change to the picture
 #   make package    the Debian packages build/talvenhold_<version>_amd64.deb and talvenhold-tools_...
-#   make release    build/release/: the packages, the Linux tarball, the MP4 (the Windows zip
-#                   once `make windows` makes it), SHA256SUMS
+#   make release    build/release/: the packages, the Linux tarball, the MP4, the Windows zip,
+#                   SHA256SUMS
 #   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
 JOBS ?= 2
@@ -72,7 +72,7 @@ sheet: build
 package: build
 	cd $(BUILD) && cpack
 
-release: package video
+release: package video windows
 	@bash scripts/release.sh $(BUILD)
 
 golden: build

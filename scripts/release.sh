@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Gathers a release into BUILD/release: the Debian packages, the Linux
 # tarball (program, content, README), the MP4 of the show, the Windows zip
-# once the Windows build exists, and SHA256SUMS over all of them.
+# and SHA256SUMS over all of them.
 #
 #   scripts/release.sh BUILD
 #
-# Expects `make package` and `make video` to have run (the Makefile's
+# Expects `make package`, `make video` and `make windows` to have run (the Makefile's
 # release target sees to it). Archives are reproducible: sorted names, root
 # ownership, one timestamp (SOURCE_DATE_EPOCH, or the last commit's).
 set -euo pipefail
@@ -41,14 +41,13 @@ tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH
     -C "$build/release-stage" -cf - "$name" | gzip -9n > "$release/$name.tar.gz"
 rm -rf "$build/release-stage"
 
-# The Windows zip joins the release once the Windows build makes it
-# (`make windows`, build-windows/talvenhold-windows-x64.zip).
+# The Windows zip, as `make windows` made it.
 windows_zip="build-windows/talvenhold-windows-x64.zip"
-if [[ -f "$windows_zip" ]]; then
-  cp "$windows_zip" "$release/talvenhold-${version}-windows-x64.zip"
-else
-  echo "release: no Windows zip yet ($windows_zip); the release goes without it"
+if [[ ! -f "$windows_zip" ]]; then
+  echo "release: no Windows zip ($windows_zip): make windows makes it" >&2
+  exit 1
 fi
+cp "$windows_zip" "$release/talvenhold-${version}-windows-x64.zip"
 
 (cd "$release" && sha256sum -- * > SHA256SUMS)
 echo "release: $release"
