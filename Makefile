@@ -106,10 +106,12 @@ windows: windows-configure
 	@echo "windows: $(WIN_BUILD)/talvenhold-windows-x64.zip"
 
 # The Windows suite runs under Wine (ctest's emulator, scripts/wine-run.sh,
-# with a Wine prefix inside the build folder) on an X server of its own for GL.
+# with a Wine prefix inside the build folder) on an X server of its own for
+# GL and a sound server of its own whose output is a null sink.
 test-windows: windows-configure
 	cmake --build $(WIN_BUILD) -j $(JOBS)
-	cd $(WIN_BUILD) && xvfb-run -a -s "-screen 0 1024x768x24" $(CTEST)
+	cd $(WIN_BUILD) && ../scripts/with-null-sound.sh \
+	  xvfb-run -a -s "-screen 0 1024x768x24" $(CTEST)
 
 # libFuzzer (clang, ASan, UBSan) on the 3DS reader, the LWOB reader and the
 # scene loader. Seeds come from the tests' fixture writers; new inputs collect
