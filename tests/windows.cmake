@@ -1,0 +1,53 @@
+# windows.cmake - the Windows test suite: googletest built for Windows from
+# Debian's sources, the test support, and the test programs, which ctest
+# runs under Wine through the cross-compiling emulator
+# (scripts/wine-run.sh; DISPLAY must name an X server for the GL tests).
+# Included from tests/CMakeLists.txt on WIN32, after talv_test_support is
+# declared.
+
+# googletest from Debian's googletest package, built with the same (posix
+# thread) compilers and linked statically like the programs.
+set(TALV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources")
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${TALV_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+target_sources(talv_test_support PRIVATE support/system_win32.cpp)
+target_link_libraries(talv_test_support PUBLIC talv_platform talv_platform_doubles gtest talv_glu)
+
+# Every Windows test program, with its sources (relative to tests/). A
+# program lists the Win32 stand-ins' own tests and the portable tests that
+# build and pass on Windows unchanged; Linux-only tests (SDL, X11, named
+# pipes) stay out.
+set(talv_windows_platform_tests
+  # The Win32 stand-ins.
+  platform/win32_bitmap_test.cpp
+  platform/win32_boxes_test.cpp
+  platform/win32_files_test.cpp
+  platform/win32_process_test.cpp
+  platform/win32_window_test.cpp
+  # Audio (waveOut): its test joins here.
+  # Portable.
+  platform/bitmap_test.cpp
+  platform/doubles_test.cpp
+  platform/frame_pacing_test.cpp
+  platform/gl_context_test.cpp
+  platform/platform_test.cpp
+  platform/text_file_test.cpp)
+# The golden-frame test's program joins here.
+
+function(talv_windows_test_program name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE talv_playback talv_checking talv_driver talv_effects
+                        talv_scene talv_display talv_geometry talv_platform talv_test_support)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+  # Test discovery runs the program under Wine too; the first run in a
+  # fresh build makes the Wine prefix (about half a minute).
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
+
+talv_windows_test_program(talv_windows_platform_tests ${talv_windows_platform_tests})
