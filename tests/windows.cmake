@@ -36,6 +36,27 @@ set(talv_windows_platform_tests
   platform/platform_test.cpp)
 # Not here: text_file_test (a named pipe among files), content_file_test
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).
+# The portable tests of the layers above the platform, unchanged: geometry,
+# scene (drawn on WGL's Mesa), effects and playback. Not here: the tests that
+# run Linux programs through a POSIX shell (meshdump_tool_test) or open a
+# named pipe (reader_3ds_test), and the display and driver folders, whose
+# tests use SDL, setenv or named pipes.
+set(talv_windows_portable_tests
+  effects/particles_test.cpp
+  effects/wave_grid_test.cpp
+  geometry/check_3ds_test.cpp
+  geometry/mesh_dump_test.cpp
+  geometry/mesh_test.cpp
+  geometry/reader_lwo_test.cpp
+  geometry/vector_test.cpp
+  playback/show_player_test.cpp
+  playback/silent_audio_test.cpp
+  scene/billboard_test.cpp
+  scene/deformers_test.cpp
+  scene/loader_test.cpp
+  scene/render_draw_test.cpp
+  scene/render_state_test.cpp
+  scene/scene_model_test.cpp)
 # The golden-frame test's program joins here.
 
 function(talv_windows_test_program name)
@@ -43,6 +64,8 @@ function(talv_windows_test_program name)
   target_link_libraries(${name} PRIVATE talv_playback talv_checking talv_driver talv_effects
                         talv_scene talv_display talv_geometry talv_platform talv_test_support)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+  # M_PI and its kin, which glibc's <cmath> gives without asking.
+  target_compile_definitions(${name} PRIVATE _USE_MATH_DEFINES)
   # Test discovery runs the program under Wine too; the first run in a
   # fresh build makes the Wine prefix (about half a minute).
   gtest_discover_tests(${name}
@@ -52,3 +75,4 @@ function(talv_windows_test_program name)
 endfunction()
 
 talv_windows_test_program(talv_windows_platform_tests ${talv_windows_platform_tests})
+talv_windows_test_program(talv_windows_portable_tests ${talv_windows_portable_tests})

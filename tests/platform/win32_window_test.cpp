@@ -29,9 +29,11 @@ std::vector<Message> handled;  // what the procedure was given, in order
 
 intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   handled.push_back({window, message, wParam, lParam});
-  if (message == WM_SYSKEYDOWN || message == WM_SYSCOMMAND)
-    return defWindowProc(window, message, wParam, lParam);
-  return 0;
+  // As the program's: its own messages handled, the rest to the default.
+  switch (message) {
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SIZE: case WM_ACTIVATE: case WM_CLOSE: return 0;
+    default: return defWindowProc(window, message, wParam, lParam);
+  }
 }
 
 // Every message waiting, taking Windows' queue until it has been quiet for
@@ -178,8 +180,13 @@ TEST_F(Win32WindowTest, TypedKeysArriveAsKeysAndAltMakesThemSystemKeys) {
     const bool release = taken[i].message == WM_KEYUP || taken[i].message == WM_SYSKEYUP;
     EXPECT_EQ(uint32_t(taken[i].lParam) >> 31, release ? 1u : 0u);
   }
-  // Alt and F10 alone did not start the system menu's modal loop: the queue
-  // is still the program's.
+  // Dispatched as the program does, Alt and F10 alone do not start the
+  // system menu's modal loop (which would hold this thread): the queue is
+  // still the program's.
+  handled.clear();
+  for (const Message& m : taken) dispatchMessage(m);
+  EXPECT_EQ(handled.size(), taken.size());
+  for (const Message& m : handled) EXPECT_NE(m.message, uint32_t(WM_SYSCOMMAND));
   postQuitMessage(0);
   EXPECT_EQ(only(drain(), {WM_QUIT}).size(), 1u);
 }
