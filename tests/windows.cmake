@@ -38,14 +38,14 @@ set(talv_windows_platform_tests
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).
 # The portable tests of the layers above the platform, unchanged: geometry,
 # scene (drawn on WGL's Mesa), effects and playback. Not here: the tests that
-# run Linux programs through a POSIX shell (meshdump_tool_test) or open a
-# named pipe (reader_3ds_test), and the display and driver folders, whose
-# tests use SDL, setenv or named pipes.
+# run Linux programs through a POSIX shell (meshdump_tool_test), open a
+# named pipe (reader_3ds_test) or expect the dump's text with LF line ends,
+# where Windows writes CR LF (mesh_dump_test), and the display and driver
+# folders, whose tests use SDL, setenv or named pipes.
 set(talv_windows_portable_tests
   effects/particles_test.cpp
   effects/wave_grid_test.cpp
   geometry/check_3ds_test.cpp
-  geometry/mesh_dump_test.cpp
   geometry/mesh_test.cpp
   geometry/reader_lwo_test.cpp
   geometry/vector_test.cpp
