@@ -36,6 +36,7 @@ set(talv_windows_platform_tests
   platform/platform_test.cpp)
 # Not here: text_file_test (a named pipe among files), content_file_test
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).
+
 # The portable tests of the layers above the platform, unchanged: geometry,
 # scene (drawn on WGL's Mesa), effects and playback. Not here: the tests that
 # run Linux programs through a POSIX shell (meshdump_tool_test), open a
