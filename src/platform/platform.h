@@ -39,10 +39,11 @@ constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
 // Shows a modal box and returns the answer. With no display to show it on
-// (no X11 or Wayland session, SDL's offscreen or dummy video driver, or after
-// useConsoleBoxes), the box is written to standard error as one line
-// "CAPTION: text" and the default answer is taken: IDOK, or IDYES for a
-// Yes/No question. A box that was shown is never also written there.
+// (on Linux no X11 or Wayland session, SDL's offscreen or dummy video
+// driver; on Windows a MessageBox that fails), or after useConsoleBoxes, the
+// box is written to standard error as one line "CAPTION: text" and the
+// default answer is taken: IDOK, or IDYES for a Yes/No question. A box that
+// was shown is never also written there.
 int showMessageBox(const char* text, const char* caption, unsigned flags);
 
 // The answer of a dialog from what SDL_ShowMessageBox gave: its result (0
@@ -118,10 +119,11 @@ void releaseFreedMemory();
 // resident set); 0 when the system does not say.
 double peakMemoryMiB();
 
-// Makes the windows the program opens draw without being shown (Linux:
-// SDL's offscreen driver, which needs no display; Windows: windows that are
-// never shown). For tools that render the show headless; call it before the
-// window class is registered.
+// Makes the windows the program opens draw without being shown, for tools
+// that render the show headless: on Linux SDL's offscreen driver, which
+// needs no display; call it before the window class is registered. Windows
+// has no such driver, and a window's pixels are only defined while it is
+// shown, so there the windows are shown as ever.
 void useOffscreenWindows();
 
 // Makes the system's audio backend decode without being heard: a tool that
@@ -131,10 +133,11 @@ void useSilentAudioOutput();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
-// One process, one GL window (sdl_window.cpp). The calls keep Win32's order
-// and failure points; where SDL fixes something at another moment (the pixel
-// format when a GL window is made) the stand-in does what it takes to give
-// the Win32 outcome, and says so.
+// One process, one GL window (sdl_window.cpp, win32_window.cpp). The calls
+// keep Win32's order and failure points; on Windows each is the call it is
+// named after. Where SDL fixes something at another moment (the pixel
+// format when a GL window is made) the Linux stand-in does what it takes to
+// give the Win32 outcome, and says so.
 
 struct NativeWindow;                   // a window made by createWindow
 using WindowHandle = NativeWindow*;    // HWND
@@ -177,7 +180,8 @@ constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x
                   VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
 
 // The virtual-key code of an SDL keycode (SDL_Keycode), 0 for keys that have
-// none here. Shift, Control and Alt map to their side-neutral codes.
+// none here. Shift, Control and Alt map to their side-neutral codes. Linux
+// only (sdl_window.cpp): Windows' key messages carry the codes themselves.
 uint8_t virtualKeyOf(int32_t sdlKeycode);
 
 // One queued message (MSG).
@@ -192,18 +196,19 @@ struct Message {
 using WindowProcedure = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t wParam,
                                      intptr_t lParam);
 
-// RegisterClass: starts SDL's video and keeps the procedure for the class's
-// windows. False when video cannot start. One class at a time.
+// RegisterClass: keeps the procedure for the class's windows (on Linux
+// starting SDL's video first). False when that fails. One class at a time.
 bool registerWindowClass(const char* className, WindowProcedure procedure);
 // UnregisterClass. False when the class is not registered or a window of
-// it still exists. SDL's video stays up until the process ends.
+// it still exists. On Linux SDL's video stays up until the process ends.
 bool unregisterWindowClass(const char* className);
 
 // ChangeDisplaySettings (mode, CDS_FULLSCREEN). Succeeds when the display
 // offers exactly width x height with 32 bits per pixel (or, under Wayland,
 // where modes cannot be switched, always: a desktop-sized full screen stands
 // in, and the program keeps its picture 4:3 inside it). The mode is taken by
-// the next full-screen createWindow.
+// the next full-screen createWindow. On Windows the switch is made here, and
+// every refusal reads as DISP_CHANGE_BADMODE.
 constexpr int DISP_CHANGE_SUCCESSFUL = 0;
 constexpr int DISP_CHANGE_BADMODE = -2;
 int changeDisplayMode(int width, int height, int bitsPerPixel);
@@ -216,7 +221,8 @@ void showCursor(bool show);
 // CreateWindowEx, reduced to what the program uses: a hidden window whose
 // client area is width x height at (x, y), full screen in the mode chosen
 // by changeDisplayMode when `fullscreen`, else an overlapped window with a
-// sizing frame and a maximise box. Null on failure.
+// sizing frame and a maximise box (on Windows its frame's corner at (x, y),
+// as CreateWindowEx places it). Null on failure.
 WindowHandle createWindow(const char* title, int x, int y, int width, int height, bool fullscreen);
 // DestroyWindow. False for an unknown window.
 bool destroyWindow(WindowHandle window);
@@ -232,11 +238,12 @@ const char* windowText(WindowHandle window);
 // change) and its windowed size; the new drawable size comes as WM_SIZE.
 // False (nothing changed) for an unknown window or when the display refuses
 // or does not carry the switch out within half a second (X11 without a
-// window manager; the offscreen driver).
+// window manager; the offscreen driver). On Windows: a popup over the whole
+// monitor, false when its client area does not cover it.
 bool setWindowFullscreen(WindowHandle window, bool fullscreen);
 // The window's GL drawable in pixels (differs from its size in screen units
-// on high-density displays), as the window system has it where it can tell.
-// 0 x 0 for an unknown window.
+// on high-density displays), as the window system has it where it can tell
+// (on Windows the client rectangle). 0 x 0 for an unknown window.
 void drawableSize(WindowHandle window, int* width, int* height);
 
 // GetDC / ReleaseDC.
@@ -262,17 +269,18 @@ struct PixelFormatDescriptor {
   uint8_t cAuxBuffers = 0;
   uint8_t iLayerType = PFD_MAIN_PLANE;
 };
-// ChoosePixelFormat: 1 when the request can be met by a GL window, else 0.
+// ChoosePixelFormat: not 0 when the request can be met by a GL window (on
+// Linux 1, on Windows the number of the format Windows picked), else 0.
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
-// SetPixelFormat. SDL fixes a GL window's format when it makes the window,
-// so this remakes the (still hidden) window with the format; false when
-// that fails.
+// SetPixelFormat, once per window. On Linux SDL fixes a GL window's format
+// when it makes the window, so this remakes the (still hidden) window with
+// the format; false when that fails.
 bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& descriptor);
 
 // wglCreateContext / wglMakeCurrent / wglDeleteContext / SwapBuffers.
 // makeCurrent (null, null) releases the current context. swapBuffers on a
 // null device context does nothing. Swaps wait for vertical sync where the
-// driver offers it, and then, while pacing is on, for the next tick of a
+// driver offers it (on Windows WGL_EXT_swap_control), and then, while pacing is on, for the next tick of a
 // steady schedule (frame_pacing.h), so that no display, however fast, and
 // no driver that does not wait shows more frames a second than the pace.
 RenderContext createRenderContext(DeviceContext deviceContext);
@@ -293,6 +301,11 @@ void setSwapPacing(int framesPerSecond);
 // (drawable width in the low 16 bits of lParam, height in the high 16);
 // focus changes WM_ACTIVATE. A key released while another window has the
 // focus reads as released: SDL reports it when the focus goes.
+// On Windows keys and system keys come as Windows delivers them (every
+// virtual-key code, Windows' own lParam); the messages Windows sends to the
+// window (WM_SIZE, WM_ACTIVATE, WM_CLOSE) wait in the same queue, unless
+// they arrive while the procedure runs (see defWindowProc), when they go to
+// it at once; the rest (painting, the mouse) gets Windows' default handling.
 bool peekMessage(Message& message);
 // PostMessage / PostQuitMessage: append to the queue.
 void postMessage(const Message& message);
@@ -302,7 +315,9 @@ void postQuitMessage(int exitCode);
 // dispatched (result 0).
 intptr_t dispatchMessage(const Message& message);
 // DefWindowProc: Alt+F4 (WM_SYSKEYDOWN) becomes WM_SYSCOMMAND SC_CLOSE, and
-// SC_CLOSE becomes WM_CLOSE, to the window's procedure; else nothing, 0.
+// SC_CLOSE becomes WM_CLOSE, to the window's procedure; else nothing, 0
+// (on Windows the frame's other commands, such as maximise, are carried out;
+// the system menu's keyboard loop is never entered).
 intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // ---- Audio library (the BASS 0.7 interface) --------------------------------

@@ -52,7 +52,7 @@ TEST(SilentAudio, AMissingMusicFileEndsTheStartOnlyWhenTheFileIsNeeded) {
     playback::SilentAudio audio(nullptr, false);
     ASSERT_TRUE(driver::startMusic());
     EXPECT_NE(driver::musicStream, 0u);
-    EXPECT_EQ(audio.musicPath(), (here.folder / "data/matrix2.voc").string());
+    EXPECT_EQ(audio.musicPath(), (here.folder / "data" / "matrix2.voc").string());
     EXPECT_FALSE(driver::stepMusicFade(0));  // full volume at the fade's start
     EXPECT_TRUE(platform::audioSetVolume(0));
     EXPECT_FALSE(platform::audioSetVolume(101));  // refused as the live backend refuses it

@@ -1,7 +1,6 @@
 // fixture_writers.cpp - the 3DS, LWOB and temp-file writers.
 #include "support/fixture_writers.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -156,13 +155,6 @@ std::string tempDirectory() {
 std::string writeTempFile(const std::string& name, const Bytes& bytes) {
   const std::string path = tempDirectory() + "/" + name;
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-  return path;
-}
-
-std::string makeTempPipe(const std::string& name) {
-  const std::string path = tempDirectory() + "/" + name;
-  unlink(path.c_str());
-  mkfifo(path.c_str(), 0600);
   return path;
 }
 

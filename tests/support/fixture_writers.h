@@ -85,7 +85,7 @@ std::string tempDirectory();
 std::string writeTempFile(const std::string& name, const Bytes& bytes);
 std::string readFileBytes(const std::string& path);
 // A named pipe at tempDirectory()/name with no writer: opening it for
-// reading would wait for ever.
+// reading would wait for ever. Linux only (support/system_posix.cpp).
 std::string makeTempPipe(const std::string& name);
 
 }  // namespace testsupport

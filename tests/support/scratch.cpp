@@ -13,10 +13,12 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path scratchRoot() {
-  const char* tmp = std::getenv("TMPDIR");
+  // TMPDIR (or the system's temporary folder), as temp_directory_path reads it.
   std::error_code failure;
   const std::string program = fs::read_symlink("/proc/self/exe", failure).filename().string();
-  return fs::path(tmp && *tmp ? tmp : "/tmp") /
+  fs::path tmp = fs::temp_directory_path(failure);
+  if (failure) tmp = fs::current_path();
+  return tmp /
          ((program.empty() ? std::string("talv-tests") : program) + "-" + std::to_string(getpid()));
 }
 

@@ -1,14 +1,16 @@
 // headless_gl.h - the one headless GL context of the test programs and the
 // drawing benchmarks: 800 x 600 like the demo's window, double-buffered,
 // 16-bit depth, 8-bit RGB without alpha or stencil, compatibility profile,
-// on a hidden window of SDL's offscreen driver (unless SDL_VIDEODRIVER names
-// another), so Mesa's llvmpipe draws without an X server.
+// on a hidden window: on Linux of SDL's offscreen driver (unless
+// SDL_VIDEODRIVER names another), so Mesa's llvmpipe draws without an X
+// server (headless_gl.cpp); on Windows a WGL window never shown
+// (win32_headless_gl.cpp).
 //
 // Made on first use and kept for the life of the process: the system releases
 // it at exit (unloading the GL driver earlier only strands the driver's own
 // allocations). Not here: the state a test resets between cases (the tests'
 // support), the program's own window (display/window.h).
-// Depends on SDL2 and GL.
+// Depends on SDL2 and GL on Linux, WGL on Windows.
 #pragma once
 
 #include <string>

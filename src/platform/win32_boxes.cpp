@@ -1,0 +1,30 @@
+// win32_boxes.cpp - the system's message box on Windows: MessageBox, or the
+// console form once the tools have asked for it.
+// Not here: the presenter switch and the console form itself (boxes.cpp).
+// Depends on user32.
+#include "platform/platform.h"
+#include "platform/system.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // libstdc++'s configuration may have it already
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace platform {
+
+int systemBox(const char* text, const char* caption, unsigned flags) {
+  if (consoleBoxesOnly()) return consoleBox(text, caption, flags);
+  // The button and icon flags are Win32's own values; a box owned by no
+  // window stays above the program's full-screen window as the system's
+  // modal boxes do.
+  const UINT style = UINT(flags & (MB_BUTTON_MASK | MB_ICON_MASK)) | MB_TASKMODAL | MB_SETFOREGROUND;
+  const int shown = MessageBoxA(nullptr, text ? text : "", caption ? caption : "", style);
+  // 0: the box could not be shown (no desktop for this process).
+  if (shown == 0) return consoleBox(text, caption, flags);
+  // Closed without a button (Escape, the title bar): dialogAnswer gives the
+  // same answer as on Linux.
+  return dialogAnswer(0, shown == IDCANCEL ? -1 : shown, flags);
+}
+
+}  // namespace platform

@@ -1,0 +1,539 @@
+// win32_window.cpp - the GL window, its context and the message queue, on
+// Win32 and WGL.
+//
+// Each stand-in is the Win32 call it is named after. What differs from a
+// plain Win32 program: the messages the platform names (WM_SIZE, WM_ACTIVATE,
+// WM_CLOSE) that Windows sends straight to the window procedure are queued
+// and handed out by peekMessage, as on Linux, unless they arrive while the
+// program's own procedure runs (DefWindowProc turning SC_CLOSE into
+// WM_CLOSE), when they go to it at once; everything the platform does not
+// name (painting, mouse, non-client hit tests) gets Windows' own default
+// handling and never reaches the program. The system menu's modal loop
+// (Alt or F10 alone) is not entered: the show must keep running.
+// Not here: what the messages do (the program's window procedure), message
+// boxes (win32_boxes.cpp).
+// Depends on user32, gdi32, opengl32 and winmm (timer resolution).
+#include "platform/platform.h"
+
+#include "platform/frame_pacing.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX  // libstdc++'s configuration may have it already
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct NativeWindow {
+  HWND hwnd = nullptr;
+  HDC dc = nullptr;             // the class's own DC (CS_OWNDC), kept for the window's life
+  std::string title;
+  bool fullscreen = false;      // a full-screen popup, in the chosen mode or the desktop's
+  bool pixelFormatSet = false;  // a window's format is set once, as Win32 allows
+  DWORD windowedStyle = 0;      // the style and place to go back to after setWindowFullscreen
+  RECT windowedRect{};
+};
+
+namespace {
+
+constexpr DWORD WindowedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD FullscreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr UINT TimerResolutionMs = 1;  // the pacing's sleeps are this fine
+// CreateWaitableTimerEx's flag for a timer finer than the system tick
+// (Windows 10 1803 on); older systems refuse it and get a plain timer.
+constexpr DWORD HighResolutionTimer = 0x00000002;
+
+bool classRegistered = false;
+std::string registeredClass;
+WindowProcedure classProcedure = nullptr;
+std::vector<std::unique_ptr<NativeWindow>> liveWindows;
+std::vector<HGLRC> liveContexts;
+// Messages Windows sent to the procedure, waiting for peekMessage, and the
+// posted ones already taken from Windows' queue behind them.
+std::deque<Message> pending;
+int procedureDepth = 0;  // > 0 while the program's procedure runs
+bool modeChanged = false;
+bool exitHandlerInstalled = false;
+bool timerResolutionSet = false;
+
+FramePacer swapPacer = framePacer(DefaultSwapPace);
+
+NativeWindow* live(NativeWindow* window) {
+  for (auto& w : liveWindows)
+    if (w.get() == window) return window;
+  return nullptr;
+}
+
+NativeWindow* byHandle(HWND hwnd) {
+  for (auto& w : liveWindows)
+    if (w->hwnd == hwnd) return w.get();
+  return nullptr;
+}
+
+intptr_t callProcedure(NativeWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++procedureDepth;
+  const intptr_t result = classProcedure(w, message, wParam, lParam);
+  --procedureDepth;
+  return result;
+}
+
+// A message Windows sent: to the program at once while its procedure runs,
+// else queued for peekMessage.
+void deliver(NativeWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (procedureDepth > 0)
+    callProcedure(w, message, wParam, lParam);
+  else
+    pending.push_back({w, message, wParam, lParam});
+}
+
+LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    auto* w = static_cast<NativeWindow*>(create->lpCreateParams);
+    if (w) w->hwnd = hwnd;  // known from the first message on
+  }
+  NativeWindow* w = byHandle(hwnd);
+  if (!w || !classProcedure) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_SIZE:
+    case WM_CLOSE:
+      deliver(w, message, wParam, lParam);
+      return 0;
+    case WM_ACTIVATE:
+      deliver(w, message, LOWORD(wParam), 0);
+      // Windows' own handling gives the activated window the keyboard focus.
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      // The screen saver and monitor power-down ask here and need the
+      // program's answer now.
+      return callProcedure(w, message, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      // Only when something dispatches Windows' message itself; peekMessage
+      // hands keys to the program as they are.
+      return callProcedure(w, message, wParam, lParam);
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+// Posted messages the program takes through peekMessage: keys, the ones
+// the platform names, and any of the program's own (WM_USER and up).
+bool forProgram(UINT message) {
+  switch (message) {
+    case WM_SIZE: case WM_ACTIVATE: case WM_CLOSE: case WM_SYSCOMMAND:
+    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
+      return true;
+    default:
+      return message >= WM_USER;
+  }
+}
+
+// A process that ends with the display in the demo's mode (an audio
+// failure ends it on the spot) gives the desktop its own mode back.
+void restoreModeAtExit() {
+  if (modeChanged) ChangeDisplaySettingsA(nullptr, 0);
+}
+
+int64_t performanceFrequency() {
+  LARGE_INTEGER frequency{};
+  QueryPerformanceFrequency(&frequency);
+  return frequency.QuadPart > 0 ? frequency.QuadPart : 1;
+}
+
+int64_t monotonicNs() {
+  static const int64_t frequency = performanceFrequency();
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  // Whole seconds and the rest apart, so the product cannot overflow.
+  const int64_t seconds = now.QuadPart / frequency;
+  const int64_t rest = now.QuadPart % frequency;
+  return seconds * 1000000000 + rest * 1000000000 / frequency;
+}
+
+// Sleeps until an absolute moment on the monotonic clock, on a waitable
+// timer (never spinning); a wait that ends a little early waits again for
+// what is left.
+void sleepUntilNs(int64_t deadlineNs) {
+  static HANDLE timer = [] {
+    HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer,
+                                      TIMER_ALL_ACCESS);
+    return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
+  }();
+  for (;;) {
+    const int64_t left = deadlineNs - monotonicNs();
+    if (left <= 0) return;
+    if (!timer) {
+      Sleep(DWORD((left + 999999) / 1000000));
+      continue;
+    }
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::max<int64_t>(1, left / 100);  // relative, 100 ns units
+    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      Sleep(DWORD((left + 999999) / 1000000));
+      continue;
+    }
+    WaitForSingleObject(timer, INFINITE);
+  }
+}
+
+// WGL_EXT_swap_control's call, where the driver offers it.
+using SwapIntervalCall = BOOL(WINAPI*)(int interval);
+using ExtensionsCall = const char*(WINAPI*)();
+
+void waitForDisplayWherePossible() {
+  const auto extensions =
+      reinterpret_cast<ExtensionsCall>(reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")));
+  const char* names = extensions ? extensions() : nullptr;
+  if (!names || !std::strstr(names, "WGL_EXT_swap_control")) return;
+  const auto interval =
+      reinterpret_cast<SwapIntervalCall>(reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
+  if (interval) interval(1);
+}
+
+PIXELFORMATDESCRIPTOR win32Descriptor(const PixelFormatDescriptor& pfd) {
+  PIXELFORMATDESCRIPTOR d{};
+  d.nSize = sizeof d;
+  d.nVersion = 1;
+  d.dwFlags = pfd.dwFlags;
+  d.iPixelType = pfd.iPixelType;
+  d.cColorBits = pfd.cColorBits;
+  d.cAlphaBits = pfd.cAlphaBits;
+  d.cAccumBits = pfd.cAccumBits;
+  d.cDepthBits = pfd.cDepthBits;
+  d.cStencilBits = pfd.cStencilBits;
+  d.cAuxBuffers = pfd.cAuxBuffers;
+  d.iLayerType = pfd.iLayerType;
+  return d;
+}
+
+// The same requests as on Linux are turned away before Windows is asked:
+// a window GL can draw to, RGBA, the main plane, 16, 24 or 32 colour bits.
+bool acceptable(const PixelFormatDescriptor& pfd) {
+  const uint32_t needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  return (pfd.dwFlags & needed) == needed && pfd.iPixelType == PFD_TYPE_RGBA &&
+         pfd.iLayerType == PFD_MAIN_PLANE &&
+         (pfd.cColorBits == 16 || pfd.cColorBits == 24 || pfd.cColorBits == 32);
+}
+
+RECT monitorRect(HWND hwnd) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &info)) return info.rcMonitor;
+  return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace
+
+bool registerWindowClass(const char* className, WindowProcedure procedure) {
+  if (classRegistered || !className || !procedure) return false;
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;  // a GL window keeps its own DC
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hIcon = LoadIcon(nullptr, IDI_WINLOGO);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.lpszClassName = className;
+  if (!RegisterClassA(&wc)) return false;
+  // Millisecond sleeps for the pacing, and no screen saver or monitor
+  // power-down while the demo runs.
+  if (!timerResolutionSet) timerResolutionSet = timeBeginPeriod(TimerResolutionMs) == TIMERR_NOERROR;
+  SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
+  classRegistered = true;
+  registeredClass = className;
+  classProcedure = procedure;
+  return true;
+}
+
+bool unregisterWindowClass(const char* className) {
+  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty())
+    return false;
+  if (!UnregisterClassA(className, GetModuleHandleA(nullptr))) return false;
+  classRegistered = false;
+  classProcedure = nullptr;
+  pending.clear();
+  SetThreadExecutionState(ES_CONTINUOUS);
+  if (timerResolutionSet) {
+    timeEndPeriod(TimerResolutionMs);
+    timerResolutionSet = false;
+  }
+  return true;
+}
+
+int changeDisplayMode(int width, int height, int bitsPerPixel) {
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = DWORD(width);
+  mode.dmPelsHeight = DWORD(height);
+  mode.dmBitsPerPel = DWORD(bitsPerPixel);
+  mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  if (width <= 0 || height <= 0 || bitsPerPixel <= 0 ||
+      ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
+    return DISP_CHANGE_BADMODE;  // every refusal reads as the mode's
+  modeChanged = true;
+  if (!exitHandlerInstalled) exitHandlerInstalled = std::atexit(restoreModeAtExit) == 0;
+  return DISP_CHANGE_SUCCESSFUL;
+}
+
+void restoreDisplayMode() {
+  ChangeDisplaySettingsA(nullptr, 0);
+  modeChanged = false;
+}
+
+void showCursor(bool show) {
+  // ShowCursor counts: step it until the cursor is in the state asked for.
+  if (show)
+    while (ShowCursor(TRUE) < 0) {
+    }
+  else
+    while (ShowCursor(FALSE) >= 0) {
+    }
+}
+
+WindowHandle createWindow(const char* title, int x, int y, int width, int height, bool fullscreen) {
+  if (!classRegistered || width <= 0 || height <= 0) return nullptr;
+  auto made = std::make_unique<NativeWindow>();
+  NativeWindow* w = made.get();
+  w->title = title ? title : "";
+  w->fullscreen = fullscreen;
+  const DWORD style = fullscreen ? FullscreenStyle : WindowedStyle;
+  const DWORD exStyle = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
+  // The frame around a client area of width x height, its corner at (x, y).
+  RECT rect{0, 0, width, height};
+  AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+  liveWindows.push_back(std::move(made));  // the procedure knows it from its first message
+  const HWND hwnd = CreateWindowExA(exStyle, registeredClass.c_str(), w->title.c_str(), style, x, y,
+                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                    GetModuleHandleA(nullptr), w);
+  w->hwnd = hwnd;
+  w->dc = hwnd ? GetDC(hwnd) : nullptr;
+  if (!hwnd || !w->dc) {
+    if (hwnd) DestroyWindow(hwnd);
+    std::erase_if(pending, [w](const Message& m) { return m.window == w; });
+    liveWindows.pop_back();
+    return nullptr;
+  }
+  return w;
+}
+
+bool destroyWindow(WindowHandle window) {
+  if (!live(window)) return false;
+  DestroyWindow(window->hwnd);
+  std::erase_if(pending, [window](const Message& m) { return m.window == window; });
+  std::erase_if(liveWindows, [window](const auto& w) { return w.get() == window; });
+  return true;
+}
+
+// Windows keeps showing the windows: what GL draws into a window that is
+// not shown is undefined there, and the tools read their frames back from
+// the window's own buffer.
+void useOffscreenWindows() {}
+
+void showWindow(WindowHandle window) {
+  if (live(window)) ShowWindow(window->hwnd, SW_SHOW);
+}
+
+void setForegroundWindow(WindowHandle window) {
+  if (live(window)) SetForegroundWindow(window->hwnd);
+}
+
+void setFocus(WindowHandle window) {
+  if (live(window)) SetFocus(window->hwnd);
+}
+
+void setWindowText(WindowHandle window, const char* text) {
+  if (!live(window)) return;
+  window->title = text ? text : "";
+  SetWindowTextA(window->hwnd, window->title.c_str());
+}
+
+const char* windowText(WindowHandle window) { return live(window) ? window->title.c_str() : ""; }
+
+bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
+  if (!live(window)) return false;
+  if (fullscreen == window->fullscreen) return true;
+  const HWND hwnd = window->hwnd;
+  const DWORD visible = GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE;
+  if (fullscreen) {
+    // Over the whole monitor in the desktop's own mode.
+    window->windowedStyle = DWORD(GetWindowLongA(hwnd, GWL_STYLE)) & ~WS_VISIBLE;
+    GetWindowRect(hwnd, &window->windowedRect);
+    const RECT screen = monitorRect(hwnd);
+    SetWindowLongA(hwnd, GWL_STYLE, LONG(FullscreenStyle | visible));
+    SetWindowPos(hwnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left,
+                 screen.bottom - screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    if (client.right != screen.right - screen.left || client.bottom != screen.bottom - screen.top) {
+      // Not carried out: the window as it was.
+      SetWindowLongA(hwnd, GWL_STYLE, LONG(window->windowedStyle | visible));
+      const RECT& r = window->windowedRect;
+      SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
+      return false;
+    }
+  } else {
+    const DWORD style = window->windowedStyle ? window->windowedStyle : WindowedStyle;
+    SetWindowLongA(hwnd, GWL_STYLE, LONG(style | visible));
+    RECT r = window->windowedRect;
+    if (r.right <= r.left || r.bottom <= r.top) {  // made full screen: a window of its client size
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      AdjustWindowRectEx(&client, style, FALSE, 0);
+      r = RECT{0, 0, client.right - client.left, client.bottom - client.top};
+    }
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
+  }
+  window->fullscreen = fullscreen;
+  return true;
+}
+
+void drawableSize(WindowHandle window, int* width, int* height) {
+  RECT client{};
+  if (!live(window) || !GetClientRect(window->hwnd, &client)) client = RECT{};
+  if (width) *width = int(client.right - client.left);
+  if (height) *height = int(client.bottom - client.top);
+}
+
+DeviceContext getDeviceContext(WindowHandle window) { return live(window); }
+
+bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext) {
+  // The class's own DC stays with its window: releasing it changes nothing.
+  return live(window) && deviceContext == window && ReleaseDC(window->hwnd, window->dc) == 1;
+}
+
+int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& pfd) {
+  if (!live(deviceContext) || !acceptable(pfd)) return 0;
+  const PIXELFORMATDESCRIPTOR wanted = win32Descriptor(pfd);
+  const int format = ChoosePixelFormat(deviceContext->dc, &wanted);
+  if (format <= 0) return 0;
+  // What Windows picked must still be a GL window format.
+  PIXELFORMATDESCRIPTOR picked{};
+  if (!DescribePixelFormat(deviceContext->dc, format, sizeof picked, &picked)) return 0;
+  const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+  return (picked.dwFlags & needed) == needed ? format : 0;
+}
+
+bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& pfd) {
+  NativeWindow* w = live(deviceContext);
+  if (!w || w->pixelFormatSet || format <= 0 || !acceptable(pfd)) return false;
+  const PIXELFORMATDESCRIPTOR wanted = win32Descriptor(pfd);
+  if (!SetPixelFormat(w->dc, format, &wanted)) return false;
+  w->pixelFormatSet = true;
+  return true;
+}
+
+RenderContext createRenderContext(DeviceContext deviceContext) {
+  NativeWindow* w = live(deviceContext);
+  if (!w || !w->pixelFormatSet) return nullptr;
+  HGLRC context = wglCreateContext(w->dc);
+  if (context) liveContexts.push_back(context);
+  return context;
+}
+
+bool makeCurrent(DeviceContext deviceContext, RenderContext renderContext) {
+  if (!renderContext) return wglMakeCurrent(nullptr, nullptr) != 0;
+  NativeWindow* w = live(deviceContext);
+  const auto context = static_cast<HGLRC>(renderContext);
+  if (!w || std::find(liveContexts.begin(), liveContexts.end(), context) == liveContexts.end())
+    return false;
+  if (!wglMakeCurrent(w->dc, context)) return false;
+  // Swaps wait for the display where the driver can: frame-counted effects
+  // then run at a display's pace instead of racing.
+  waitForDisplayWherePossible();
+  return true;
+}
+
+bool deleteRenderContext(RenderContext renderContext) {
+  const auto context = static_cast<HGLRC>(renderContext);
+  auto found = std::find(liveContexts.begin(), liveContexts.end(), context);
+  if (!context || found == liveContexts.end()) return false;
+  liveContexts.erase(found);
+  return wglDeleteContext(context) != 0;
+}
+
+void swapBuffers(DeviceContext deviceContext) {
+  if (!live(deviceContext)) return;
+  SwapBuffers(deviceContext->dc);
+  const int64_t now = monotonicNs();
+  const int64_t wake = paceFrame(swapPacer, now);
+  if (wake > now) sleepUntilNs(wake);
+}
+
+void setSwapPacing(int framesPerSecond) { swapPacer = framePacer(framesPerSecond); }
+
+bool peekMessage(Message& message) {
+  MSG msg{};
+  // Sent messages are handled inside PeekMessage and land in `pending`
+  // first; the posted one it returns comes after them.
+  while (pending.empty() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      pending.push_back({nullptr, WM_QUIT, msg.wParam, msg.lParam});
+      break;
+    }
+    NativeWindow* w = byHandle(msg.hwnd);
+    if (w && forProgram(msg.message)) {
+      pending.push_back({w, msg.message, msg.wParam, msg.lParam});
+      break;
+    }
+    if (!msg.hwnd && msg.message >= WM_USER) {  // a thread message of the program's
+      pending.push_back({nullptr, msg.message, msg.wParam, msg.lParam});
+      break;
+    }
+    DispatchMessageA(&msg);  // painting, the mouse, timers: Windows' own handling
+  }
+  if (pending.empty()) return false;
+  message = pending.front();
+  pending.pop_front();
+  return true;
+}
+
+void postMessage(const Message& message) {
+  NativeWindow* w = live(message.window);
+  if (w && PostMessageA(w->hwnd, message.message, message.wParam, message.lParam)) return;
+  if (!message.window &&
+      PostThreadMessageA(GetCurrentThreadId(), message.message, message.wParam, message.lParam))
+    return;
+  // A window that is gone, or a full queue: kept in order here, and
+  // dispatchMessage then drops what has no live window.
+  pending.push_back(message);
+}
+
+void postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
+
+intptr_t dispatchMessage(const Message& message) {
+  if (!classProcedure || !live(message.window)) return 0;
+  return callProcedure(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!classProcedure || !live(window)) return 0;
+  constexpr uint32_t AltDownBit = 1u << 29;  // the context code of a key message's lParam
+  if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (uint32_t(lParam) & AltDownBit))
+    return callProcedure(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (message == WM_SYSCOMMAND) {
+    const uintptr_t command = wParam & 0xFFF0u;
+    if (command == SC_CLOSE) return callProcedure(window, WM_CLOSE, 0, 0);
+    if (command == SC_KEYMENU || command == SC_SCREENSAVE || command == SC_MONITORPOWER) return 0;
+    // The frame's own commands (minimise, maximise, move, size) as Windows does them.
+    return DefWindowProcA(window->hwnd, message, wParam, lParam);
+  }
+  return 0;
+}
+
+}  // namespace platform
