@@ -64,6 +64,8 @@ struct ReaderFiles {
         sceneError = "temporary folder path too long for a scene entry: " + *path;
         return;
       }
+    // One line of the scene file a line of code.
+    // clang-format off
     const std::string text =
         "LIGHTS=ON\nFOG=ON\nCAMERAPOSITION=0,5,20,0\nCAMERATARGET=0,0,0,0\n"
         "SHADING=TEXTUREMAPPING\nTEXTUREID=3\nSCALEVALUE=1\nCULLFACE=ON\nCULLBACK=ON\n"
@@ -77,6 +79,7 @@ struct ReaderFiles {
         "ADDMAGNET=0,4,0,5\nADDMAGNET=0,-3,5,5\nOMNI=0,-14,4,1\nOMNI=10,12,-6,1\n"
         "SPOT=10.607,3.4,10.607,1.4\nSPOT=-10.607,3.4,10.607,1.4\n"
         "SPOT=-10.607,3.4,-10.607,1.4\nSPOT=10.607,3.4,-10.607,1.4\nEOF\n";
+    // clang-format on
     scenePath = (dir.path / "bench.dat").string();
     std::ofstream out(scenePath, std::ios::binary);
     out << text;
