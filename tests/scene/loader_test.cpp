@@ -5,6 +5,7 @@
 
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
+#include "platform/text_file.h"
 #include "scene/scene.h"
 #include "support/fixture_writers.h"
 #include "support/gl_context.h"
@@ -409,7 +410,7 @@ TEST(SceneLoader, WithALogWarningsAreRecordsWithFileLineAndBox) {
     for (std::size_t i = 0; i < std::size(expected); ++i) {
       const display::Failure& failure = log.failures[i];
       EXPECT_EQ(failure.kind, FailureKind::SceneKeywordUnknown);
-      EXPECT_EQ(failure.file, path);
+      EXPECT_EQ(failure.file, platform::mapPath(path.c_str()));  // as opened
       EXPECT_EQ(failure.line, expected[i].line);
       EXPECT_EQ(failure.text, expected[i].text);
       EXPECT_EQ(failure.caption, "scenefile error");
@@ -438,7 +439,7 @@ TEST(SceneLoader, WithALogAMissingFileWarnsAndARefusedMeshStopsTheLoadAsAValue) 
   EXPECT_FALSE(empty.load(nothing.c_str(), log));
   ASSERT_EQ(log.failures.size(), 1u);
   EXPECT_EQ(log.failures[0].kind, FailureKind::SceneFileUnreadable);
-  EXPECT_EQ(log.failures[0].file, nothing);
+  EXPECT_EQ(log.failures[0].file, platform::mapPath(nothing.c_str()));
   EXPECT_EQ(log.failures[0].line, 0);
   EXPECT_EQ(log.failures[0].text, "scenefile not found");
 
@@ -453,7 +454,7 @@ TEST(SceneLoader, WithALogAMissingFileWarnsAndARefusedMeshStopsTheLoadAsAValue) 
                                        .c_str(),
                                    log));
   EXPECT_EQ(failure.kind, FailureKind::MeshFileUnreadable);
-  EXPECT_EQ(failure.file, missing);
+  EXPECT_EQ(failure.file, platform::mapPath(missing.c_str()));
   EXPECT_EQ(failure.text, "cannot open 3ds-file");
   EXPECT_EQ(failure.caption, "multimedia error");
   EXPECT_TRUE(failure.endsShow);
