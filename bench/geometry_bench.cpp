@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int GridCells = 99;         // 100 x 100 vertices
+constexpr int GridCells = 99;          // 100 x 100 vertices
 constexpr double GridHalfSize = 20.0;  // model units: 40 x 40, about 57 vortex rings
 
 std::unique_ptr<geometry::Mesh> gridMesh() {
@@ -26,8 +26,7 @@ std::unique_ptr<geometry::Mesh> gridMesh() {
 void perVertex(benchmark::State& state, const geometry::Mesh& mesh) {
   state.counters["vertices"] = double(mesh.vertexCount);
   state.counters["per_vertex"] = benchmark::Counter(
-      double(mesh.vertexCount), benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+      double(mesh.vertexCount), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ComputeNormals(benchmark::State& state) {

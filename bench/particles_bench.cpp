@@ -52,8 +52,7 @@ void buildSprite() {
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, SpriteSize, SpriteSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
-               texels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, SpriteSize, SpriteSize, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
   display::TextureTable[SpriteId] = name;
 }
 
@@ -84,8 +83,7 @@ effects::ParticleSystem makeCloud() {
   const auto unit = [] { return double(effects::drawRandom()) / effects::RandomMax; };
   for (int32_t i = 0; i < Particles; ++i) {
     geometry::Vector position, velocity;
-    position.set(float(unit() * 80.0 - 40.0), float(unit() * 20.0 - 10.0),
-                 float(unit() * 80.0 - 40.0), 0.0f);
+    position.set(float(unit() * 80.0 - 40.0), float(unit() * 20.0 - 10.0), float(unit() * 80.0 - 40.0), 0.0f);
     cloud.spawn(position, velocity, 0.3f, 0.0f);
   }
   cloud.spin.set(10.0f, 25.0f, 0.0f, 0.0f);

@@ -35,7 +35,7 @@ using benchgl::benchGl;
 using benchgl::ViewHeight;
 using benchgl::ViewWidth;
 
-constexpr int TextureSide = 256;  // texels, the content set's usual mesh texture
+constexpr int TextureSide = 256;   // texels, the content set's usual mesh texture
 constexpr double GridHalf = 20.0;  // model units: the grid is 40 x 40
 
 // A checker texture under id 0, mipmapped as the texture library builds them.
@@ -108,7 +108,15 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SceneFrame)
-    ->Arg(10)->Arg(50)->Arg(71)->Arg(100)->Arg(141)->Arg(173)->Arg(200)->Arg(245)->Arg(283)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(71)
+    ->Arg(100)
+    ->Arg(141)
+    ->Arg(173)
+    ->Arg(200)
+    ->Arg(245)
+    ->Arg(283)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -20,8 +20,8 @@ void prepareDirectory() {
   done = true;
   using namespace testsupport;
   const auto object = [](const char* name) {
-    return objectBlock3ds(name, triMesh3ds(vertexList3ds({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) +
-                                           faceList3ds({{0, 1, 2}})));
+    return objectBlock3ds(
+        name, triMesh3ds(vertexList3ds({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + faceList3ds({{0, 1, 2}})));
   };
   const Bytes a = file3ds(chunk3ds(0x3D3D, object("A1") + object("A2") + object("A3")));
   const Bytes b = file3ds(chunk3ds(0x3D3D, object("B1")));

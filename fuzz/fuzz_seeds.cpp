@@ -46,8 +46,7 @@ int main(int argc, char** argv) {
   const std::vector<std::array<float, 3>> points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   write(root / "lwo", "tool.lwo", toolFileLwo(points, {{0, 1, 2}, {2, 1, 0}}));
   write(root / "lwo", "odd_chunk.lwo",
-        fileLwo(chunkLwo("CRVS", "abcde") + pointsLwo(points) +
-                polygonsLwo({{3, {0, 1, 2}, 1}})));
+        fileLwo(chunkLwo("CRVS", "abcde") + pointsLwo(points) + polygonsLwo({{3, {0, 1, 2}, 1}})));
   write(root / "lwo", "quad.lwo", fileLwo(pointsLwo(points) + polygonsLwo({{4, {0, 1, 2, 0}, 1}})));
   write(root / "lwo", "lying_size.lwo", fileLwo(Bytes("PNTS") + "\xff\xff\xff\xf0" + "abcdefghijkl"));
 

@@ -16,10 +16,10 @@ namespace {
 struct Scratch {
   std::string path;
   Scratch() {
-    const std::filesystem::path base = std::getenv("TMPDIR") == nullptr &&
-                                               std::filesystem::is_directory("/dev/shm")
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path base =
+        std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
     path = (base / ("talv_fuzz_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(path);
   }

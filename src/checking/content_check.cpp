@@ -61,8 +61,8 @@ constexpr TimelineTexture TimelineTextures[] = {
 
 constexpr int SegmentOfNeeds[] = {1, 4, 6, 7};  // the segments of driver::TimelineNeeds, in order
 
-constexpr int BitmapHeaderBytes = 26;  // file header and the size fields of either info header
-constexpr int CoreHeaderSize = 12;     // BITMAPCOREHEADER: 16-bit sides
+constexpr int BitmapHeaderBytes = 26;     // file header and the size fields of either info header
+constexpr int CoreHeaderSize = 12;        // BITMAPCOREHEADER: 16-bit sides
 constexpr int BitmapFileHeaderSize = 14;  // 'BM', file size, reserved, pixel offset
 constexpr int InfoHeaderSize = 40;        // BITMAPINFOHEADER, the smallest with 32-bit sides
 constexpr int V5HeaderSize = 124;         // BITMAPV5HEADER: may place a colour profile after the pixels
@@ -143,7 +143,8 @@ std::optional<std::pair<int64_t, int64_t>> announcedBitmapSize(const std::string
   unsigned char b[BitmapHeaderBytes];
   if (!file || std::fread(b, 1, sizeof b, file.get()) != sizeof b || b[0] != 'B' || b[1] != 'M')
     return std::nullopt;
-  if (le32(b + 14) == CoreHeaderSize) return std::make_pair(int64_t(b[18] | b[19] << 8), int64_t(b[20] | b[21] << 8));
+  if (le32(b + 14) == CoreHeaderSize)
+    return std::make_pair(int64_t(b[18] | b[19] << 8), int64_t(b[20] | b[21] << 8));
   const int64_t width = int32_t(le32(b + 18)), height = int32_t(le32(b + 22));
   return std::make_pair(width < 0 ? -width : width, height < 0 ? -height : height);
 }
@@ -163,7 +164,8 @@ std::string bitmapMisfit(const std::string& path) {
   const std::size_t got = std::fread(b, 1, sizeof b, file.get());
   const uint32_t headerSize = le32(b + BitmapFileHeaderSize);
   if (got < std::size_t(BitmapFileHeaderSize + CoreHeaderSize) || b[0] != 'B' || b[1] != 'M') return "";
-  if (headerSize != CoreHeaderSize && (headerSize < InfoHeaderSize || got < BitmapFileHeaderSize + InfoHeaderSize))
+  if (headerSize != CoreHeaderSize &&
+      (headerSize < InfoHeaderSize || got < BitmapFileHeaderSize + InfoHeaderSize))
     return "";
   const bool core = headerSize == CoreHeaderSize;
   const int64_t width = core ? int64_t(b[18] | b[19] << 8) : int64_t(int32_t(le32(b + 18)));
@@ -172,7 +174,8 @@ std::string bitmapMisfit(const std::string& path) {
   const uint32_t compression = core ? BitmapRgb : le32(b + 30);
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return "its header gives " + std::to_string(bits) + " bits a pixel, which no bitmap has";
-  if (compression != BitmapRgb && compression != BitmapBitfields && compression != BitmapAlphaBitfields) return "";
+  if (compression != BitmapRgb && compression != BitmapBitfields && compression != BitmapAlphaBitfields)
+    return "";
   if (width <= 0 || height == 0)
     return "its header gives a size of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
   const int64_t rowBytes = (width * bits + 31) / 32 * 4;  // rows are padded to 4 bytes
@@ -194,13 +197,14 @@ std::string bitmapMisfit(const std::string& path) {
     const uint32_t used = core ? 0 : le32(b + 46);
     paletteEnd += int64_t(used == 0 ? 1u << bits : used) * (core ? 3 : 4);
   }
-  const std::string inside = "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
+  const std::string inside =
+      "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
   if (offset < headersEnd) return inside + "header (which ends at byte " + std::to_string(headersEnd) + ")";
   if (held < needed || held - needed >= rowBytes)
-    return "its header announces " + std::to_string(width) + " x " + std::to_string(height < 0 ? -height : height) +
-           " pixels at " + std::to_string(bits) + " bits, " + std::to_string(needed) +
-           " bytes of pixels, and the file holds " + std::to_string(held < 0 ? 0 : held) + " from byte " +
-           std::to_string(offset);
+    return "its header announces " + std::to_string(width) + " x " +
+           std::to_string(height < 0 ? -height : height) + " pixels at " + std::to_string(bits) + " bits, " +
+           std::to_string(needed) + " bytes of pixels, and the file holds " +
+           std::to_string(held < 0 ? 0 : held) + " from byte " + std::to_string(offset);
   if (offset < paletteEnd) return inside + "palette (which ends at byte " + std::to_string(paletteEnd) + ")";
   return "";
 }
@@ -234,7 +238,7 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   if (!image) {
     const std::string why = state != FileState::Regular ? std::string(" is ") + fileStateText(state)
                             : misfit.empty()            ? " does not decode as a Windows bitmap (BMP)"
-                                                        : " does not decode as a Windows bitmap (BMP): " + misfit;
+                                             : " does not decode as a Windows bitmap (BMP): " + misfit;
     problem(false, path + why + ": the program stops at start-up (\"Unable to open " + listed + "\")");
     return;
   }
@@ -244,10 +248,12 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   }
   if (image->width > TextureSideLimit || image->height > TextureSideLimit) {
     problem(false, path + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-                       " pixels, larger than GL's limit of " + std::to_string(TextureSideLimit) + " on a side");
+                       " pixels, larger than GL's limit of " + std::to_string(TextureSideLimit) +
+                       " on a side");
   } else if (!isPowerOfTwo(image->width) || !isPowerOfTwo(image->height)) {
-    problem(true, path + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-                      " pixels, not a power of two on each side: the program rescales it (softer, slower start)");
+    problem(true,
+            path + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+                " pixels, not a power of two on each side: the program rescales it (softer, slower start)");
   }
 }
 
@@ -256,9 +262,10 @@ void checkTextureList(ContentReport& report) {
   const FileState state = fileState(listPath);
   TextFile list;
   if (state == FileState::NotRegular || !list.open(listPath)) {
-    report.problems.push_back({listPath, 0, false,
-                               std::string(fileStateText(state == FileState::Regular ? FileState::Unreadable : state)) +
-                                   ": the program stops at start-up (\"Unable to open texture.dat\")"});
+    report.problems.push_back(
+        {listPath, 0, false,
+         std::string(fileStateText(state == FileState::Regular ? FileState::Unreadable : state)) +
+             ": the program stops at start-up (\"Unable to open texture.dat\")"});
     return;
   }
   struct Listed {
@@ -279,8 +286,8 @@ void checkTextureList(ContentReport& report) {
     const bool ended = length > 0 && buffer[length - 1] == '\n';
     if (!counted) {
       if (length > 0)
-        report.problems.push_back({listPath, fileLine, false,
-                                   "the last line has no line end: the program does not read it"});
+        report.problems.push_back(
+            {listPath, fileLine, false, "the last line has no line end: the program does not read it"});
       break;
     }
     const bool full = !ended;  // a read that filled the buffer
@@ -297,7 +304,8 @@ void checkTextureList(ContentReport& report) {
   if (report.textureLines > display::MaxTextures)
     report.problems.push_back({listPath, lines[display::MaxTextures].line, false,
                                "more than " + std::to_string(display::MaxTextures) +
-                                   " lines: the program refuses the list at start-up (\"texture.dat names more than 100 textures\")",
+                                   " lines: the program refuses the list at start-up (\"texture.dat names "
+                                   "more than 100 textures\")",
                                display::MaxTextures});
   for (std::size_t id = 0; id < lines.size(); ++id) {
     const Listed& entry = lines[id];
@@ -374,8 +382,8 @@ void checkNumber(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
                   keyword + " value " + value + " is not a number: the program keeps the previous value");
   else if (!std::isfinite(number))
     watch.problem(entry.line, false,
-                  keyword + " value " + value + " is not a finite number (it reads as " + shortNumber(number) +
-                      "): " + afterwards);
+                  keyword + " value " + value + " is not a finite number (it reads as " +
+                      shortNumber(number) + "): " + afterwards);
   else if (!onlyBlanks(entry.value + used))
     watch.problem(entry.line, false,
                   keyword + " value " + value + " has text after its number: the program reads it as " +
@@ -396,8 +404,7 @@ void reportUnrecognised(SceneWatch& watch, const scene::SceneEntry& entry) {
   std::string hint;
   bool blank, lower;
   if (hasBlankOrLowerCase(entry.keyword, blank, lower))
-    hint = blank ? " (no blank is allowed in a keyword or before its '=')"
-                 : " (keywords are upper case)";
+    hint = blank ? " (no blank is allowed in a keyword or before its '=')" : " (keywords are upper case)";
   watch.problem(entry.line, false, "unrecognised keyword " + quoted(entry.keyword) + hint + stop);
 }
 
@@ -427,8 +434,9 @@ bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
   broken = false;
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
-    watch.problem(entry.line, false,
-                  path + " is " + fileStateText(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
+    watch.problem(
+        entry.line, false,
+        path + " is " + fileStateText(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
     return false;
   }
   display::FailureLog log = quietLog();
@@ -473,8 +481,8 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
                   "no '=' after " + keyword + ": the program takes the next line as its value");
   if (entry.valueCut)
     watch.problem(entry.line, false,
-                  "value longer than " + std::to_string(SceneTextLimit) + " characters: the program keeps the first " +
-                      std::to_string(SceneTextLimit));
+                  "value longer than " + std::to_string(SceneTextLimit) +
+                      " characters: the program keeps the first " + std::to_string(SceneTextLimit));
 
   switch (code) {
     case KeywordFilename: {
@@ -489,27 +497,26 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       return accepted;
     }
     case KeywordScaleValue:
-      checkNumber(watch, entry, keyword, "the program scales the meshes after it by that, and they vanish from the picture");
+      checkNumber(watch, entry, keyword,
+                  "the program scales the meshes after it by that, and they vanish from the picture");
       return true;
-    case KeywordFogValue:
-      checkNumber(watch, entry, keyword, "a fog end that is no distance");
-      return true;
+    case KeywordFogValue: checkNumber(watch, entry, keyword, "a fog end that is no distance"); return true;
     case KeywordTextureId: {
       int32_t id = 0;
       char* end = nullptr;
       std::strtoll(entry.value, &end, 10);  // where the loader's conversion stops
       if (parseInteger(entry.value, id) == 0) {
-        watch.problem(entry.line, false,
-                      "TEXTUREID value " + quoted(value) + " is not a whole number: the program keeps the previous id");
+        watch.problem(
+            entry.line, false,
+            "TEXTUREID value " + quoted(value) + " is not a whole number: the program keeps the previous id");
       } else if (!onlyBlanks(end)) {
         watch.problem(entry.line, false,
-                      "TEXTUREID value " + quoted(value) + " is not a whole number: the program reads it as " +
-                          std::to_string(id));
+                      "TEXTUREID value " + quoted(value) +
+                          " is not a whole number: the program reads it as " + std::to_string(id));
       } else if (watch.report->textureLines >= 0 && (id < 0 || id >= watch.report->textureLines)) {
         watch.problem(entry.line, false,
                       "TEXTUREID " + std::to_string(id) + " has no line in texture.dat (it lists " +
-                          std::to_string(watch.report->textureLines) +
-                          "): meshes with it draw untextured");
+                          std::to_string(watch.report->textureLines) + "): meshes with it draw untextured");
       }
       return true;
     }
@@ -522,7 +529,8 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
     case KeywordCullBack:
       if (value != "ON" && value != "OFF")
         watch.problem(entry.line, false,
-                      keyword + " value " + quoted(value) + " is neither ON nor OFF: the program reads it as " +
+                      keyword + " value " + quoted(value) +
+                          " is neither ON nor OFF: the program reads it as " +
                           (parseOnOff(entry.value) ? "ON" : "OFF"));
       return true;
     case KeywordOmni:
@@ -541,16 +549,19 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       if (stored < 4)
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) + " gives " + std::to_string(stored) +
-                          " of its four numbers x,y,z,w (commas, no blank before a comma): the rest keep the previous line's values");
+                          " of its four numbers x,y,z,w (commas, no blank before a comma): the rest keep the "
+                          "previous line's values");
       else if (finite && !onlyBlanks(entry.value + used))
         watch.problem(entry.line, false,
-                      keyword + " value " + quoted(value) + " has text after its four numbers: the program reads " +
-                          shortNumber(numbers[0]) + "," + shortNumber(numbers[1]) + "," + shortNumber(numbers[2]) +
-                          "," + shortNumber(numbers[3]));
+                      keyword + " value " + quoted(value) +
+                          " has text after its four numbers: the program reads " + shortNumber(numbers[0]) +
+                          "," + shortNumber(numbers[1]) + "," + shortNumber(numbers[2]) + "," +
+                          shortNumber(numbers[3]));
       if (!finite)
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) +
-                          " holds a number that is not finite: the program stores it, and the picture goes wrong wherever it is used");
+                          " holds a number that is not finite: the program stores it, and the picture goes "
+                          "wrong wherever it is used");
       if (code == KeywordOmni || code == KeywordSpot) {
         if (++watch.lights == GlLightLimit + 1)
           watch.problem(entry.line, false,
@@ -559,8 +570,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       }
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -584,15 +594,19 @@ void checkMeshes(SceneWatch& watch, const scene::Scene& scene) {
     // A refused or broken file is reported with its entry; what the reader
     // made of it says nothing more.
     if (file.refused || file.broken) continue;
-    const std::size_t end = i + 1 < watch.meshFiles.size() ? watch.meshFiles[i + 1].firstMesh : scene.meshes.size();
+    const std::size_t end =
+        i + 1 < watch.meshFiles.size() ? watch.meshFiles[i + 1].firstMesh : scene.meshes.size();
     const std::size_t added = end - file.firstMesh;
     if (added == 0)
-      watch.problem(file.line, true,
-                    file.path + " holds no object: nothing is drawn for it, and this line's settings go to no mesh of it");
+      watch.problem(
+          file.line, true,
+          file.path +
+              " holds no object: nothing is drawn for it, and this line's settings go to no mesh of it");
     else if (added > 1)
       watch.problem(file.line, true,
                     file.path + " holds " + std::to_string(added) +
-                        " objects: this line's settings go to one mesh only, and the FILENAME lines after it configure the others (give each object a file of its own)");
+                        " objects: this line's settings go to one mesh only, and the FILENAME lines after it "
+                        "configure the others (give each object a file of its own)");
   }
 }
 
@@ -634,9 +648,10 @@ void checkScene(ContentReport& report, const char* programPath) {
     }
   }
   if (watch.limitLine > 0 && moreAfter(watch.path, watch.limitLine))
-    watch.problem(watch.limitLine, false,
-                  "this is entry " + std::to_string(scene::SceneLineLimit) +
-                      " of all scene files: the program reads no further in this file (the lines after it are lost)");
+    watch.problem(
+        watch.limitLine, false,
+        "this is entry " + std::to_string(scene::SceneLineLimit) +
+            " of all scene files: the program reads no further in this file (the lines after it are lost)");
   checkMeshes(watch, scene);
 
   for (std::size_t i = 0; i < std::size(driver::TimelineNeeds); ++i) {
@@ -649,19 +664,23 @@ void checkScene(ContentReport& report, const char* programPath) {
     // When the load stopped early, this follows from where it stopped.
     std::string cause;
     if (watch.stopLine > 0)
-      cause = " (this follows from line " + std::to_string(watch.stopLine) + ", after which the program reads no further)";
+      cause = " (this follows from line " + std::to_string(watch.stopLine) +
+              ", after which the program reads no further)";
     else if (watch.limitLine > 0)
-      cause = " (this follows from line " + std::to_string(watch.limitLine) + ", the last entry the program reads)";
+      cause = " (this follows from line " + std::to_string(watch.limitLine) +
+              ", the last entry the program reads)";
     watch.problem(0, false,
                   wants + " of this scene; the file gives " + std::to_string(scene.meshes.size()) + " mesh" +
-                      (scene.meshes.size() == 1 ? "" : "es") + " and " + std::to_string(scene.magnets.size()) +
-                      " magnet" + (scene.magnets.size() == 1 ? "" : "s") + ": the missing ones stand still" + cause);
+                      (scene.meshes.size() == 1 ? "" : "es") + " and " +
+                      std::to_string(scene.magnets.size()) + " magnet" +
+                      (scene.magnets.size() == 1 ? "" : "s") + ": the missing ones stand still" + cause);
   }
 
   const SceneTally counted = tally(watch.path, scene);
   if (counted.triangles > TriangleBudget)
     watch.problem(0, true,
-                  std::to_string(counted.triangles) + " triangles a frame (a flare or glow quad counts two), over the budget of " +
+                  std::to_string(counted.triangles) +
+                      " triangles a frame (a flare or glow quad counts two), over the budget of " +
                       std::to_string(TriangleBudget) + " that holds 60 frames a second in software");
   report.scenes.push_back(counted);
   // In the order of the file's lines; problems of the whole file last.
@@ -698,10 +717,12 @@ void checkMusic(ContentReport& report) {
     const double seconds = platform::systemAudioStreamSeconds(stream);
     char text[160];
     if (seconds < 0.0) {
-      report.problems.push_back({path, 0, true, "its length cannot be told: make sure it runs at least as long as the show"});
+      report.problems.push_back(
+          {path, 0, true, "its length cannot be told: make sure it runs at least as long as the show"});
     } else if (seconds < showSeconds()) {
-      std::snprintf(text, sizeof text, "%.1f s long, shorter than the show (%.1f s): the end of the show is silent",
-                    seconds, showSeconds());
+      std::snprintf(text, sizeof text,
+                    "%.1f s long, shorter than the show (%.1f s): the end of the show is silent", seconds,
+                    showSeconds());
       problem(text);
     }
     platform::audioStreamFree(stream);
@@ -711,7 +732,9 @@ void checkMusic(ContentReport& report) {
 
 }  // namespace
 
-double showSeconds() { return (double(driver::SegmentEndMarks[driver::SegmentCount - 2]) + driver::FadeTenths) / 10.0; }
+double showSeconds() {
+  return (double(driver::SegmentEndMarks[driver::SegmentCount - 2]) + driver::FadeTenths) / 10.0;
+}
 
 int ContentReport::errors() const {
   int n = 0;

@@ -55,10 +55,10 @@ constexpr int GlLightLimit = 8;
 double showSeconds();
 
 struct ContentProblem {
-  std::string path;      // file it concerns, relative to the content folder, '/' separated
-  int32_t line = 0;      // line of that file, from 1; 0 when no line applies
-  bool warning = false;  // false: an error
-  std::string message;   // one line, no line end
+  std::string path;        // file it concerns, relative to the content folder, '/' separated
+  int32_t line = 0;        // line of that file, from 1; 0 when no line applies
+  bool warning = false;    // false: an error
+  std::string message;     // one line, no line end
   int32_t textureId = -1;  // texture.dat: the texture id its line gives; -1 when none applies
 };
 
@@ -67,7 +67,7 @@ struct SceneTally {
   std::string path;       // e.g. "data/scene3.dat"
   int64_t triangles = 0;  // drawn a frame: faces, plus two per flare vertex and spot glow
   int meshes = 0;
-  int lights = 0;         // omni and spot
+  int lights = 0;  // omni and spot
   int magnets = 0;
 };
 

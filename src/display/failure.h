@@ -40,12 +40,12 @@ enum class FailureKind {
 
 struct Failure {
   FailureKind kind = FailureKind::None;  // None: nothing went wrong
-  std::string file;      // the file it concerns, as opened ('/' separated); "" when none
-  int32_t line = 0;      // line of that file, from 1; 0 when no line applies
-  std::string text;      // the box's text (the LWO reader's: the line it prints, line end included)
-  std::string caption;   // the box's caption; "" when the program prints the text instead
-  unsigned flags = 0;    // the box's MB_* buttons | icon
-  bool endsShow = false; // the program ends (exit code 1) once it has been shown
+  std::string file;                      // the file it concerns, as opened ('/' separated); "" when none
+  int32_t line = 0;                      // line of that file, from 1; 0 when no line applies
+  std::string text;       // the box's text (the LWO reader's: the line it prints, line end included)
+  std::string caption;    // the box's caption; "" when the program prints the text instead
+  unsigned flags = 0;     // the box's MB_* buttons | icon
+  bool endsShow = false;  // the program ends (exit code 1) once it has been shown
 
   explicit operator bool() const { return kind != FailureKind::None; }
 };

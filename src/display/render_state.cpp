@@ -30,8 +30,7 @@ namespace {
 constexpr float FogStart = -10.0f;
 
 void infoBox(const char* text) {
-  if (!suppressTextureMessages)
-    showMessageBox(text, "multimedia info", MB_OK | MB_ICONEXCLAMATION);
+  if (!suppressTextureMessages) showMessageBox(text, "multimedia info", MB_OK | MB_ICONEXCLAMATION);
 }
 void reportError(FailureLog& log, FailureKind kind, int32_t line, std::string text) {
   reportFailure(log, {kind, TextureListPath, line, std::move(text), "multimedia error",
@@ -70,15 +69,13 @@ bool buildTexture(uint32_t name, const RgbImage& image) {
   const GLint height = powerOfTwoSide(image.height, limit);
   GLint result = 0;
   if (width == image.width && height == image.height) {
-    result = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE,
-                               image.bytes.data());
+    result = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, image.bytes.data());
   } else {
     std::vector<uint8_t> scaled(size_t(width) * size_t(height) * 3);
-    result = gluScaleImage(GL_RGB, image.width, image.height, GL_UNSIGNED_BYTE, image.bytes.data(),
-                           width, height, GL_UNSIGNED_BYTE, scaled.data());
+    result = gluScaleImage(GL_RGB, image.width, image.height, GL_UNSIGNED_BYTE, image.bytes.data(), width,
+                           height, GL_UNSIGNED_BYTE, scaled.data());
     if (result == 0)
-      result = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE,
-                                 scaled.data());
+      result = gluBuild2DMipmaps(GL_TEXTURE_2D, 3, width, height, GL_RGB, GL_UNSIGNED_BYTE, scaled.data());
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
   glPixelStorei(GL_PACK_ALIGNMENT, pack);

@@ -23,9 +23,7 @@ constexpr double FarPlane = 100.0;
 constexpr int DepthBits = 16;
 
 void errorBox(const char* text) { showMessageBox(text, "ERROR", MB_OK | MB_ICONEXCLAMATION); }
-void shutdownBox(const char* text) {
-  showMessageBox(text, "SHUTDOWN ERROR", MB_OK | MB_ICONINFORMATION);
-}
+void shutdownBox(const char* text) { showMessageBox(text, "SHUTDOWN ERROR", MB_OK | MB_ICONINFORMATION); }
 
 // From the first opening on: double-buffered RGBA for a window, the
 // opening's colour bits, 16-bit depth, no alpha, stencil, accumulation or
@@ -106,8 +104,7 @@ void closeDisplayWindow() {
   }
   if (DisplayWindow.renderContext) {
     if (!makeCurrent(nullptr, nullptr)) shutdownBox("Release Of DC And RC Failed.");
-    if (!deleteRenderContext(DisplayWindow.renderContext))
-      shutdownBox("Release Rendering Context Failed.");
+    if (!deleteRenderContext(DisplayWindow.renderContext)) shutdownBox("Release Rendering Context Failed.");
     DisplayWindow.renderContext = nullptr;
   }
   if (DisplayWindow.deviceContext) {

@@ -16,9 +16,9 @@
 namespace display {
 
 struct DisplayWindowState {
-  platform::WindowHandle window = nullptr;         // the GL window
-  platform::DeviceContext deviceContext = nullptr; // buffers are swapped on it
-  platform::RenderContext renderContext = nullptr; // current from opening to closing
+  platform::WindowHandle window = nullptr;          // the GL window
+  platform::DeviceContext deviceContext = nullptr;  // buffers are swapped on it
+  platform::RenderContext renderContext = nullptr;  // current from opening to closing
   bool fullscreen = true;  // full-screen mode in use; off after the windowed fallback
 };
 
@@ -65,8 +65,7 @@ Viewport pictureViewport(int width, int height);
 // nothing while no GL context is current.
 void resizeViewport(int width, int height);
 
-intptr_t windowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                         intptr_t lParam);
+intptr_t windowProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Takes at most one message from the queue and handles it. Never waits.
 void pumpMessages();

@@ -20,10 +20,9 @@ constexpr int DiagnosticChars = 100;  // text of the diagnostics, terminator inc
 
 // reportAudioError's steps up to the end: the box (when the log shows), then
 // the library freed.
-display::Failure audioFailure(display::FailureLog& log, display::FailureKind kind,
-                              const std::string& file, const char* text) {
-  display::Failure failure =
-      display::reportFailure(log, {kind, file, 0, text, "BASS ERROR", MB_OK, true});
+display::Failure audioFailure(display::FailureLog& log, display::FailureKind kind, const std::string& file,
+                              const char* text) {
+  display::Failure failure = display::reportFailure(log, {kind, file, 0, text, "BASS ERROR", MB_OK, true});
   audioFree();
   return failure;
 }
@@ -40,12 +39,16 @@ bool startMusic() {
 
 display::Failure startMusic(display::FailureLog& log) {
   if (audioGetVersion() != AudioInterfaceVersion)
-    return {display::FailureKind::AudioVersion, "", 0, "BASS version 0.7 was not loaded",
-            "Incorrect BASS.DLL", MB_OK, true};
+    return {display::FailureKind::AudioVersion,
+            "",
+            0,
+            "BASS version 0.7 was not loaded",
+            "Incorrect BASS.DLL",
+            MB_OK,
+            true};
   // The GL window has just been brought to the front: it is the foreground window.
   if (!audioInit(DefaultOutputDevice, MusicFrequency, 0, display::DisplayWindow.window))
-    return audioFailure(log, display::FailureKind::AudioStart, "",
-                        "Can't initialize digital sound system");
+    return audioFailure(log, display::FailureKind::AudioStart, "", "Can't initialize digital sound system");
   audioStart();
   // A failed creation gives handle 0, and shows up as a failed play.
   const std::string path = mapPath(MusicPath);
@@ -67,8 +70,7 @@ void sampleClock() {
 }
 
 bool stepMusicFade(int32_t segmentStart) {
-  const float volume =
-      float(FullVolume - (double(DemoClock.time) - double(segmentStart)) * FadePerTenth);
+  const float volume = float(FullVolume - (double(DemoClock.time) - double(segmentStart)) * FadePerTenth);
   audioSetVolume(int(volume));  // truncated toward zero
   return volume < 0.0f;
 }
@@ -92,8 +94,8 @@ void showClockMessage() {
 
 void showClockInTitle(float extra) {
   char text[DiagnosticChars];
-  std::snprintf(text, sizeof text, "basstimer: %d left: %d right: %d extern: %f",
-                int(DemoClock.time), DemoClock.leftLevel, DemoClock.rightLevel, double(extra));
+  std::snprintf(text, sizeof text, "basstimer: %d left: %d right: %d extern: %f", int(DemoClock.time),
+                DemoClock.leftLevel, DemoClock.rightLevel, double(extra));
   setWindowText(display::DisplayWindow.window, text);
 }
 

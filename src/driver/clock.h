@@ -23,10 +23,10 @@ struct DemoClockState {
 };
 
 extern DemoClockState& DemoClock;  // the clock of the run (run_state.h)
-extern uint32_t musicStream;  // the music's stream handle, 0 until created
+extern uint32_t musicStream;       // the music's stream handle, 0 until created
 
 constexpr char MusicPath[] = "data\\matrix2.voc";  // relative to the current directory
-constexpr int MusicFrequency = 44100;               // Hz
+constexpr int MusicFrequency = 44100;              // Hz
 constexpr int DefaultOutputDevice = -1;
 
 constexpr double TenthsPerMillisecond = 0.01;  // the clock's unit: elapsed ms x 0.01

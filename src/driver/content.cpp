@@ -26,12 +26,9 @@ struct SceneFile {
 
 // Load order, which is also release order.
 const SceneFile SceneFiles[] = {
-    {&DemoContent::scene1, SceneFilePaths[0], true, 15},
-    {&DemoContent::scene2, SceneFilePaths[1], true, 40},
-    {&DemoContent::scene3, SceneFilePaths[2], true, 20},
-    {&DemoContent::scene4, SceneFilePaths[3], false, 0},
-    {&DemoContent::scene5, SceneFilePaths[4], true, 10},
-    {&DemoContent::scene7, SceneFilePaths[5], true, 20},
+    {&DemoContent::scene1, SceneFilePaths[0], true, 15}, {&DemoContent::scene2, SceneFilePaths[1], true, 40},
+    {&DemoContent::scene3, SceneFilePaths[2], true, 20}, {&DemoContent::scene4, SceneFilePaths[3], false, 0},
+    {&DemoContent::scene5, SceneFilePaths[4], true, 10}, {&DemoContent::scene7, SceneFilePaths[5], true, 20},
     {&DemoContent::scene8, SceneFilePaths[6], false, 0},
 };
 

@@ -23,17 +23,17 @@ constexpr const char* SceneFilePaths[SceneFileCount] = {
     "data\\scene.dat",  "data\\scene2.dat", "data\\scene3.dat", "data\\scene4.dat",
     "data\\scene5.dat", "data\\scene7.dat", "data\\scene8.dat"};
 
-constexpr int CloudSlots = 300;     // particle slots of each cloud
-constexpr int CloudTextureId = 1;   // the soft round sprite
+constexpr int CloudSlots = 300;    // particle slots of each cloud
+constexpr int CloudTextureId = 1;  // the soft round sprite
 
 struct DemoContent {
-  scene::Scene scene1;  // "data\scene.dat"
-  scene::Scene scene2;  // "data\scene2.dat"
-  scene::Scene scene3;  // "data\scene3.dat"
-  scene::Scene scene4;  // "data\scene4.dat"
-  scene::Scene scene5;  // "data\scene5.dat"
-  scene::Scene scene7;  // "data\scene7.dat" (there is no scene 6)
-  scene::Scene scene8;  // "data\scene8.dat"
+  scene::Scene scene1;                                         // "data\scene.dat"
+  scene::Scene scene2;                                         // "data\scene2.dat"
+  scene::Scene scene3;                                         // "data\scene3.dat"
+  scene::Scene scene4;                                         // "data\scene4.dat"
+  scene::Scene scene5;                                         // "data\scene5.dat"
+  scene::Scene scene7;                                         // "data\scene7.dat" (there is no scene 6)
+  scene::Scene scene8;                                         // "data\scene8.dat"
   effects::ParticleSystem cloud1{CloudSlots, CloudTextureId};  // falling lights of segment 3
   effects::ParticleSystem cloud2{CloudSlots, CloudTextureId};  // sky dust of segments 2 and 8
   effects::ParticleSystem cloud3{CloudSlots, CloudTextureId};  // green swarm of segment 5

@@ -49,18 +49,17 @@ StartOutcome startShow(const StartSettings& how) {
   if (!rendered) {
     display::closeDisplayWindow();
     display::Failure cause = log.failures.empty() ? display::Failure{} : log.failures.back();
-    return stopped(StartStep::RenderState, "Initialization Failed.", "ERROR",
-                   MB_OK | MB_ICONEXCLAMATION, std::move(cause));
+    return stopped(StartStep::RenderState, "Initialization Failed.", "ERROR", MB_OK | MB_ICONEXCLAMATION,
+                   std::move(cause));
   }
   // The window stays after a music failure: the program ends right after, which closes it.
   if (how.musicStart) {
     if (!how.musicStart(how.context))
-      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL",
-                     MB_OK, {});
+      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK, {});
   } else if (display::Failure failure = startMusic(log)) {
     if (failure.kind == display::FailureKind::AudioVersion)
-      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL",
-                     MB_OK, std::move(failure));
+      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK,
+                     std::move(failure));
     return stopped(StartStep::Music, nullptr, nullptr, 0, std::move(failure));
   }
   return stopped(StartStep::None, nullptr, nullptr, 0, {});
@@ -74,7 +73,8 @@ int startDemo(StartUpTimes* times) {
   if (outcome.text) showMessageBox(outcome.text, outcome.caption, outcome.flags);
   // A reader whose own box is the whole report (a refused mesh file, the
   // audio) ends the process on the spot, as it always has.
-  else if (outcome.cause) endProcess(StartFailedCode);
+  else if (outcome.cause)
+    endProcess(StartFailedCode);
   return StartFailedCode;
 }
 

@@ -17,10 +17,10 @@
 namespace driver {
 
 constexpr char WindowTitle[] = "quorvane :: talvenhold";
-constexpr int WindowWidth = 800;   // pixels
-constexpr int WindowHeight = 600;  // pixels
-constexpr int WindowBits = 32;     // bits per pixel
-constexpr int StartFailedCode = 1; // exit code after any start-up failure
+constexpr int WindowWidth = 800;    // pixels
+constexpr int WindowHeight = 600;   // pixels
+constexpr int WindowBits = 32;      // bits per pixel
+constexpr int StartFailedCode = 1;  // exit code after any start-up failure
 
 // How long the start-up steps that read the content took (wall time, ms),
 // for the bench.
@@ -33,9 +33,9 @@ struct StartUpTimes {
 enum class StartStep { None, Content, Window, RenderState, Music };
 struct StartOutcome {
   StartStep failed = StartStep::None;  // None: the show is ready to run
-  const char* text = nullptr;     // the step's box, not shown yet; null when the
-  const char* caption = nullptr;  //   step has none of its own beyond the cause's
-  unsigned flags = 0;             // MB_* buttons | icon
+  const char* text = nullptr;          // the step's box, not shown yet; null when the
+  const char* caption = nullptr;       //   step has none of its own beyond the cause's
+  unsigned flags = 0;                  // MB_* buttons | icon
   // What the reader that stopped start-up reported (file, line, kind, its
   // box): a refused mesh file, the texture library's failure, the music's.
   // Kind None for the window, which shows its own boxes.

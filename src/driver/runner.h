@@ -18,7 +18,6 @@ constexpr int SegmentCount = 8;
 // Segment k runs while the demo time (tenths) is below SegmentEndMarks[k - 1].
 constexpr int32_t SegmentEndMarks[SegmentCount] = {260, 543, 817, 955, 1090, 1363, 1778, 2300};
 
-
 // Called once for every frame that is about to be shown (after the Escape
 // check, before the swap), with its segment. Returning false ends the
 // timeline once this frame has been shown. For a bench or a test that

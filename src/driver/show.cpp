@@ -52,8 +52,10 @@ void restoreGl(const GlCarryOver& gl) {
   for (int i = 0; i < CarriedLights; ++i) {
     const GlCarryOver::Light& l = gl.lights[i];
     const GLenum light = GLenum(GL_LIGHT0 + i);
-    if (l.enabled) glEnable(light);
-    else glDisable(light);
+    if (l.enabled)
+      glEnable(light);
+    else
+      glDisable(light);
     glLightfv(light, GL_AMBIENT, l.ambient);
     glLightfv(light, GL_DIFFUSE, l.diffuse);
     glLightfv(light, GL_SPECULAR, l.specular);
@@ -84,8 +86,7 @@ bool enterFrame(ShowPosition& show) {
     }
     // Both tested before every frame, so a segment's last frame may start
     // just before its mark and end after it.
-    if (!display::quitRequested && DemoClock.time < float(SegmentEndMarks[show.segment - 1]))
-      return true;
+    if (!display::quitRequested && DemoClock.time < float(SegmentEndMarks[show.segment - 1])) return true;
     show.inSegment = false;
   }
   return false;

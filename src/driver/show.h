@@ -56,15 +56,15 @@ struct GlCarryOver {
     float spotDirection[3] = {};  // eye coordinates
     float spotExponent = 0.0f, spotCutoff = 180.0f;
   } lights[CarriedLights];
-  bool depthWrites = true;   // GL_DEPTH_WRITEMASK
-  int32_t cullFace = 0;      // GL_CULL_FACE_MODE
+  bool depthWrites = true;  // GL_DEPTH_WRITEMASK
+  int32_t cullFace = 0;     // GL_CULL_FACE_MODE
 };
 
 // The show's whole state at the start of a frame.
 struct ShowState {
   ShowPosition position;
-  RunState run;              // clock, segment start, fade level
-  uint32_t random = 1;       // the generator's state
+  RunState run;                          // clock, segment start, fade level
+  uint32_t random = 1;                   // the generator's state
   std::unique_ptr<DemoContent> content;  // a copy of everything shown; null without content
   GlCarryOver gl;
 };

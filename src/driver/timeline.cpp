@@ -33,9 +33,7 @@ Magnet* magnetAt(Scene& scene, int index) {
              : nullptr;
 }
 
-void set(Vector& v, double x, double y, double z, double w = 0.0) {
-  v.set(f32(x), f32(y), f32(z), f32(w));
-}
+void set(Vector& v, double x, double y, double z, double w = 0.0) { v.set(f32(x), f32(y), f32(z), f32(w)); }
 
 // The white card that fades out over 1 / rate tenths from the segment start.
 void fadeCard(double t, int32_t segmentStart, double rate) {
@@ -71,8 +69,7 @@ void landscapeSegment(double t, int32_t segmentStart, DemoContent& c, int card) 
   Scene& s = c.scene3;
   s.render();
   set(s.camera.target, 4 * std::sin(0.03 * t), 0, 6 * std::cos(-0.02 * t));
-  set(s.camera.position, 15 * std::sin(0.02 * t), 2 * std::sin(0.03 * t) + 10,
-      18 * std::sin(-0.03 * t));
+  set(s.camera.position, 15 * std::sin(0.02 * t), 2 * std::sin(0.03 * t) + 10, 18 * std::sin(-0.03 * t));
   c.cloud2.render();
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   display::drawOverlayCard(card, -25.0f);
@@ -100,7 +97,8 @@ void fallingLightSegment(double t, int32_t segmentStart, DemoContent& c) {
 void vortexSegment(double t, int32_t segmentStart, DemoContent& c) {
   Scene& s = c.scene5;
   Mesh* mesh = meshAt(s, 0);
-  if (mesh) set(mesh->position, 10 * std::sin(0.02 * t), 6 * std::cos(0.07 * t), 8 * std::cos(-0.06 * t) + 16);
+  if (mesh)
+    set(mesh->position, 10 * std::sin(0.02 * t), 6 * std::cos(0.07 * t), 8 * std::cos(-0.06 * t) + 16);
   display::drawOverlayCard(BackgroundCard, -25.0f);
   s.clearDepth = false;
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -163,7 +161,9 @@ void risingSegment(double t, int32_t segmentStart, DemoContent& c) {
 void actionsBeforeSegment(int k) {
   switch (k) {
     case 1: ShowRun.fadeLevel = 0.0f; break;
-    case 2: case 5: case 8: glFogf(GL_FOG_END, 35.0f); break;
+    case 2:
+    case 5:
+    case 8: glFogf(GL_FOG_END, 35.0f); break;
     case 7: glFogf(GL_FOG_END, 75.0f); break;
     default: break;
   }

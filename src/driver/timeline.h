@@ -14,8 +14,8 @@
 namespace driver {
 
 // Texture ids of the cards the bodies draw over the whole view.
-constexpr int FadeCard = 3, TitleCard = 4, LandscapeCard = 6, BackgroundCard = 8,
-              FrontCard = 9, GlowCard = 12, ClosingCard = 13;
+constexpr int FadeCard = 3, TitleCard = 4, LandscapeCard = 6, BackgroundCard = 8, FrontCard = 9,
+              GlowCard = 12, ClosingCard = 13;
 
 // What the bodies move in the scenes they show: mesh and magnet k are the
 // k-th of the scene's file (counting from 0). A move whose mesh or magnet the

@@ -21,14 +21,14 @@ namespace effects {
 using geometry::Vector;
 
 struct Particle {
-  Vector position;     // current place (x, y, z used), model units
-  Vector velocity;     // added to the position once per render (x, y, z used)
-  float life = 0.0f;   // remaining life; also the half-size of the quad
-  float fade = 0.0f;   // subtracted from life once per render
-  float red = 1.0f;    // quad colour, 0 .. 1
-  float green = 1.0f;  // quad colour, 0 .. 1
-  float blue = 1.0f;   // quad colour, 0 .. 1
-  bool active = false; // the slot holds a live particle
+  Vector position;      // current place (x, y, z used), model units
+  Vector velocity;      // added to the position once per render (x, y, z used)
+  float life = 0.0f;    // remaining life; also the half-size of the quad
+  float fade = 0.0f;    // subtracted from life once per render
+  float red = 1.0f;     // quad colour, 0 .. 1
+  float green = 1.0f;   // quad colour, 0 .. 1
+  float blue = 1.0f;    // quad colour, 0 .. 1
+  bool active = false;  // the slot holds a live particle
 };
 
 struct ParticleSystem {

@@ -22,7 +22,7 @@ namespace geometry {
 namespace {
 
 constexpr int64_t HeaderBytes = Chunk3dsHeaderSize;
-constexpr int64_t CountBytes = 2;         // a list's 16-bit count
+constexpr int64_t CountBytes = 2;          // a list's 16-bit count
 constexpr int64_t VertexRecordBytes = 12;  // x, y, z floats
 constexpr int64_t FaceRecordBytes = 8;     // a, b, c, flags
 constexpr int64_t MapRecordBytes = 8;      // u, v floats
@@ -71,7 +71,7 @@ struct Walk {
   std::FILE* file;
   Check3ds& out;
   int64_t size;
-  int64_t unlisted = 0;                      // faults beyond Check3dsFaultLimit
+  int64_t unlisted = 0;                         // faults beyond Check3dsFaultLimit
   std::vector<std::vector<uint16_t>> faceTops;  // per object: the largest corner of each face read
 
   void fault(const std::string& text) {
@@ -108,15 +108,15 @@ bool Walk::chunks(int64_t begin, int64_t end, int depth, const char* parent) {
     }
     readAt(pos, header, sizeof header);
     const uint16_t id = uint16_t(header[0] | header[1] << 8);
-    const int64_t length = int64_t(uint32_t(header[2]) | uint32_t(header[3]) << 8 | uint32_t(header[4]) << 16 |
-                                   uint32_t(header[5]) << 24);
+    const int64_t length = int64_t(uint32_t(header[2]) | uint32_t(header[3]) << 8 |
+                                   uint32_t(header[4]) << 16 | uint32_t(header[5]) << 24);
     const int64_t chunkEnd = pos + length;
     if (length < HeaderBytes) {
       std::string text = "the " + chunkName(id) + at(pos) + " gives a length of " + std::to_string(length) +
                          ", less than its own 6-byte header";
       if (skippedByReader(id))
-        text += ": the program reads nothing after it, and the last " +
-                plural(size - pos, "byte", "bytes") + " of the file are lost";
+        text += ": the program reads nothing after it, and the last " + plural(size - pos, "byte", "bytes") +
+                " of the file are lost";
       else
         text += ": where its contents end cannot be told";
       fault(text);
@@ -183,7 +183,8 @@ bool Walk::list(uint16_t id, int64_t start, int64_t chunkEnd, int depth) {
   const std::string name = chunkName(id);
   if (out.objects.empty()) {
     fault("the " + name + at(start) +
-          " stands before any object block: the program gives it to the last mesh read before this file, or drops it");
+          " stands before any object block: the program gives it to the last mesh read before this file, or "
+          "drops it");
     return true;
   }
   Object3dsTally& object = out.objects.back();
@@ -196,10 +197,12 @@ bool Walk::list(uint16_t id, int64_t start, int64_t chunkEnd, int depth) {
     return true;
   }
   const int64_t count = countBytes[0] | countBytes[1] << 8;
-  const int64_t record = id == ChunkVertList ? VertexRecordBytes : id == ChunkFaceList ? FaceRecordBytes : MapRecordBytes;
+  const int64_t record = id == ChunkVertList   ? VertexRecordBytes
+                         : id == ChunkFaceList ? FaceRecordBytes
+                                               : MapRecordBytes;
   const int64_t needed = count * record;
-  const int64_t held = chunkEnd - dataStart;                     // what the chunk says it holds
-  const int64_t there = std::min(chunkEnd, size) - dataStart;    // what the file has of it
+  const int64_t held = chunkEnd - dataStart;                   // what the chunk says it holds
+  const int64_t there = std::min(chunkEnd, size) - dataStart;  // what the file has of it
   const int64_t read = std::min(count, std::min(held, there) / record);
   const char* what = id == ChunkVertList ? "vertices" : id == ChunkFaceList ? "faces" : "texture coordinates";
 
@@ -222,16 +225,19 @@ bool Walk::list(uint16_t id, int64_t start, int64_t chunkEnd, int depth) {
     tops.clear();
     for (int64_t f = 0; f < read; ++f) {
       const unsigned char* r = records.data() + f * record;
-      tops.push_back(std::max({uint16_t(r[0] | r[1] << 8), uint16_t(r[2] | r[3] << 8), uint16_t(r[4] | r[5] << 8)}));
+      tops.push_back(
+          std::max({uint16_t(r[0] | r[1] << 8), uint16_t(r[2] | r[3] << 8), uint16_t(r[4] | r[5] << 8)}));
     }
   }
-  if (cut) return false;  // the cut-short line tells what is left
+  if (cut) return false;                    // the cut-short line tells what is left
   const bool nested = id == ChunkFaceList;  // material and smoothing groups follow the records
   if (needed > held || (!nested && needed < held)) {
-    std::string text = objectName() + "'s " + name + at(start) + " counts " + plural(count, "record", "records") +
-                       " (" + std::to_string(needed) + " bytes) in a chunk holding " + std::to_string(held) + ": ";
+    std::string text = objectName() + "'s " + name + at(start) + " counts " +
+                       plural(count, "record", "records") + " (" + std::to_string(needed) +
+                       " bytes) in a chunk holding " + std::to_string(held) + ": ";
     if (needed > held)
-      text += std::string("the program reads the bytes after the list as ") + what + ", and what they held is lost";
+      text += std::string("the program reads the bytes after the list as ") + what +
+              ", and what they held is lost";
     else
       text += "the program reads the " + std::to_string(held - needed) + " bytes after the records as chunks";
     fault(text);
@@ -264,7 +270,8 @@ std::string lossAfterCut(const Check3ds& check) {
   for (std::size_t i = 0; i < check.objects.size(); ++i) {
     const Object3dsTally& o = check.objects[i];
     const bool last = i + 1 == check.objects.size();  // only the last can stop before its lists
-    if (o.verticesRead == o.vertices && o.facesRead == o.faces && !(last && o.vertices == 0 && o.faces == 0)) {
+    if (o.verticesRead == o.vertices && o.facesRead == o.faces &&
+        !(last && o.vertices == 0 && o.faces == 0)) {
       ++complete;
       continue;
     }
@@ -274,11 +281,14 @@ std::string lossAfterCut(const Check3ds& check) {
       kept += " is cut off before its lists";
       continue;
     }
-    kept += " keeps " + std::to_string(o.verticesRead) + " of its " + plural(o.vertices, "vertex", "vertices");
-    if (o.faces > 0) kept += " and " + std::to_string(o.facesRead) + " of its " + plural(o.faces, "face", "faces");
+    kept +=
+        " keeps " + std::to_string(o.verticesRead) + " of its " + plural(o.vertices, "vertex", "vertices");
+    if (o.faces > 0)
+      kept += " and " + std::to_string(o.facesRead) + " of its " + plural(o.faces, "face", "faces");
   }
   if (check.objects.empty()) return "; no object is left in it";
-  if (kept.empty()) return "; its " + plural(complete, "object is", "objects are") + " whole, what followed is lost";
+  if (kept.empty())
+    return "; its " + plural(complete, "object is", "objects are") + " whole, what followed is lost";
   return kept;
 }
 
@@ -309,17 +319,19 @@ Check3ds check3dsFile(const char* path) {
     Object3dsTally& object = check.objects[i];
     for (uint16_t top : walk.faceTops[i]) object.facesOutside += top >= object.vertices;
     if (object.notFinite > 0)
-      walk.fault("object " + std::to_string(i + 1) + " has " + plural(object.notFinite, "vertex or texture coordinate", "vertices or texture coordinates") +
+      walk.fault("object " + std::to_string(i + 1) + " has " +
+                 plural(object.notFinite, "vertex or texture coordinate", "vertices or texture coordinates") +
                  " that are not finite numbers (NaN or infinity): the program cannot draw them as made");
     if (object.facesOutside > 0)
       walk.fault("object " + std::to_string(i + 1) + " has " + plural(object.facesOutside, "face", "faces") +
-                 " naming vertices beyond its " + std::to_string(object.vertices) + ": the program leaves them out");
+                 " naming vertices beyond its " + std::to_string(object.vertices) +
+                 ": the program leaves them out");
   }
   if (walk.unlisted > 0) check.faults.push_back("and " + plural(walk.unlisted, "fault", "faults") + " more");
   if (check.cutShort())
-    check.faults.insert(check.faults.begin(), "cut short: its chunks claim " + std::to_string(check.claimedBytes) +
-                                                  " bytes, the file has " + std::to_string(check.fileBytes) +
-                                                  lossAfterCut(check));
+    check.faults.insert(check.faults.begin(),
+                        "cut short: its chunks claim " + std::to_string(check.claimedBytes) +
+                            " bytes, the file has " + std::to_string(check.fileBytes) + lossAfterCut(check));
   return check;
 }
 

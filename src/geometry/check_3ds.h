@@ -42,11 +42,11 @@ struct Object3dsTally {
 };
 
 struct Check3ds {
-  bool opened = false;        // false: missing, unreadable or not a regular file
-  int64_t fileBytes = 0;      // the file's size
-  bool empty = false;         // 0 bytes
-  bool notMain = false;       // does not start with a whole main chunk header (4D 4D)
-  int64_t claimedBytes = 0;   // the furthest end any chunk announces
+  bool opened = false;                  // false: missing, unreadable or not a regular file
+  int64_t fileBytes = 0;                // the file's size
+  bool empty = false;                   // 0 bytes
+  bool notMain = false;                 // does not start with a whole main chunk header (4D 4D)
+  int64_t claimedBytes = 0;             // the furthest end any chunk announces
   std::vector<Object3dsTally> objects;  // object blocks in file order
   std::vector<std::string> faults;      // what is wrong, one line each, in file order
 

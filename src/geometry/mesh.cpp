@@ -7,8 +7,7 @@ namespace geometry {
 
 bool Mesh::faceInRange(const Face& face) const {
   const auto count = static_cast<int64_t>(vertices.size());
-  return face.a >= 0 && face.a < count && face.b >= 0 && face.b < count && face.c >= 0 &&
-         face.c < count;
+  return face.a >= 0 && face.a < count && face.b >= 0 && face.b < count && face.c >= 0 && face.c < count;
 }
 
 void Mesh::computeNormals() {

@@ -25,8 +25,7 @@ void dumpMeshes(const MeshList& meshes, std::FILE* out) {
       std::fprintf(out, "x: %f y: %f z: %f\n", double(v.position.x), double(v.position.y),
                    double(v.position.z));
       std::fprintf(out, "u: %f v: %f\n", double(v.u), double(v.v));
-      std::fprintf(out, "nx: %f ny: %f nz: %f\n", double(v.normal.x), double(v.normal.y),
-                   double(v.normal.z));
+      std::fprintf(out, "nx: %f ny: %f nz: %f\n", double(v.normal.x), double(v.normal.y), double(v.normal.z));
     }
     std::fputs("\nfaces\n\n", out);
     for (const Face& f : mesh.faces) std::fprintf(out, "a: %d b: %d c: %d\n", f.a, f.b, f.c);

@@ -20,8 +20,7 @@ void Mesh::assignVortexRings(float factor, const Vector& centre) {
   int32_t maxRing = 0;
   for (Vertex& vertex : vertices) {
     const Vector e = vertex.position * factor - centre;
-    const double distance =
-        std::sqrt(double(e.x) * e.x + double(e.y) * e.y + double(e.z) * e.z);
+    const double distance = std::sqrt(double(e.x) * e.x + double(e.y) * e.y + double(e.z) * e.z);
     int32_t ring = 0;
     if (distance >= double(VortexRingLimit))  // also infinity
       ring = VortexRingLimit;

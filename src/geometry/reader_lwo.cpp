@@ -154,8 +154,7 @@ display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog
   FileOwner owner = platform::openContentFile(path);
   if (!owner)
     return display::reportFailure(log, {display::FailureKind::MeshFileUnreadable, path, 0,
-                                        "cannot open lwo-file", "multimedia error", platform::MB_OK,
-                                        true});
+                                        "cannot open lwo-file", "multimedia error", platform::MB_OK, true});
   std::FILE* file = owner.get();
   if (const FormatFault* fault = checkHeader(file))
     return display::reportFailure(log, failureOf(*fault, path));

@@ -26,9 +26,9 @@ constexpr uint32_t LwoPoints = 0x504E5453;    // "PNTS"
 constexpr uint32_t LwoPolygons = 0x504F4C53;  // "POLS"
 constexpr uint32_t LwoSurfaces = 0x53524653;  // "SRFS"
 
-constexpr uint32_t LwoPointBytes = 12;        // x, y, z floats
-constexpr uint32_t LwoPolygonBytes = 10;      // count, three corners, surface
-constexpr int LwoSurfaceNameLimit = 16;       // bytes of the first surface name read
+constexpr uint32_t LwoPointBytes = 12;    // x, y, z floats
+constexpr uint32_t LwoPolygonBytes = 10;  // count, three corners, surface
+constexpr int LwoSurfaceNameLimit = 16;   // bytes of the first surface name read
 
 // Set by every read primitive that finds fewer bytes left than it asks for;
 // cleared when readLwo starts, kept after it returns.

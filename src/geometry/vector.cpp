@@ -68,23 +68,14 @@ Vector operator*(const Vector& a, const Vector& b) {
 Vector operator/(const Vector& a, const Vector& b) {
   return xyz(double(a.x) / b.x, double(a.y) / b.y, double(a.z) / b.z);
 }
-Vector operator+(const Vector& a, float s) {
-  return xyz(double(s) + a.x, double(s) + a.y, double(s) + a.z);
-}
-Vector operator-(const Vector& a, float s) {
-  return xyz(double(a.x) - s, double(a.y) - s, double(a.z) - s);
-}
-Vector operator*(const Vector& a, float s) {
-  return xyz(double(s) * a.x, double(s) * a.y, double(s) * a.z);
-}
-Vector operator/(const Vector& a, float s) {
-  return xyz(double(a.x) / s, double(a.y) / s, double(a.z) / s);
-}
+Vector operator+(const Vector& a, float s) { return xyz(double(s) + a.x, double(s) + a.y, double(s) + a.z); }
+Vector operator-(const Vector& a, float s) { return xyz(double(a.x) - s, double(a.y) - s, double(a.z) - s); }
+Vector operator*(const Vector& a, float s) { return xyz(double(s) * a.x, double(s) * a.y, double(s) * a.z); }
+Vector operator/(const Vector& a, float s) { return xyz(double(a.x) / s, double(a.y) / s, double(a.z) / s); }
 
 Turn turnOf(const Vector& a) {
-  return {f32(std::sin(double(a.x))), f32(std::cos(double(a.x))),
-          f32(std::sin(double(a.y))), f32(std::cos(double(a.y))),
-          f32(std::sin(double(a.z))), f32(std::cos(double(a.z)))};
+  return {f32(std::sin(double(a.x))), f32(std::cos(double(a.x))), f32(std::sin(double(a.y))),
+          f32(std::cos(double(a.y))), f32(std::sin(double(a.z))), f32(std::cos(double(a.z)))};
 }
 
 void turnPoint(Vector& p, const Turn& t) {

@@ -62,8 +62,6 @@ bool audioChannelSetPosition(uint32_t channel, double seconds) {
   return backend().channelSetPosition(channel, seconds);
 }
 double audioChannelGetPosition(uint32_t channel) { return backend().channelGetPosition(channel); }
-bool audioChannelPause(uint32_t channel, bool paused) {
-  return backend().channelPause(channel, paused);
-}
+bool audioChannelPause(uint32_t channel, bool paused) { return backend().channelPause(channel, paused); }
 
 }  // namespace platform

@@ -14,9 +14,7 @@ namespace {
 bool consoleOnly = false;
 BoxPresenter presenter = systemBox;
 
-int defaultAnswer(unsigned flags) {
-  return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK;
-}
+int defaultAnswer(unsigned flags) { return (flags & MB_BUTTON_MASK) == MB_YESNO ? IDYES : IDOK; }
 
 }  // namespace
 

@@ -27,7 +27,6 @@ constexpr size_t ReadChunkBytes = 1 << 16;
 constexpr size_t ReadFrames = 4096;  // frames decoded at a time into the scratch
 constexpr uint16_t WavePcm = 1;      // a WAV format chunk's tag for integer PCM
 
-
 void fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
 }
@@ -158,17 +157,16 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
   // MaxMusicFileBytes keeps the size within stb_vorbis's int. How much
   // memory the decoder needs shows only by trying.
   int status = VORBIS_outofmem;
-  for (size_t memory = FirstDecoderBytes; !stream.decoder && status == VORBIS_outofmem &&
-                                          memory <= MaxDecoderBytes;
-       memory *= 2) {
+  for (size_t memory = FirstDecoderBytes;
+       !stream.decoder && status == VORBIS_outofmem && memory <= MaxDecoderBytes; memory *= 2) {
     stream.decoderMemory.assign(memory, 0);
     const stb_vorbis_alloc arena{stream.decoderMemory.data(), int(memory)};
-    stream.decoder.reset(stb_vorbis_open_memory(stream.bytes.data(), int(stream.bytes.size()),
-                                                &status, &arena));
+    stream.decoder.reset(
+        stb_vorbis_open_memory(stream.bytes.data(), int(stream.bytes.size()), &status, &arena));
   }
   if (!stream.decoder) {
-    fail(error, std::string(path) + " is not an Ogg Vorbis stream (decoder error " +
-                    std::to_string(status) + ")");
+    fail(error,
+         std::string(path) + " is not an Ogg Vorbis stream (decoder error " + std::to_string(status) + ")");
     closeMusicStream(stream);
     return false;
   }
@@ -180,8 +178,8 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
     return false;
   }
   if (info.sample_rate == 0 || info.sample_rate > MaxMusicFrequency) {
-    fail(error, std::string(path) + " has a frequency out of range (" +
-                    std::to_string(info.sample_rate) + " Hz)");
+    fail(error,
+         std::string(path) + " has a frequency out of range (" + std::to_string(info.sample_rate) + " Hz)");
     closeMusicStream(stream);
     return false;
   }
@@ -216,8 +214,8 @@ size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
   size_t done = 0;
   while (done < frames) {
     const size_t want = std::min(frames - done, ReadFrames);
-    const int got = stb_vorbis_get_samples_float_interleaved(
-        stream.decoder.get(), int(channels), stream.decoded.data(), int(want * channels));
+    const int got = stb_vorbis_get_samples_float_interleaved(stream.decoder.get(), int(channels),
+                                                             stream.decoded.data(), int(want * channels));
     if (got <= 0) {
       stream.ended = true;
       break;
@@ -284,8 +282,7 @@ void resetPlayQueue(PlayQueue& queue, uint64_t startFrame) {
   queue.startFrame = startFrame;
 }
 
-size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, size_t capacity,
-                       int volume) {
+size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, size_t capacity, int volume) {
   const size_t frames = readMusicFrames(stream, samples, std::min<size_t>(capacity, UINT32_MAX));
   if (frames == 0) return 0;
   QueuedBlock block;
@@ -310,8 +307,7 @@ uint32_t playingLevel(const PlayQueue& queue, uint64_t played) {
 bool allPlayed(const PlayQueue& queue, uint64_t played) { return played >= queue.queuedFrames; }
 
 void forgetPlayedBlocks(PlayQueue& queue, uint64_t played) {
-  while (queue.blocks.size() > 1 &&
-         played >= queue.blocks.front().outputStart + queue.blocks.front().frames)
+  while (queue.blocks.size() > 1 && played >= queue.blocks.front().outputStart + queue.blocks.front().frames)
     queue.blocks.pop_front();
 }
 

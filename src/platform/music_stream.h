@@ -22,12 +22,12 @@ struct stb_vorbis;
 
 namespace platform {
 
-constexpr int MusicChannels = 2;                        // blocks are always stereo, left first
-constexpr size_t MusicBlockFrames = 2048;               // frames an output is given at a time (~46 ms at 44100 Hz)
-constexpr uint64_t MaxMusicFileBytes = 256ull << 20;    // larger files are refused, not read
-constexpr uint32_t MaxMusicFrequency = 192000;          // Hz; above is taken as damage
-constexpr size_t FirstDecoderBytes = 256u << 10;        // the decoder's memory to begin with;
-constexpr size_t MaxDecoderBytes = 64u << 20;           // doubled up to this while it is short
+constexpr int MusicChannels = 2;           // blocks are always stereo, left first
+constexpr size_t MusicBlockFrames = 2048;  // frames an output is given at a time (~46 ms at 44100 Hz)
+constexpr uint64_t MaxMusicFileBytes = 256ull << 20;  // larger files are refused, not read
+constexpr uint32_t MaxMusicFrequency = 192000;        // Hz; above is taken as damage
+constexpr size_t FirstDecoderBytes = 256u << 10;      // the decoder's memory to begin with;
+constexpr size_t MaxDecoderBytes = 64u << 20;         // doubled up to this while it is short
 
 struct VorbisCloser {
   void operator()(stb_vorbis* decoder) const;
@@ -50,17 +50,17 @@ struct MusicStream {
   MusicStream(const MusicStream&) = delete;
   MusicStream& operator=(const MusicStream&) = delete;
 
-  std::vector<unsigned char> bytes;                      // the file's bytes the stream covers
-  std::vector<char> decoderMemory;                       // everything the decoder allocates
-  std::unique_ptr<stb_vorbis, VorbisCloser> decoder;     // reads `bytes`
-  std::vector<float> decoded;                            // scratch for one read, as decoded
+  std::vector<unsigned char> bytes;                   // the file's bytes the stream covers
+  std::vector<char> decoderMemory;                    // everything the decoder allocates
+  std::unique_ptr<stb_vorbis, VorbisCloser> decoder;  // reads `bytes`
+  std::vector<float> decoded;                         // scratch for one read, as decoded
   MusicFormat format = MusicFormat::None;
-  size_t waveData = 0;                                   // WAV: where its samples start in `bytes`
-  uint32_t frequency = 0;                                // frames a second in the file
-  int fileChannels = 0;                                  // 1 (played on both sides) or 2
-  uint64_t lengthFrames = 0;                             // frames in the stream, 0 when it cannot tell
-  uint64_t nextFrame = 0;                                // the frame the next read starts at
-  bool ended = false;                                    // the decoder has nothing more to give
+  size_t waveData = 0;        // WAV: where its samples start in `bytes`
+  uint32_t frequency = 0;     // frames a second in the file
+  int fileChannels = 0;       // 1 (played on both sides) or 2
+  uint64_t lengthFrames = 0;  // frames in the stream, 0 when it cannot tell
+  uint64_t nextFrame = 0;     // the frame the next read starts at
+  bool ended = false;         // the decoder has nothing more to give
 };
 
 // Opens path with openContentFile and reads the bytes from offset (length
@@ -121,8 +121,7 @@ void resetPlayQueue(PlayQueue& queue, uint64_t startFrame);
 // samples, measures its peak, scales it by volume (0 .. 100) and records
 // it. Returns the frames read; 0 when the stream has nothing more (nothing
 // is recorded then).
-size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, size_t capacity,
-                       int volume);
+size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, size_t capacity, int volume);
 
 // With `played` frames played since the reset: the stream frame being heard,
 // the level of the block it is in (the last one's, once all have played),

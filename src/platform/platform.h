@@ -139,10 +139,10 @@ void useSilentAudioOutput();
 // format when a GL window is made) the Linux stand-in does what it takes to
 // give the Win32 outcome, and says so.
 
-struct NativeWindow;                   // a window made by createWindow
-using WindowHandle = NativeWindow*;    // HWND
-using DeviceContext = NativeWindow*;   // HDC: the window itself stands in for its DC
-using RenderContext = void*;           // HGLRC
+struct NativeWindow;                  // a window made by createWindow
+using WindowHandle = NativeWindow*;   // HWND
+using DeviceContext = NativeWindow*;  // HDC: the window itself stands in for its DC
+using RenderContext = void*;          // HGLRC
 
 // Window messages, with their Win32 values.
 constexpr uint32_t WM_SIZE = 0x0005;
@@ -166,18 +166,15 @@ constexpr uintptr_t WA_ACTIVE = 1;
 
 // Virtual-key codes (the ones with names; letters are 'A'..'Z' = 65..90 and
 // digits '0'..'9' = 48..57, as in Win32).
-constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
-                  VK_CONTROL = 0x11, VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14,
-                  VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
-                  VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27,
-                  VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-                  VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
+constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+                  VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+                  VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
+                  VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D,
+                  VK_DELETE = 0x2E, VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D,
                   VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_F4 = 0x73, VK_F10 = 0x79,
-                  VK_F12 = 0x7B,
-                  VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB,
-                  VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE,
-                  VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC,
-                  VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
+                  VK_F12 = 0x7B, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB,
+                  VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF,
+                  VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
 
 // The virtual-key code of an SDL keycode (SDL_Keycode), 0 for keys that have
 // none here. Shift, Control and Alt map to their side-neutral codes. Linux
@@ -257,11 +254,11 @@ constexpr uint32_t PFD_SUPPORT_OPENGL = 0x20;
 constexpr uint8_t PFD_TYPE_RGBA = 0;
 constexpr uint8_t PFD_MAIN_PLANE = 0;
 struct PixelFormatDescriptor {
-  uint16_t nSize = 40;       // bytes of the Win32 record
+  uint16_t nSize = 40;  // bytes of the Win32 record
   uint16_t nVersion = 1;
-  uint32_t dwFlags = 0;      // PFD_*
+  uint32_t dwFlags = 0;  // PFD_*
   uint8_t iPixelType = PFD_TYPE_RGBA;
-  uint8_t cColorBits = 0;    // 16, 24 or 32
+  uint8_t cColorBits = 0;  // 16, 24 or 32
   uint8_t cAlphaBits = 0;
   uint8_t cAccumBits = 0;
   uint8_t cDepthBits = 0;

@@ -35,8 +35,8 @@ std::atomic<uint32_t> lastLevel{0};
 
 void postMix(void*, Uint8* stream, int bytes) {
   const size_t frames = size_t(bytes) / sizeof(int16_t) / size_t(outputChannels);
-  lastLevel = measureAndScale(reinterpret_cast<int16_t*>(stream), frames, outputChannels,
-                              outputVolume.load());
+  lastLevel =
+      measureAndScale(reinterpret_cast<int16_t*>(stream), frames, outputChannels, outputVolume.load());
 }
 
 Mix_Music* streamOf(uint32_t handle) {
@@ -55,8 +55,7 @@ bool mixerInit(int device, uint32_t frequency, uint32_t, WindowHandle) {
   }
   int actualFrequency = 0, channels = 0;
   Uint16 format = 0;
-  if (Mix_QuerySpec(&actualFrequency, &format, &channels) == 0 || format != AUDIO_S16SYS ||
-      channels <= 0) {
+  if (Mix_QuerySpec(&actualFrequency, &format, &channels) == 0 || format != AUDIO_S16SYS || channels <= 0) {
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -152,8 +151,10 @@ double mixerChannelGetPosition(uint32_t channel) {
 
 bool mixerChannelPause(uint32_t channel, bool paused) {
   if (!outputOpen || channel == 0 || channel != playingStream) return false;
-  if (paused) Mix_PauseMusic();
-  else Mix_ResumeMusic();
+  if (paused)
+    Mix_PauseMusic();
+  else
+    Mix_ResumeMusic();
   musicHeld = paused;
   return true;
 }
@@ -173,12 +174,18 @@ void mixerFree() {
   outputOpen = false;
 }
 
-const AudioBackend mixerBackend{mixerVersion,           mixerInit,
-                                mixerStart,             mixerStreamCreateFile,
-                                mixerStreamPlay,        mixerChannelGetLevel,
-                                mixerSetVolume,         mixerStreamFree,
-                                mixerFree,              mixerChannelSetPosition,
-                                mixerChannelGetPosition, mixerChannelPause};
+const AudioBackend mixerBackend{mixerVersion,
+                                mixerInit,
+                                mixerStart,
+                                mixerStreamCreateFile,
+                                mixerStreamPlay,
+                                mixerChannelGetLevel,
+                                mixerSetVolume,
+                                mixerStreamFree,
+                                mixerFree,
+                                mixerChannelSetPosition,
+                                mixerChannelGetPosition,
+                                mixerChannelPause};
 
 }  // namespace
 

@@ -2,9 +2,9 @@
 // rows, bottom row first, the form the texture library uploads.
 //
 // SDL's BMP reader does the file format (1, 4, 8, 16, 24 and 32 bits, the
-// core and info header forms, bottom-up and top-down rows); this file converts its surface to tightly packed RGB and orders the
-// rows. Not here: opening checks and messages (the texture library).
-// Depends on SDL2 (its surface functions need no SDL_Init).
+// core and info header forms, bottom-up and top-down rows); this file converts its surface to tightly packed
+// RGB and orders the rows. Not here: opening checks and messages (the texture library). Depends on SDL2 (its
+// surface functions need no SDL_Init).
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
@@ -44,8 +44,8 @@ std::optional<RgbImage> readBitmap(const char* path) {
   const auto* pixels = static_cast<const uint8_t*>(rgb->pixels);
   // The surface holds the picture top row first; the image wants it last.
   for (int row = 0; row < rgb->h; ++row)
-    std::memcpy(&image.bytes[size_t(rgb->h - 1 - row) * rowBytes],
-                pixels + size_t(row) * size_t(rgb->pitch), rowBytes);
+    std::memcpy(&image.bytes[size_t(rgb->h - 1 - row) * rowBytes], pixels + size_t(row) * size_t(rgb->pitch),
+                rowBytes);
   if (SDL_MUSTLOCK(rgb.get())) SDL_UnlockSurface(rgb.get());
   return image;
 }

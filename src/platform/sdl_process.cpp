@@ -19,7 +19,7 @@ uint32_t systemMilliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); 
 void releaseFreedMemory() { malloc_trim(0); }
 
 double peakMemoryMiB() {
-  struct rusage usage{};
+  struct rusage usage {};
   if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
   return double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
 }

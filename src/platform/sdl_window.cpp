@@ -114,7 +114,8 @@ bool realDrawableSize(const NativeWindow& w, int& width, int& height) {
   const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
   EGLint w0 = 0, h0 = 0;
   if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || SDL_GL_GetCurrentWindow() != w.sdl ||
-      !eglQuerySurface(display, surface, EGL_WIDTH, &w0) || !eglQuerySurface(display, surface, EGL_HEIGHT, &h0))
+      !eglQuerySurface(display, surface, EGL_WIDTH, &w0) ||
+      !eglQuerySurface(display, surface, EGL_HEIGHT, &h0))
     return false;
   width = w0;
   height = h0;
@@ -144,8 +145,7 @@ SDL_Window* makeSdlWindow(const NativeWindow& w) {
   if (w.fullscreenFlag == 0) flags |= SDL_WINDOW_RESIZABLE;
   SDL_Window* sdl = SDL_CreateWindow(w.title.c_str(), w.x, w.y, w.width, w.height, flags);
   if (!sdl || w.fullscreenFlag == 0) return sdl;
-  if (w.fullscreenFlag == SDL_WINDOW_FULLSCREEN &&
-      SDL_SetWindowDisplayMode(sdl, &fullscreenMode) != 0) {
+  if (w.fullscreenFlag == SDL_WINDOW_FULLSCREEN && SDL_SetWindowDisplayMode(sdl, &fullscreenMode) != 0) {
     SDL_DestroyWindow(sdl);
     return nullptr;
   }
@@ -206,8 +206,7 @@ void translate(const SDL_Event& event) {
       // the system menu's keys: the window sees them as system key messages.
       const bool system = vk == VK_MENU || vk == VK_F10 || (event.key.keysym.mod & KMOD_ALT);
       const bool down = event.type == SDL_KEYDOWN;
-      const uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                      : (down ? WM_KEYDOWN : WM_KEYUP);
+      const uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
       queue(w, message, vk, keyData(event.key));
       return;
     }
@@ -225,10 +224,14 @@ uint8_t virtualKeyOf(int32_t key) {
   switch (key) {
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
     case SDLK_PAUSE: return VK_PAUSE;
     case SDLK_CAPSLOCK: return VK_CAPITAL;
     case SDLK_ESCAPE: return VK_ESCAPE;
@@ -289,8 +292,7 @@ bool registerWindowClass(const char* className, WindowProcedure procedure) {
 }
 
 bool unregisterWindowClass(const char* className) {
-  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty())
-    return false;
+  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty()) return false;
   classRegistered = false;
   classProcedure = nullptr;
   messageQueue.clear();
@@ -309,8 +311,7 @@ int changeDisplayMode(int width, int height, int bitsPerPixel) {
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode mode{};
     if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-    if (mode.w == width && mode.h == height &&
-        int(SDL_BYTESPERPIXEL(mode.format)) * 8 == bitsPerPixel) {
+    if (mode.w == width && mode.h == height && int(SDL_BYTESPERPIXEL(mode.format)) * 8 == bitsPerPixel) {
       fullscreenMode = mode;  // modes come highest refresh first, as Windows picks by default
       fullscreenModeChosen = true;
       break;

@@ -56,7 +56,8 @@ std::string matchInFolder(const std::string& folder, const std::string& name) {
   if (!dir) return "";
   std::string best;
   while (const dirent* entry = readdir(dir))
-    if (sameIgnoringCase(entry->d_name, name) && (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
+    if (sameIgnoringCase(entry->d_name, name) &&
+        (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
       best = entry->d_name;
   closedir(dir);
   return best;

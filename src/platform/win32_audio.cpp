@@ -38,8 +38,8 @@ namespace {
 // server runs dry). The position and level come from what has played, so a
 // longer ring delays only the volume's steps.
 constexpr int RingBlocks = 8;
-constexpr DWORD FeedWaitMs = 20;           // the feeder looks again at least this often
-constexpr uint32_t MinFrequency = 8000;    // Hz; outside these the output is not opened
+constexpr DWORD FeedWaitMs = 20;         // the feeder looks again at least this often
+constexpr uint32_t MinFrequency = 8000;  // Hz; outside these the output is not opened
 constexpr uint32_t MaxFrequency = 192000;
 
 struct RingBlock {
@@ -50,8 +50,8 @@ struct RingBlock {
 
 // Everything below `lock` is shared with the feeding thread.
 std::mutex lock;
-HWAVEOUT output = nullptr;  // null while the output is closed
-HANDLE blockDone = nullptr; // waveOut's event: a block came back (or the device opened/closed)
+HWAVEOUT output = nullptr;   // null while the output is closed
+HANDLE blockDone = nullptr;  // waveOut's event: a block came back (or the device opened/closed)
 std::thread feeder;
 bool stopping = false;
 RingBlock ring[RingBlocks];
@@ -97,8 +97,7 @@ void feed() {
     if (frames == 0) continue;
     block.header.dwBufferLength = DWORD(frames * MusicChannels * sizeof(int16_t));
     block.header.dwFlags &= ~DWORD(WHDR_DONE);
-    if (waveOutWrite(output, &block.header, sizeof block.header) == MMSYSERR_NOERROR)
-      block.queued = true;
+    if (waveOutWrite(output, &block.header, sizeof block.header) == MMSYSERR_NOERROR) block.queued = true;
   }
   forgetPlayedBlocks(queue, playedFrames());
 }
@@ -292,12 +291,18 @@ void waveFree() {
   resetPlayQueue(queue, 0);
 }
 
-const AudioBackend waveBackend{waveVersion,           waveInit,
-                               waveStart,             waveStreamCreateFile,
-                               waveStreamPlay,        waveChannelGetLevel,
-                               waveSetVolume,         waveStreamFree,
-                               waveFree,              waveChannelSetPosition,
-                               waveChannelGetPosition, waveChannelPause};
+const AudioBackend waveBackend{waveVersion,
+                               waveInit,
+                               waveStart,
+                               waveStreamCreateFile,
+                               waveStreamPlay,
+                               waveChannelGetLevel,
+                               waveSetVolume,
+                               waveStreamFree,
+                               waveFree,
+                               waveChannelSetPosition,
+                               waveChannelGetPosition,
+                               waveChannelPause};
 
 }  // namespace
 

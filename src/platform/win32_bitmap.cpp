@@ -58,8 +58,7 @@ struct Layout {
 // Checks the headers and that the colour table and the rows lie inside the
 // file. False for anything GDI could not draw without reading past it.
 bool layoutOf(const std::vector<uint8_t>& file, Layout& layout) {
-  if (file.size() < FileHeaderBytes + CoreHeaderBytes || file[0] != 'B' || file[1] != 'M')
-    return false;
+  if (file.size() < FileHeaderBytes + CoreHeaderBytes || file[0] != 'B' || file[1] != 'M') return false;
   const uint8_t* h = file.data() + FileHeaderBytes;
   const uint32_t headerBytes = le32(h);
   const bool core = headerBytes == CoreHeaderBytes;
@@ -86,8 +85,7 @@ bool layoutOf(const std::vector<uint8_t>& file, Layout& layout) {
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   if (core && (bits == 16 || bits == 32)) return false;
   // Bit fields for 16 and 32 bits only; no compressed rows.
-  if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bits == 16 || bits == 32)))
-    return false;
+  if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bits == 16 || bits == 32))) return false;
   if (topDown && core) return false;
 
   // After the header: three masks for bit fields in the plain info header
@@ -139,9 +137,8 @@ std::optional<RgbImage> readBitmap(const char* path) {
   }
   HGDIOBJ previous = SelectObject(dc, section);
   const auto* info = reinterpret_cast<const BITMAPINFO*>(file.data() + layout.infoOffset);
-  const int drawn = StretchDIBits(dc, 0, 0, layout.width, layout.height, 0, 0, layout.width,
-                                  layout.height, file.data() + layout.bitsOffset, info,
-                                  DIB_RGB_COLORS, SRCCOPY);
+  const int drawn = StretchDIBits(dc, 0, 0, layout.width, layout.height, 0, 0, layout.width, layout.height,
+                                  file.data() + layout.bitsOffset, info, DIB_RGB_COLORS, SRCCOPY);
   GdiFlush();
 
   std::optional<RgbImage> result;

@@ -38,7 +38,7 @@ namespace platform {
 
 struct NativeWindow {
   HWND hwnd = nullptr;
-  HDC dc = nullptr;             // the class's own DC (CS_OWNDC), kept for the window's life
+  HDC dc = nullptr;  // the class's own DC (CS_OWNDC), kept for the window's life
   std::string title;
   bool fullscreen = false;      // a full-screen popup, in the chosen mode or the desktop's
   bool pixelFormatSet = false;  // a window's format is set once, as Win32 allows
@@ -108,9 +108,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   if (!w || !classProcedure) return DefWindowProcA(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_SIZE:
-    case WM_CLOSE:
-      deliver(w, message, wParam, lParam);
-      return 0;
+    case WM_CLOSE: deliver(w, message, wParam, lParam); return 0;
     case WM_ACTIVATE:
       deliver(w, message, LOWORD(wParam), 0);
       // Windows' own handling gives the activated window the keyboard focus.
@@ -126,8 +124,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       // Only when something dispatches Windows' message itself; peekMessage
       // hands keys to the program as they are.
       return callProcedure(w, message, wParam, lParam);
-    default:
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
   }
 }
 
@@ -135,11 +132,15 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // the platform names, and any of the program's own (WM_USER and up).
 bool forProgram(UINT message) {
   switch (message) {
-    case WM_SIZE: case WM_ACTIVATE: case WM_CLOSE: case WM_SYSCOMMAND:
-    case WM_KEYDOWN: case WM_KEYUP: case WM_SYSKEYDOWN: case WM_SYSKEYUP:
-      return true;
-    default:
-      return message >= WM_USER;
+    case WM_SIZE:
+    case WM_ACTIVATE:
+    case WM_CLOSE:
+    case WM_SYSCOMMAND:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP: return true;
+    default: return message >= WM_USER;
   }
 }
 
@@ -170,8 +171,7 @@ int64_t monotonicNs() {
 // what is left.
 void sleepUntilNs(int64_t deadlineNs) {
   static HANDLE timer = [] {
-    HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer,
-                                      TIMER_ALL_ACCESS);
+    HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
     return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
   }();
   for (;;) {
@@ -196,8 +196,8 @@ using SwapIntervalCall = BOOL(WINAPI*)(int interval);
 using ExtensionsCall = const char*(WINAPI*)();
 
 void waitForDisplayWherePossible() {
-  const auto extensions =
-      reinterpret_cast<ExtensionsCall>(reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")));
+  const auto extensions = reinterpret_cast<ExtensionsCall>(
+      reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")));
   const char* names = extensions ? extensions() : nullptr;
   if (!names || !std::strstr(names, "WGL_EXT_swap_control")) return;
   const auto interval =
@@ -260,8 +260,7 @@ bool registerWindowClass(const char* className, WindowProcedure procedure) {
 }
 
 bool unregisterWindowClass(const char* className) {
-  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty())
-    return false;
+  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty()) return false;
   if (!UnregisterClassA(className, GetModuleHandleA(nullptr))) return false;
   classRegistered = false;
   classProcedure = nullptr;
@@ -316,9 +315,9 @@ WindowHandle createWindow(const char* title, int x, int y, int width, int height
   RECT rect{0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   liveWindows.push_back(std::move(made));  // the procedure knows it from its first message
-  const HWND hwnd = CreateWindowExA(exStyle, registeredClass.c_str(), w->title.c_str(), style, x, y,
-                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                    GetModuleHandleA(nullptr), w);
+  const HWND hwnd =
+      CreateWindowExA(exStyle, registeredClass.c_str(), w->title.c_str(), style, x, y, rect.right - rect.left,
+                      rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleA(nullptr), w);
   w->hwnd = hwnd;
   w->dc = hwnd ? GetDC(hwnd) : nullptr;
   if (!hwnd || !w->dc) {
@@ -450,8 +449,7 @@ bool makeCurrent(DeviceContext deviceContext, RenderContext renderContext) {
   if (!renderContext) return wglMakeCurrent(nullptr, nullptr) != 0;
   NativeWindow* w = live(deviceContext);
   const auto context = static_cast<HGLRC>(renderContext);
-  if (!w || std::find(liveContexts.begin(), liveContexts.end(), context) == liveContexts.end())
-    return false;
+  if (!w || std::find(liveContexts.begin(), liveContexts.end(), context) == liveContexts.end()) return false;
   if (!wglMakeCurrent(w->dc, context)) return false;
   // Swaps wait for the display where the driver can: frame-counted effects
   // then run at a display's pace instead of racing.

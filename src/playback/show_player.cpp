@@ -57,8 +57,8 @@ void seekFrame(ShowPlayer& player, int64_t frame) {
   const ShowCheckpoint* best = nullptr;
   for (const ShowCheckpoint& c : player.checkpoints)
     if (c.frame <= frame - WarmUpFrames || c.frame == 0) best = &c;
-  const bool fromHere = player.frame <= frame - WarmUpFrames && !player.position.over &&
-                        (!best || best->frame <= player.frame);
+  const bool fromHere =
+      player.frame <= frame - WarmUpFrames && !player.position.over && (!best || best->frame <= player.frame);
   if (!fromHere && best) restore(player, *best);
 
   while (player.frame < frame)
@@ -94,7 +94,8 @@ void replaceContent(ShowPlayer& player) {
   if (player.checkpoints.empty()) return;
   player.checkpoints.resize(1);
   const driver::DemoContent* content = driver::demoContent();
-  player.checkpoints.front().state.content = content ? std::make_unique<driver::DemoContent>(*content) : nullptr;
+  player.checkpoints.front().state.content =
+      content ? std::make_unique<driver::DemoContent>(*content) : nullptr;
   // The frame the player is at belongs to the old content: only a seek
   // leads on from here.
   player.position.over = true;

@@ -39,9 +39,9 @@ struct ShowCheckpoint {
 };
 
 struct ShowPlayer {
-  int fps = 60;             // frames per second of show time
-  StepTimer* timer = nullptr;  // the clock's readings; installed by the tool
-  int64_t frame = 0;        // the next frame to draw
+  int fps = 60;                  // frames per second of show time
+  StepTimer* timer = nullptr;    // the clock's readings; installed by the tool
+  int64_t frame = 0;             // the next frame to draw
   bool keepsCheckpoints = true;  // false: seeks only go forward, from the frame it is at
   bool takesMessages = false;    // one window message before each frame's drawing
   driver::ShowPosition position;

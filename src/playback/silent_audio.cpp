@@ -55,9 +55,9 @@ SilentAudio::SilentAudio(const StepTimer* timer, bool musicFileNeeded) {
   fileNeeded = musicFileNeeded;
   streamedPath.clear();
   volumeLog.clear();
-  previousBackend = platform::setAudioBackend(platform::AudioBackend{
-      getVersion, init, start, streamCreateFile, streamPlay, channelGetLevel, setVolume,
-      streamFree, freeAudio, setPosition, getPosition, pause});
+  previousBackend = platform::setAudioBackend(
+      platform::AudioBackend{getVersion, init, start, streamCreateFile, streamPlay, channelGetLevel,
+                             setVolume, streamFree, freeAudio, setPosition, getPosition, pause});
 }
 
 SilentAudio::~SilentAudio() {

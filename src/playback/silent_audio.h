@@ -39,8 +39,8 @@ struct SilentAudio {
   SilentAudio(const SilentAudio&) = delete;
   SilentAudio& operator=(const SilentAudio&) = delete;
 
-  const std::string& musicPath() const;             // the file the stream was made from, absolute
-  const std::vector<VolumeChange>& volumes() const; // in the order they were set
+  const std::string& musicPath() const;              // the file the stream was made from, absolute
+  const std::vector<VolumeChange>& volumes() const;  // in the order they were set
 };
 
 }  // namespace playback

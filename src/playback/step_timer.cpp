@@ -19,9 +19,7 @@ uint32_t readStep() {
 
 }  // namespace
 
-int64_t stepMilliseconds(int64_t index, int fps) {
-  return (2 * index * 1000 + fps) / (2 * int64_t(fps));
-}
+int64_t stepMilliseconds(int64_t index, int fps) { return (2 * index * 1000 + fps) / (2 * int64_t(fps)); }
 
 StepTimer::StepTimer(int fps) {
   stepFps = fps;

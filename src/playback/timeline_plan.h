@@ -19,9 +19,9 @@
 namespace playback {
 
 struct TimelinePlan {
-  int64_t framesShown = 0;                          // frames of the whole demo
-  int64_t segmentStartMs[driver::SegmentCount]{};   // drawing time of each segment's first frame
-  int64_t endMs = 0;                                // drawing time of the first frame not shown
+  int64_t framesShown = 0;                         // frames of the whole demo
+  int64_t segmentStartMs[driver::SegmentCount]{};  // drawing time of each segment's first frame
+  int64_t endMs = 0;                               // drawing time of the first frame not shown
 };
 
 TimelinePlan planTimeline(int fps);

@@ -33,17 +33,15 @@ void drawBillboard(const geometry::Vector& centre, float halfSize) {
 
   // Signs of (R, U) per corner: lower left, lower right, upper right, upper left.
   struct Corner {
-    double r, u;   // multiples of the right and up axes
-    float s, t;    // texture coordinate
+    double r, u;  // multiples of the right and up axes
+    float s, t;   // texture coordinate
   };
-  static constexpr Corner corners[4] = {
-      {-1, -1, 0, 0}, {1, -1, 0, 1}, {1, 1, 1, 1}, {-1, 1, 1, 0}};
+  static constexpr Corner corners[4] = {{-1, -1, 0, 0}, {1, -1, 0, 1}, {1, 1, 1, 1}, {-1, 1, 1, 0}};
 
   glBegin(GL_QUADS);
   for (const Corner& k : corners) {
     glTexCoord2f(k.s, k.t);
-    glVertex3f(corner(centre.x, k.r, rx, k.u, ux, halfSize),
-               corner(centre.y, k.r, ry, k.u, uy, halfSize),
+    glVertex3f(corner(centre.x, k.r, rx, k.u, ux, halfSize), corner(centre.y, k.r, ry, k.u, uy, halfSize),
                corner(centre.z, k.r, rz, k.u, uz, halfSize));
   }
   glEnd();

@@ -64,9 +64,9 @@ constexpr KeywordName Keywords[] = {
 
 // The mesh settings that FILENAME lines hand out; one set per load.
 struct PendingSettings {
-  float scale = 1.0f;                  // passed to Scene::import3ds
+  float scale = 1.0f;  // passed to Scene::import3ds
   int32_t mappingMode = geometry::TextureMapping;
-  int32_t textureId = 0;               // index into the texture table, stored as read
+  int32_t textureId = 0;  // index into the texture table, stored as read
   bool vortex = false;
   bool cullFace = false;
   bool cullBack = true;
@@ -209,9 +209,8 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
   const std::string mapped = platform::mapPath(path);
   platform::TextFile stream;
   if (!stream.open(mapped.c_str())) {
-    display::reportFailure(log, {display::FailureKind::SceneFileUnreadable, mapped, 0,
-                                 "scenefile not found", "scenefile error",
-                                 platform::MB_OK | platform::MB_ICONWARNING, false});
+    display::reportFailure(log, {display::FailureKind::SceneFileUnreadable, mapped, 0, "scenefile not found",
+                                 "scenefile error", platform::MB_OK | platform::MB_ICONWARNING, false});
     return {};  // the scene stays empty and the show goes on
   }
 
@@ -255,17 +254,13 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
         ++k;
         break;
       }
-      case KeywordScaleValue:
-        parseNumber(value, pending.scale);
-        break;
+      case KeywordScaleValue: parseNumber(value, pending.scale); break;
       case KeywordFogValue: {
         float fogEnd;
         if (parseNumber(value, fogEnd) && platform::glContextCurrent()) glFogf(GL_FOG_END, fogEnd);
         break;
       }
-      case KeywordTextureId:
-        parseInteger(value, pending.textureId);
-        break;
+      case KeywordTextureId: parseInteger(value, pending.textureId); break;
       case KeywordLights:
       case KeywordFog:
       case KeywordVortex:

@@ -49,8 +49,8 @@ enum SceneKeyword : int32_t {
   KeywordFogValue = 116,
 };
 
-constexpr int SceneTextLimit = 99;        // characters of a keyword part or a value
-constexpr int32_t SceneLineLimit = 256;   // the entry of the process that ends its load
+constexpr int SceneTextLimit = 99;       // characters of a keyword part or a value
+constexpr int32_t SceneLineLimit = 256;  // the entry of the process that ends its load
 
 // When on, an unrecognised keyword is reported in a warning box. On; nothing
 // in the program turns it off.
@@ -92,17 +92,17 @@ struct Scene;
 
 // One entry as Scene::load read it.
 struct SceneEntry {
-  Scene* scene = nullptr;        // the scene being loaded
-  int32_t line = 0;              // line of the file on which the keyword starts, from 1
-  int32_t number = 0;            // SceneLineCounter as the entry was read (its warning's number)
-  int32_t code = 0;              // SceneKeyword code; KeywordUnrecognised ends the load
-  const char* keyword = "";      // the keyword as read (at most SceneTextLimit characters)
-  int keywordEnd = 0;            // what ended the keyword: '=', '\n' or EOF
-  const char* value = "";        // the value as read; for SHADING the mapping keyword; "" if none
-  int valueEnd = 0;              // what ended the value: '\n', '=' (a SHADING value) or EOF
-  bool valueCut = false;         // the value was longer than SceneTextLimit and was cut
-  int32_t valueCode = 0;         // SHADING: the code its value gave; otherwise 0
-  float scale = 1.0f;            // FILENAME: the pending scale the import uses
+  Scene* scene = nullptr;    // the scene being loaded
+  int32_t line = 0;          // line of the file on which the keyword starts, from 1
+  int32_t number = 0;        // SceneLineCounter as the entry was read (its warning's number)
+  int32_t code = 0;          // SceneKeyword code; KeywordUnrecognised ends the load
+  const char* keyword = "";  // the keyword as read (at most SceneTextLimit characters)
+  int keywordEnd = 0;        // what ended the keyword: '=', '\n' or EOF
+  const char* value = "";    // the value as read; for SHADING the mapping keyword; "" if none
+  int valueEnd = 0;          // what ended the value: '\n', '=' (a SHADING value) or EOF
+  bool valueCut = false;     // the value was longer than SceneTextLimit and was cut
+  int32_t valueCode = 0;     // SHADING: the code its value gave; otherwise 0
+  float scale = 1.0f;        // FILENAME: the pending scale the import uses
 };
 
 // Called for every entry Scene::load reads (the EOF entry and the

@@ -13,8 +13,8 @@
 namespace scene {
 
 void Camera::apply() const {
-  gluLookAt(double(position.x), double(position.y), double(position.z), double(target.x),
-            double(target.y), double(target.z), 0.0, 1.0, 0.0);
+  gluLookAt(double(position.x), double(position.y), double(position.z), double(target.x), double(target.y),
+            double(target.z), 0.0, 1.0, 0.0);
 }
 
 namespace {

@@ -35,14 +35,14 @@ struct Camera {
 };
 
 struct SpotLight {
-  Vector position;              // x, y, z; w: GL position w (0 = directional) and glow half-size
-  Vector direction;             // spot axis, normalised in place each time the light is drawn
-  float cutoff = 50.0f;         // GL spot cutoff, degrees
-  float exponent = 100.0f;      // GL spot exponent
+  Vector position;          // x, y, z; w: GL position w (0 = directional) and glow half-size
+  Vector direction;         // spot axis, normalised in place each time the light is drawn
+  float cutoff = 50.0f;     // GL spot cutoff, degrees
+  float exponent = 100.0f;  // GL spot exponent
   float ambient[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // RGBA
   float diffuse[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // RGBA
-  int32_t textureId = 1;        // texture of the glow quad
-  int32_t glLight = 0;          // GL_LIGHT0 + glLight
+  int32_t textureId = 1;                        // texture of the glow quad
+  int32_t glLight = 0;                          // GL_LIGHT0 + glLight
 
   void render();                      // sets the GL light and draws the glow
   void drawGlow() const;              // camera-facing quad, half-size position.w, current colour
@@ -53,8 +53,8 @@ struct OmniLight {
   Vector position;  // x, y, z, w: the GL light position (w = 0 makes a directional light)
   float ambient[4] = {0.5f, 0.5f, 0.5f, 0.5f};  // RGBA
   float diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};  // RGBA, alpha 1 unlike the spot light
-  int32_t textureId = 1;  // bound when the light is drawn; no quad is drawn with it
-  int32_t glLight = 0;    // GL_LIGHT0 + glLight
+  int32_t textureId = 1;                        // bound when the light is drawn; no quad is drawn with it
+  int32_t glLight = 0;                          // GL_LIGHT0 + glLight
 
   void render() const;
 };
@@ -67,18 +67,18 @@ using geometry::VortexRingLimit;
 using Magnet = Vector;
 
 struct Scene {
-  geometry::MeshList meshes;                        // file order
-  std::vector<std::unique_ptr<Magnet>> magnets;     // file order
+  geometry::MeshList meshes;                     // file order
+  std::vector<std::unique_ptr<Magnet>> magnets;  // file order
   std::vector<std::unique_ptr<OmniLight>> omniLights;
   std::vector<std::unique_ptr<SpotLight>> spotLights;
   Camera camera;
-  int32_t frameCounter = 0;    // frames begun; drives the roll
-  int32_t rollAmplitude = 0;   // degrees; meaningful only while rollEnabled
-  int32_t meshCount = 0;       // == meshes.size()
-  int32_t magnetCount = 0;     // == magnets.size()
-  int32_t lightCounter = 0;    // GL light index the next light of either kind gets
-  int32_t spotLightCount = 0;  // == spotLights.size()
-  int32_t omniLightCount = 0;  // == omniLights.size()
+  int32_t frameCounter = 0;      // frames begun; drives the roll
+  int32_t rollAmplitude = 0;     // degrees; meaningful only while rollEnabled
+  int32_t meshCount = 0;         // == meshes.size()
+  int32_t magnetCount = 0;       // == magnets.size()
+  int32_t lightCounter = 0;      // GL light index the next light of either kind gets
+  int32_t spotLightCount = 0;    // == spotLights.size()
+  int32_t omniLightCount = 0;    // == omniLights.size()
   bool fogEnabled = false;       // "FOG"
   bool lightingEnabled = false;  // "LIGHTS"
   bool rollEnabled = false;      // set by the demo driver after loading

@@ -15,7 +15,9 @@ using capturetest::filesIn;
 using capturetest::runCapture;
 using capturetest::scratchFolder;
 
-bool haveFfmpeg() { return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
+bool haveFfmpeg() {
+  return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
+}
 
 TEST(CaptureVideo, ShortVideoHasThePictureAndTheMusic) {
   if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
@@ -27,15 +29,15 @@ TEST(CaptureVideo, ShortVideoHasThePictureAndTheMusic) {
   EXPECT_NE(outcome.err.find("11/11 frames"), std::string::npos) << outcome.err;
   const std::string streams = commandOutput(
       "ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height,nb_frames "
-      "-of compact=nokey=0 '" + video + "'");
-  EXPECT_NE(streams.find("codec_name=h264|width=800|height=600|pix_fmt=yuv420p"),
-            std::string::npos) << streams;
+      "-of compact=nokey=0 '" +
+      video + "'");
+  EXPECT_NE(streams.find("codec_name=h264|width=800|height=600|pix_fmt=yuv420p"), std::string::npos)
+      << streams;
   EXPECT_NE(streams.find("nb_frames=11"), std::string::npos) << streams;
   EXPECT_NE(streams.find("codec_name=aac"), std::string::npos) << streams;
   // The music is there, at full volume this early in the demo.
-  const std::string loudness =
-      commandOutput("ffmpeg -hide_banner -nostdin -i '" + video +
-                    "' -af volumedetect -f null - 2>&1 | grep max_volume");
+  const std::string loudness = commandOutput("ffmpeg -hide_banner -nostdin -i '" + video +
+                                             "' -af volumedetect -f null - 2>&1 | grep max_volume");
   const size_t at = loudness.find("max_volume: ");
   ASSERT_NE(at, std::string::npos) << loudness;
   EXPECT_GT(std::stod(loudness.substr(at + 12)), -40.0) << loudness;
@@ -65,8 +67,8 @@ TEST(CaptureVideo, MissingOrFailingEncoderLeavesNoFile) {
   const std::string bare = scratchFolder("bare");
   const auto silent = runCapture({"--content", bare, "--video", video}, tools);
   EXPECT_EQ(silent.exitCode, 1);
-  EXPECT_NE(silent.err.find("capture: the music " + bare + "/data/matrix2.voc is missing"),
-            std::string::npos) << silent.err;
+  EXPECT_NE(silent.err.find("capture: the music " + bare + "/data/matrix2.voc is missing"), std::string::npos)
+      << silent.err;
   EXPECT_TRUE(filesIn(folder).empty());
 }
 

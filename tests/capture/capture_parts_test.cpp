@@ -69,9 +69,16 @@ TEST(CaptureStep, FrameTimesAreRoundedFromTheIndexWithoutDrift) {
     int fps;
     int64_t index, ms;
   };
-  for (const Case& c : std::vector<Case>{{60, 0, 0}, {60, 1, 17}, {60, 2, 33}, {60, 3, 50},
-                                         {60, 60, 1000}, {60, 12661, 211017}, {144, 1, 7},
-                                         {144, 144, 1000}, {7, 1, 143}, {7, 7000, 1000000},
+  for (const Case& c : std::vector<Case>{{60, 0, 0},
+                                         {60, 1, 17},
+                                         {60, 2, 33},
+                                         {60, 3, 50},
+                                         {60, 60, 1000},
+                                         {60, 12661, 211017},
+                                         {144, 1, 7},
+                                         {144, 144, 1000},
+                                         {7, 1, 143},
+                                         {7, 7000, 1000000},
                                          {1000, 5, 5}})
     EXPECT_EQ(playback::stepMilliseconds(c.index, c.fps), c.ms) << c.fps << " fps, frame " << c.index;
 
@@ -134,8 +141,8 @@ TEST(CaptureMusic, TrackIsCutShapedAndPaddedToTheVideoLength) {
     int16_t value;
   };
   // 250 .. 499 ms full, 500 .. 999 ms at half, past the music's end silent.
-  for (const Probe& p : std::vector<Probe>{{0, 1000}, {1999, 1000}, {2000, 500}, {5999, 500},
-                                           {6000, 0}, {7999, 0}})
+  for (const Probe& p :
+       std::vector<Probe>{{0, 1000}, {1999, 1000}, {2000, 500}, {5999, 500}, {6000, 0}, {7999, 0}})
     EXPECT_EQ(read[p.frame * 2 + 1], p.value) << "frame " << p.frame;
 
   EXPECT_FALSE(writeShapedMusic(folder + "/none.ogg", 0, 1000, {}, trackPath, error));
@@ -146,7 +153,7 @@ TEST(CaptureMusic, TrackIsCutShapedAndPaddedToTheVideoLength) {
 // last few, and the frame is the one a run that draws every frame shows.
 struct WantedFrame {
   int64_t atMs = 0;
-  bool seek = false;          // ask for it (frames before it may run hidden)
+  bool seek = false;  // ask for it (frames before it may run hidden)
   Picture picture;
   int64_t hiddenFrames = 0;
   static int64_t wanted(void* context) {
@@ -200,7 +207,7 @@ TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {
     ASSERT_TRUE(driver::startMusic());
     EXPECT_EQ(audio.musicPath(), folder + "/data/matrix2.voc");
     for (int frame = 0; frame < 3; ++frame) driver::sampleClock();  // to 300 ms
-    EXPECT_FALSE(driver::stepMusicFade(-30));  // 100 - (3 + 30) * 0.3 = 90.1
+    EXPECT_FALSE(driver::stepMusicFade(-30));                       // 100 - (3 + 30) * 0.3 = 90.1
     driver::sampleClock();
     EXPECT_TRUE(driver::stepMusicFade(-330));  // -0.2: over, and passed as 0
     EXPECT_TRUE(driver::stepMusicFade(-400));  // -3 after a stall: refused, not kept
@@ -224,8 +231,8 @@ TEST(CaptureSheet, CellsAreScaledPlacedAndLabelled) {
 
   std::vector<SheetCell> cells;
   for (int i = 0; i < SheetRows * SheetColumns; ++i)
-    cells.push_back({blankPicture(ThumbWidth, ThumbHeight, uint8_t(i * 10), 0, 200),
-                     i / SheetColumns + 1, int64_t(i) * 1000});
+    cells.push_back({blankPicture(ThumbWidth, ThumbHeight, uint8_t(i * 10), 0, 200), i / SheetColumns + 1,
+                     int64_t(i) * 1000});
   Picture sheet;
   std::string error;
   ASSERT_TRUE(composeSheet(cells, sheet, error)) << error;
@@ -339,14 +346,16 @@ TEST(CaptureBench, StatisticsAndReport) {
                       "\"p99_ms\": 8.000, \"max_ms\": 8.000, \"over_budget\": 0, "
                       "\"fps\": 166.7, \"median_to_floor\": 3.00, \"slowest\": "
                       "[{\"at_s\": 200.250, \"ms\": 8.000}, {\"at_s\": 199.500, \"ms\": 6.000}]}"),
-            std::string::npos) << json;
+            std::string::npos)
+      << json;
   EXPECT_NE(json.find("\"segment\": 1, \"frames\": 0, "), std::string::npos) << json;
   EXPECT_NE(benchTable(report).find("segment 8   200.25 s: 8.0  199.50 s: 6.0\n"), std::string::npos)
       << benchTable(report);
   EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
   EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
                                     "    8.00          0"),
-            std::string::npos) << benchTable(report);
+            std::string::npos)
+      << benchTable(report);
 }
 
 TEST(CaptureLook, FiguresOfKnownPictures) {

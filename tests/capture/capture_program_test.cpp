@@ -34,7 +34,8 @@ TEST(CaptureProgram, ShotsAreTheSamePixelsEveryRunAndShowTheScene) {
     // One line says what was written and where.
     EXPECT_NE(outcome.err.find("capture: wrote 2 pictures into " + folders.back() +
                                " (shot-0000.500.png to shot-0003.000.png)\n"),
-              std::string::npos) << outcome.err;
+              std::string::npos)
+        << outcome.err;
   }
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -58,8 +59,7 @@ TEST(CaptureProgram, ShotIsTheFirstFrameDrawnAtOrAfterItsTime) {
   const std::string range = scratchFolder("exact");
   ASSERT_EQ(runCapture({"--fps", "10", "--shots", "0.25", "--png", shots}).exitCode, 0);
   ASSERT_EQ(runCapture({"--fps", "10", "--from", "0.2", "--to", "0.3", "--png", range}).exitCode, 0);
-  ASSERT_EQ(filesIn(range),
-            (std::vector<std::string>{"frame-0000.200.png", "frame-0000.300.png"}));
+  ASSERT_EQ(filesIn(range), (std::vector<std::string>{"frame-0000.200.png", "frame-0000.300.png"}));
   const capture::Picture shot = loaded(shots + "/shot-0000.250.png");
   EXPECT_TRUE(shot.rgb == loaded(range + "/frame-0000.300.png").rgb);
   EXPECT_FALSE(shot.rgb == loaded(range + "/frame-0000.200.png").rgb);
@@ -71,7 +71,7 @@ TEST(CaptureProgram, RangeWritesEveryFrameNamedInTimeOrder) {
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   // Frames at 30 per second are drawn at round(i * 1000 / 30) ms.
   EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"frame-0001.000.png", "frame-0001.033.png",
-                                                        "frame-0001.067.png", "frame-0001.100.png"}));
+                                                       "frame-0001.067.png", "frame-0001.100.png"}));
 }
 
 TEST(CaptureProgram, BadArgumentsAreRefusedWithTheReason) {
@@ -135,8 +135,10 @@ TEST(CaptureProgram, AnySizeKeepsThePicture4By3AndCentred) {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x)
       for (int c = 0; c < 3; ++c) {
-        const double mean = (large.pixel(200 + 2 * x, 2 * y)[c] + large.pixel(201 + 2 * x, 2 * y)[c] +
-                             large.pixel(200 + 2 * x, 2 * y + 1)[c] + large.pixel(201 + 2 * x, 2 * y + 1)[c]) / 4.0;
+        const double mean =
+            (large.pixel(200 + 2 * x, 2 * y)[c] + large.pixel(201 + 2 * x, 2 * y)[c] +
+             large.pixel(200 + 2 * x, 2 * y + 1)[c] + large.pixel(201 + 2 * x, 2 * y + 1)[c]) /
+            4.0;
         difference += std::abs(mean - small.pixel(x, y)[c]);
       }
   EXPECT_LT(difference / (800.0 * 600 * 3), 12.0);
@@ -150,8 +152,7 @@ TEST(CaptureProgram, HelpAndMissingContentAreAnswered) {
 
   const auto nowhere = runCapture({"--content", "/nonexistent/talv", "--shots", "1", "--png", "d"});
   EXPECT_EQ(nowhere.exitCode, 1);
-  EXPECT_NE(nowhere.err.find("the content folder /nonexistent/talv does not exist"),
-            std::string::npos);
+  EXPECT_NE(nowhere.err.find("the content folder /nonexistent/talv does not exist"), std::string::npos);
 
   // A folder without the content: the demo's own start-up boxes, on standard error.
   const std::string empty = scratchFolder("empty");

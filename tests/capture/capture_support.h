@@ -10,9 +10,9 @@
 namespace capturetest {
 
 struct Outcome {
-  int exitCode = -1;   // the program's exit status; -1 when it did not exit normally
-  std::string out;     // standard output
-  std::string err;     // standard error
+  int exitCode = -1;  // the program's exit status; -1 when it did not exit normally
+  std::string out;    // standard output
+  std::string err;    // standard error
 };
 
 // Runs build/bin/capture with the arguments (the environment's PATH unless

@@ -29,10 +29,10 @@ namespace {
 
 using namespace capture;
 
-constexpr int GoldenWidth = 160;   // pixels: 800 x 600 averaged 5 x 5
+constexpr int GoldenWidth = 160;  // pixels: 800 x 600 averaged 5 x 5
 constexpr int GoldenHeight = 120;
-constexpr double MeanLimit = 0.05;   // mean absolute difference a channel, 0 .. 255
-constexpr double MostLimit = 3.0;    // no channel of a thumbnail may be further off
+constexpr double MeanLimit = 0.05;  // mean absolute difference a channel, 0 .. 255
+constexpr double MostLimit = 3.0;   // no channel of a thumbnail may be further off
 
 // Seconds: each segment early (its fade card over it where it has one) and
 // the longer ones again later.

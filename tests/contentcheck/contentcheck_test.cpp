@@ -197,8 +197,10 @@ TEST(ContentCheck, TheGeneratedContentIsClean) {
   const CheckRun run = contentcheck(quote(binDirectory()));
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   ASSERT_EQ(run.lines().size(), 1u) << run.out;
-  EXPECT_EQ(run.lines()[0].rfind(summary(0, 0) + " in " + fs::canonical(binDirectory()).string() +
-                                     " (busiest scene data/", 0), 0u) << run.out;
+  EXPECT_EQ(run.lines()[0].rfind(
+                summary(0, 0) + " in " + fs::canonical(binDirectory()).string() + " (busiest scene data/", 0),
+            0u)
+      << run.out;
 
   // Without DIR the folder of the program is checked: the same content.
   const CheckRun beside = contentcheck("");
@@ -222,7 +224,11 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
   };
   const Fault faults[] = {
       // The texture list and its bitmaps.
-      {"texture list missing", [](const ContentCopy& c) { c.remove("texture.dat"); return 0; },
+      {"texture list missing",
+       [](const ContentCopy& c) {
+         c.remove("texture.dat");
+         return 0;
+       },
        "texture.dat", "missing: the program stops at start-up", false, 1, 0},
       {"texture list over 100 lines",
        [](const ContentCopy& c) {
@@ -233,7 +239,9 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
        },
        "texture.dat", "more than 100 lines", false, 1, 0, true},
       {"bitmap missing",
-       [](const ContentCopy& c) { return c.replaceLine("texture.dat", "textures/panels.bmp", "textures/nothere.bmp"); },
+       [](const ContentCopy& c) {
+         return c.replaceLine("texture.dat", "textures/panels.bmp", "textures/nothere.bmp");
+       },
        "texture.dat", "textures/nothere.bmp is missing", false, 1, 0, true},
       {"bitmap does not decode",
        [](const ContentCopy& c) {
@@ -267,7 +275,8 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          c.write("textures/gold.bmp", bytes);
          return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
-       "texture.dat", "textures/gold.bmp: its pixels are said to start at byte 2, inside its header (which ends at byte 54)",
+       "texture.dat",
+       "textures/gold.bmp: its pixels are said to start at byte 2, inside its header (which ends at byte 54)",
        false, 1, 0, true},
       {"bitmap header not fitting its pixels",
        [](const ContentCopy& c) {
@@ -276,7 +285,9 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          c.write("textures/gold.bmp", bytes);
          return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
-       "texture.dat", "textures/gold.bmp: its header announces 16 x 16 pixels at 8 bits, 256 bytes of pixels, and the file holds 768",
+       "texture.dat",
+       "textures/gold.bmp: its header announces 16 x 16 pixels at 8 bits, 256 bytes of pixels, and the file "
+       "holds 768",
        false, 1, 0, true},
       {"last texture line without line end",
        [](const ContentCopy& c) {
@@ -297,8 +308,13 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
        // and the seven TEXTUREID lines of the scenes that name ids 13 and up
        "texture.dat", "texture id 13 (the closing card of segment 8) has no line", false, 9, 0},
       // Scene files.
-      {"scene file missing", [](const ContentCopy& c) { c.remove("data/scene7.dat"); return 0; },
-       "data/scene7.dat", "missing: the program shows a warning box and leaves this scene empty", false, 1, 0},
+      {"scene file missing",
+       [](const ContentCopy& c) {
+         c.remove("data/scene7.dat");
+         return 0;
+       },
+       "data/scene7.dat", "missing: the program shows a warning box and leaves this scene empty", false, 1,
+       0},
       {"unrecognised keyword",
        [](const ContentCopy& c) { return c.replaceLine("data/scene7.dat", "FOG=OFF", "FOG =OFF"); },
        "data/scene7.dat", "unrecognised keyword \"FOG \" (no blank is allowed", false, 1, 0},
@@ -324,36 +340,59 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       // Numbers the program stores but draws nothing with, or reads otherwise than written.
       {"scale not finite",
        [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=inf"); },
-       "data/scene.dat", "SCALEVALUE value \"inf\" is not a finite number (it reads as inf): the program scales the meshes after it", false, 1, 0},
+       "data/scene.dat",
+       "SCALEVALUE value \"inf\" is not a finite number (it reads as inf): the program scales the meshes "
+       "after it",
+       false, 1, 0},
       {"scale with text after it",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=2.5x"); },
-       "data/scene.dat", "SCALEVALUE value \"2.5x\" has text after its number: the program reads it as 2.5", false, 1, 0},
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=2.5x");
+       },
+       "data/scene.dat", "SCALEVALUE value \"2.5x\" has text after its number: the program reads it as 2.5",
+       false, 1, 0},
       {"light at nan",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,nan,0,1"); },
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,nan,0,1");
+       },
        "data/scene3.dat", "OMNI value \"0,nan,0,1\" holds a number that is not finite", false, 1, 0},
       {"camera beyond a float",
        [](const ContentCopy& c) {
          return c.replaceLine("data/scene.dat", "CAMERAPOSITION=0,10,9,0", "CAMERAPOSITION=0,10,1e39,0");
        },
-       "data/scene.dat", "CAMERAPOSITION value \"0,10,1e39,0\" holds a number that is not finite", false, 1, 0},
+       "data/scene.dat", "CAMERAPOSITION value \"0,10,1e39,0\" holds a number that is not finite", false, 1,
+       0},
       {"five numbers for four",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,12,0,1,7"); },
-       "data/scene3.dat", "OMNI value \"0,12,0,1,7\" has text after its four numbers: the program reads 0,12,0,1",
-       false, 1, 0},
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,12,0,1,7");
+       },
+       "data/scene3.dat",
+       "OMNI value \"0,12,0,1,7\" has text after its four numbers: the program reads 0,12,0,1", false, 1, 0},
       {"texture id with letters after it",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14abc"); },
-       "data/scene2.dat", "TEXTUREID value \"14abc\" is not a whole number: the program reads it as 14", false, 1, 0},
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14abc");
+       },
+       "data/scene2.dat", "TEXTUREID value \"14abc\" is not a whole number: the program reads it as 14",
+       false, 1, 0},
       {"texture id with a fraction",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14.9"); },
-       "data/scene2.dat", "TEXTUREID value \"14.9\" is not a whole number: the program reads it as 14", false, 1, 0},
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=14.9");
+       },
+       "data/scene2.dat", "TEXTUREID value \"14.9\" is not a whole number: the program reads it as 14", false,
+       1, 0},
       {"texture id with an exponent",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=1e39"); },
-       "data/scene2.dat", "TEXTUREID value \"1e39\" is not a whole number: the program reads it as 1", false, 1, 0},
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene2.dat", "TEXTUREID=14", "TEXTUREID=1e39");
+       },
+       "data/scene2.dat", "TEXTUREID value \"1e39\" is not a whole number: the program reads it as 1", false,
+       1, 0},
       {"ON in lower case",
        [](const ContentCopy& c) { return c.replaceLine("data/scene2.dat", "LIGHTS=ON", "LIGHTS=on"); },
-       "data/scene2.dat", "LIGHTS value \"on\" is neither ON nor OFF: the program reads it as OFF", false, 1, 0},
+       "data/scene2.dat", "LIGHTS value \"on\" is neither ON nor OFF: the program reads it as OFF", false, 1,
+       0},
       {"unknown mapping mode",
-       [](const ContentCopy& c) { return c.replaceLine("data/scene5.dat", "SHADING=ENVMAPPING", "SHADING=PHONG"); },
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene5.dat", "SHADING=ENVMAPPING", "SHADING=PHONG");
+       },
        "data/scene5.dat", "SHADING value \"PHONG\" is not a mapping mode", false, 1, 0},
       {"keyword without '='",
        [](const ContentCopy& c) { return c.replaceLine("data/scene4.dat", "BLEND=ON", "BLEND"); },
@@ -387,7 +426,8 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       // Mesh files.
       {"mesh file missing",
        [](const ContentCopy& c) {
-         return c.replaceLine("data/scene3.dat", "FILENAME=data\\valley_knot.3ds", "FILENAME=data\\nothere.3ds");
+         return c.replaceLine("data/scene3.dat", "FILENAME=data\\valley_knot.3ds",
+                              "FILENAME=data\\nothere.3ds");
        },
        "data/scene3.dat", "data/nothere.3ds is missing: the program ends at start-up", false, 1, 0},
       {"mesh file not 3DS",
@@ -401,7 +441,8 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          c.write("data/valley_knot.3ds", "");
          return c.lineHolding("data/scene3.dat", "valley_knot.3ds");
        },
-       "data/scene3.dat", "data/valley_knot.3ds is empty (0 bytes): the program ends at start-up", false, 1, 0},
+       "data/scene3.dat", "data/valley_knot.3ds is empty (0 bytes): the program ends at start-up", false, 1,
+       0},
       {"mesh file cut short",
        [](const ContentCopy& c) {
          c.write("data/valley_knot.3ds", c.read("data/valley_knot.3ds").substr(0, 10));
@@ -410,31 +451,41 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
        "data/scene3.dat", "data/valley_knot.3ds: cut short: its chunks claim ", false, 1, 0},
       {"vertex count beyond its bytes",
        [](const ContentCopy& c) {
-         c.write("data/well_floor.3ds", meshFile(Floor, [](Bytes& vertices, Bytes&) { vertices.replace(6, 2, le16(65535)); }));
+         c.write("data/well_floor.3ds",
+                 meshFile(Floor, [](Bytes& vertices, Bytes&) { vertices.replace(6, 2, le16(65535)); }));
          return c.lineHolding("data/scene.dat", "well_floor.3ds");
        },
-       "data/scene.dat", "data/well_floor.3ds: object 1's vertex list at byte 26 counts 65535 records (786420 bytes)",
-       false, 1, 0},
+       "data/scene.dat",
+       "data/well_floor.3ds: object 1's vertex list at byte 26 counts 65535 records (786420 bytes)", false, 1,
+       0},
       {"face list running past its chunk",
        [](const ContentCopy& c) {
-         c.write("data/well_floor.3ds", meshFile(Floor, [](Bytes&, Bytes& faces) { faces.replace(6, 2, le16(9)); }));
+         c.write("data/well_floor.3ds",
+                 meshFile(Floor, [](Bytes&, Bytes& faces) { faces.replace(6, 2, le16(9)); }));
          return c.lineHolding("data/scene.dat", "well_floor.3ds");
        },
-       "data/scene.dat", "data/well_floor.3ds: object 1's face list at byte 70 counts 9 records (72 bytes) in a chunk holding 16",
+       "data/scene.dat",
+       "data/well_floor.3ds: object 1's face list at byte 70 counts 9 records (72 bytes) in a chunk holding "
+       "16",
        false, 1, 0},
       {"chunk length 0",
        [](const ContentCopy& c) {
-         c.write("data/well_floor.3ds", meshFile(Floor, [](Bytes& vertices, Bytes&) { vertices += chunkHeader3ds(0x4160, 0); }));
+         c.write("data/well_floor.3ds",
+                 meshFile(Floor, [](Bytes& vertices, Bytes&) { vertices += chunkHeader3ds(0x4160, 0); }));
          return c.lineHolding("data/scene.dat", "well_floor.3ds");
        },
-       "data/scene.dat", "data/well_floor.3ds: the chunk 4160 at byte 70 gives a length of 0, less than its own 6-byte header: the program reads nothing after it",
+       "data/scene.dat",
+       "data/well_floor.3ds: the chunk 4160 at byte 70 gives a length of 0, less than its own 6-byte header: "
+       "the program reads nothing after it",
        false, 1, 0},
       {"face beyond its vertices",
        [](const ContentCopy& c) {
-         c.write("data/well_floor.3ds", meshFile({"floor", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 7}}, {}}));
+         c.write("data/well_floor.3ds",
+                 meshFile({"floor", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 7}}, {}}));
          return c.lineHolding("data/scene.dat", "well_floor.3ds");
        },
-       "data/scene.dat", "data/well_floor.3ds: object 1 has 1 face naming vertices beyond its 3", false, 1, 0},
+       "data/scene.dat", "data/well_floor.3ds: object 1 has 1 face naming vertices beyond its 3", false, 1,
+       0},
       {"several objects in one file",
        [](const ContentCopy& c) {
          const Object3ds a{"a", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}, {}};
@@ -448,9 +499,14 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          c.write("data/title_spiral.3ds", meshFile(pointCloud(12000)));  // a flare mesh
          return 0;
        },
-       "data/scene4.dat", "triangles a frame (a flare or glow quad counts two), over the budget of 20000", true, 0, 1},
+       "data/scene4.dat", "triangles a frame (a flare or glow quad counts two), over the budget of 20000",
+       true, 0, 1},
       // The music.
-      {"music missing", [](const ContentCopy& c) { c.remove("data/matrix2.voc"); return 0; },
+      {"music missing",
+       [](const ContentCopy& c) {
+         c.remove("data/matrix2.voc");
+         return 0;
+       },
        "data/matrix2.voc", "missing: the program ends at start-up", false, 1, 0},
       {"music does not decode",
        [](const ContentCopy& c) {
@@ -488,7 +544,8 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
       found = listed.rfind(where, 0) == 0 && listed.find(fault.message) != std::string::npos;
       break;  // the first problem listed for the file is the one
     }
-    EXPECT_TRUE(found) << "expected a line starting " << where << " with: " << fault.message << "\n" << run.out;
+    EXPECT_TRUE(found) << "expected a line starting " << where << " with: " << fault.message << "\n"
+                       << run.out;
     ASSERT_FALSE(run.lines().empty());
     EXPECT_EQ(run.lines().back().rfind(summary(fault.errors, fault.warnings), 0), 0u) << run.out;
   }
@@ -508,11 +565,17 @@ TEST(ContentCheck, AShortfallNamesTheLineThatCausedIt) {
   EXPECT_EQ(run.exitCode, 1);
   const std::vector<std::string> lines = run.lines();
   ASSERT_EQ(lines.size(), 3u) << run.out;
-  EXPECT_EQ(lines[0].rfind("data/scene8.dat:" + std::to_string(line) + ": unrecognised keyword \"BLEMD\"", 0), 0u) << run.out;
-  EXPECT_EQ(lines[1].rfind("data/scene8.dat: segment 7 moves meshes 0 to 1 of this scene; the file gives 0 meshes", 0), 0u)
+  EXPECT_EQ(lines[0].rfind("data/scene8.dat:" + std::to_string(line) + ": unrecognised keyword \"BLEMD\"", 0),
+            0u)
       << run.out;
-  EXPECT_NE(lines[1].find("(this follows from line " + std::to_string(line) + ", after which the program reads no further)"),
-            std::string::npos) << run.out;
+  EXPECT_EQ(lines[1].rfind(
+                "data/scene8.dat: segment 7 moves meshes 0 to 1 of this scene; the file gives 0 meshes", 0),
+            0u)
+      << run.out;
+  EXPECT_NE(lines[1].find("(this follows from line " + std::to_string(line) +
+                          ", after which the program reads no further)"),
+            std::string::npos)
+      << run.out;
 }
 
 // What the program reads as written stays clean: CR LF or mixed line ends
@@ -523,9 +586,9 @@ TEST(ContentCheck, HarmlessVariationsStayClean) {
   const struct {
     const char* file;
     testbmp::Form form;
-  } bitmaps[] = {{"textures/gold.bmp", {1, false, false}},   {"textures/ice.bmp", {4, true, false}},
-                 {"textures/panels.bmp", {8, false, true}},  {"textures/lantern.bmp", {16, false, false}},
-                 {"textures/fade.bmp", {24, true, false}},   {"textures/closing.bmp", {32, false, true}}};
+  } bitmaps[] = {{"textures/gold.bmp", {1, false, false}},  {"textures/ice.bmp", {4, true, false}},
+                 {"textures/panels.bmp", {8, false, true}}, {"textures/lantern.bmp", {16, false, false}},
+                 {"textures/fade.bmp", {24, true, false}},  {"textures/closing.bmp", {32, false, true}}};
   for (const auto& b : bitmaps) {
     std::vector<testbmp::Rgb> pixels(16 * 8, testbmp::Rgb{255, 255, 255});
     pixels[3] = testbmp::Rgb{0, 0, 0};
@@ -559,13 +622,17 @@ TEST(ContentCheck, WithoutAFolderTheAuthorsOwnIsChecked) {
   const CheckRun own = contentcheck("", copy.root.string());
   EXPECT_EQ(own.exitCode, 1) << own.out;
   EXPECT_NE(own.out.find("data/scene7.dat: missing"), std::string::npos) << own.out;
-  EXPECT_EQ(own.lines().back().rfind(summary(1, 0) + " in " + fs::canonical(copy.root).string() + " (", 0), 0u) << own.out;
+  EXPECT_EQ(own.lines().back().rfind(summary(1, 0) + " in " + fs::canonical(copy.root).string() + " (", 0),
+            0u)
+      << own.out;
 
   const std::string elsewhere = tempDirectory() + "/no-content-here";
   fs::create_directories(elsewhere);
   const CheckRun program = contentcheck("", elsewhere);
   EXPECT_EQ(program.exitCode, 0) << program.out;
-  EXPECT_EQ(program.lines().back().rfind(summary(0, 0) + " in " + fs::canonical(binDirectory()).string() + " (", 0), 0u)
+  EXPECT_EQ(
+      program.lines().back().rfind(summary(0, 0) + " in " + fs::canonical(binDirectory()).string() + " (", 0),
+      0u)
       << program.out;
 }
 
@@ -597,10 +664,11 @@ TEST(ContentCheck, ArgumentsAndExitCodes) {
   // scene file is listed, and the scenes the timeline moves are short.
   const CheckRun none = contentcheck(quote(empty));
   EXPECT_EQ(none.exitCode, 1);
-  for (const char* expected : {"texture.dat: missing", "data/scene.dat: missing", "data/scene8.dat: missing",
-                               "data/scene4.dat: segment 1 moves meshes 0 to 1 and magnets 0 to 0",
-                               "data/matrix2.voc: missing"})
-    EXPECT_NE(("\n" + none.out).find(std::string("\n") + expected), std::string::npos) << expected << "\n" << none.out;
+  for (const char* expected :
+       {"texture.dat: missing", "data/scene.dat: missing", "data/scene8.dat: missing",
+        "data/scene4.dat: segment 1 moves meshes 0 to 1 and magnets 0 to 0", "data/matrix2.voc: missing"})
+    EXPECT_NE(("\n" + none.out).find(std::string("\n") + expected), std::string::npos) << expected << "\n"
+                                                                                       << none.out;
   EXPECT_NE(none.lines().back().find(summary(13, 0)), std::string::npos) << none.out;
 }
 

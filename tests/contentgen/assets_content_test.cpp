@@ -44,9 +44,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 }
 
 // The files in load order, as the demo names them.
-const char* const SceneFiles[] = {"data/scene.dat",  "data/scene2.dat", "data/scene3.dat",
-                                  "data/scene4.dat", "data/scene5.dat", "data/scene7.dat",
-                                  "data/scene8.dat"};
+const char* const SceneFiles[] = {"data/scene.dat",  "data/scene2.dat", "data/scene3.dat", "data/scene4.dat",
+                                  "data/scene5.dat", "data/scene7.dat", "data/scene8.dat"};
 
 TEST(Content, IsTheSameByteForByteOnEveryRun) {
   const std::string first = contentOrFail();
@@ -90,12 +89,12 @@ TEST(Content, TheCommandReportsMisuseAndFailureByExitCode) {
   const struct {
     std::string arguments;
     int exitCode;
-  } cases[] = {{"", 2}, {"''", 2}, {"one two", 2}, {blocker + "/content", 1},
+  } cases[] = {{"", 2},       {"''", 2}, {"one two", 2}, {blocker + "/content", 1},
                {"--help", 0}, {"-h", 0}, {"--out", 2}};
   const std::filesystem::path folder = testsupport::scratchFolder("contentgen_usage");
   for (const auto& c : cases) {
-    const int status =
-        std::system(("cd " + folder.string() + " && " + tool + " " + c.arguments + " > /dev/null 2>&1").c_str());
+    const int status = std::system(
+        ("cd " + folder.string() + " && " + tool + " " + c.arguments + " > /dev/null 2>&1").c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arguments;
   }
@@ -234,9 +233,9 @@ TEST(ContentTextures, TheTitleReadsTheRightWayUp) {
 // ---- Scene files ----------------------------------------------------------
 
 const std::set<std::string> Keywords = {
-    "FILENAME", "SCALEVALUE", "LIGHTS", "FOG",   "SHADING",  "VORTEX",   "CULLFACE",
-    "OMNI",     "SPOT",       "CAMERAPOSITION",  "CAMERATARGET",        "TEXTUREID",
-    "MAGNETIC", "ADDMAGNET",  "BLEND", "CULLBACK", "FOGVALUE"};
+    "FILENAME", "SCALEVALUE", "LIGHTS",         "FOG",          "SHADING",   "VORTEX",   "CULLFACE",
+    "OMNI",     "SPOT",       "CAMERAPOSITION", "CAMERATARGET", "TEXTUREID", "MAGNETIC", "ADDMAGNET",
+    "BLEND",    "CULLBACK",   "FOGVALUE"};
 
 TEST(ContentScenes, FilesAreInTheLoaderFormatAndUseEveryKeyword) {
   const std::string folder = contentOrFail();
@@ -355,11 +354,11 @@ TEST(ContentScenes, EverySceneLoadsWithoutAWarningAndHoldsWhatTheSegmentsMove) {
 // The camera paths of the segments (t in tenths of a second) against the
 // static geometry of their scenes: the camera keeps clear of every vertex.
 struct CameraPath {
-  int scene;                                    // index into SceneFiles
-  double from, to;                              // t range of the segment
-  std::function<geometry::Vector(double)> at;   // eye position at t
-  std::vector<int> staticMeshes;                // meshes that stay where the file put them
-  double clearance;                             // model units
+  int scene;                                   // index into SceneFiles
+  double from, to;                             // t range of the segment
+  std::function<geometry::Vector(double)> at;  // eye position at t
+  std::vector<int> staticMeshes;               // meshes that stay where the file put them
+  double clearance;                            // model units
 };
 
 TEST(ContentScenes, CamerasKeepClearOfTheGeometry) {
@@ -369,17 +368,42 @@ TEST(ContentScenes, CamerasKeepClearOfTheGeometry) {
     p.x = float(x), p.y = float(y), p.z = float(z);
     return p;
   };
-  using std::sin;
   using std::cos;
+  using std::sin;
   const std::vector<CameraPath> paths = {
       // Mesh 1 of the title turns about the z axis the camera sits on.
       {3, 0, 260, [&](double) { return v(0, 0, 18); }, {0, 1}, 6.0},
-      {2, 260, 543, [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); }, {0, 1, 2, 3}, 4.0},
-      {0, 543, 817, [&](double t) { return v(8 * sin(0.09 * t), 10, 9 * cos(0.075 * t)); }, {0, 1, 2, 3}, 4.0},
-      {5, 955, 1090, [&](double t) { return v(10 * sin(0.09 * t + 600), 2 * sin(0.018 * t), 8 * cos(333 - 0.02 * t)); }, {0, 1, 2}, 1.5},
-      {1, 1090, 1363, [&](double t) { return v(10 * sin(0.08 * t + 30), -10, 10 * cos(0.045 * t)); }, {0, 1, 2}, 1.0},
+      {2,
+       260,
+       543,
+       [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); },
+       {0, 1, 2, 3},
+       4.0},
+      {0,
+       543,
+       817,
+       [&](double t) { return v(8 * sin(0.09 * t), 10, 9 * cos(0.075 * t)); },
+       {0, 1, 2, 3},
+       4.0},
+      {5,
+       955,
+       1090,
+       [&](double t) { return v(10 * sin(0.09 * t + 600), 2 * sin(0.018 * t), 8 * cos(333 - 0.02 * t)); },
+       {0, 1, 2},
+       1.5},
+      {1,
+       1090,
+       1363,
+       [&](double t) { return v(10 * sin(0.08 * t + 30), -10, 10 * cos(0.045 * t)); },
+       {0, 1, 2},
+       1.0},
       {6, 1363, 1778, [&](double t) { return v(10 * sin(0.07 * t), 2, 8 * cos(-0.04 * t)); }, {0, 2}, 5.0},
-      {2, 1778, 2300, [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); }, {0, 1, 2, 3}, 4.0},
+      {2,
+       1778,
+       2300,
+       [&](double t) { return v(15 * sin(0.02 * t), 2 * sin(0.03 * t) + 10, 18 * sin(-0.03 * t)); },
+       {0, 1, 2, 3},
+       4.0},
   };
   for (const CameraPath& path : paths) {
     SCOPED_TRACE(SceneFiles[path.scene]);

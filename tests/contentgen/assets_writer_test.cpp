@@ -81,8 +81,7 @@ TEST(Writer3ds, ChunksNestAndIncludeWhatToolsWriteAroundTheMesh) {
   ASSERT_TRUE(assets::encode3ds(quad(), {}, bytes, error)) << error;
   std::set<uint16_t> ids;
   ASSERT_TRUE(walk(bytes, 0, bytes.size(), ids));
-  for (uint16_t id : {0x4D4D, 0x3D3D, 0x4000, 0x4100, 0x4110, 0x4120, 0x4140, 0xAFFF, 0xB000,
-                      0x4160}) {
+  for (uint16_t id : {0x4D4D, 0x3D3D, 0x4000, 0x4100, 0x4110, 0x4120, 0x4140, 0xAFFF, 0xB000, 0x4160}) {
     EXPECT_TRUE(ids.count(id)) << std::hex << id;
   }
 }
@@ -127,15 +126,27 @@ TEST(Shapes, FacesPointOutwardAndAreWellFormed) {
       {"sphere", assets::sphereShape("s", 3.0, 20, 12, 1, 1), origin},
       {"torus", assets::torusShape("t", 5.0, 1.0, 40, 10, 1, 1), onRing(5.0)},
       {"cylinder", assets::cylinderShape("c", 2.0, -1.0, 3.0, 16, 4, 1, 1),
-       [](assets::Vec3 c) { return assets::Vec3{0.0, c.y, 0.0}; }},
+       [](assets::Vec3 c) {
+         return assets::Vec3{0.0, c.y, 0.0};
+       }},
       {"spike", assets::spikeShape("k", {1, 0, 0}, 1.0, 4.0, 0.8, 6, 8),
-       [](assets::Vec3 c) { return assets::Vec3{c.x, 0.0, 0.0}; }},
+       [](assets::Vec3 c) {
+         return assets::Vec3{c.x, 0.0, 0.0};
+       }},
       {"disc", assets::discShape("d", 1.0, 4.0, 2.0, 24, 3, 1, 1),
-       [](assets::Vec3 c) { return assets::Vec3{c.x, c.y - 1.0, c.z}; }},
+       [](assets::Vec3 c) {
+         return assets::Vec3{c.x, c.y - 1.0, c.z};
+       }},
       {"flat disc", assets::flatDiscShape("f", 4.0, 2.0, 8, 2),
-       [](assets::Vec3 c) { return assets::Vec3{c.x, c.y - 1.0, c.z}; }},
-      {"terrain", assets::terrainShape("g", 5.0, 6, [](double x, double z) { return 0.1 * x * z; }, 1),
-       [](assets::Vec3 c) { return assets::Vec3{c.x, c.y - 100.0, c.z}; }},
+       [](assets::Vec3 c) {
+         return assets::Vec3{c.x, c.y - 1.0, c.z};
+       }},
+      {"terrain",
+       assets::terrainShape(
+           "g", 5.0, 6, [](double x, double z) { return 0.1 * x * z; }, 1),
+       [](assets::Vec3 c) {
+         return assets::Vec3{c.x, c.y - 100.0, c.z};
+       }},
   };
   for (const OutwardCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,8 +161,7 @@ TEST(Shapes, FacesPointOutwardAndAreWellFormed) {
       const double cx = C.x - A.x, cy = C.y - A.y, cz = C.z - A.z;
       const assets::Vec3 n{by * cz - bz * cy, bz * cx - bx * cz, bx * cy - by * cx};
       EXPECT_GT(n.x * n.x + n.y * n.y + n.z * n.z, 0.0) << "a face of zero area";
-      const assets::Vec3 centre{(A.x + B.x + C.x) / 3.0, (A.y + B.y + C.y) / 3.0,
-                                (A.z + B.z + C.z) / 3.0};
+      const assets::Vec3 centre{(A.x + B.x + C.x) / 3.0, (A.y + B.y + C.y) / 3.0, (A.z + B.z + C.z) / 3.0};
       const assets::Vec3 in = c.inside(centre);
       const double out = n.x * (centre.x - in.x) + n.y * (centre.y - in.y) + n.z * (centre.z - in.z);
       if (out <= 0.0) ++inward;

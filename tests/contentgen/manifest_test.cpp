@@ -153,11 +153,11 @@ TEST(ContentManifest, ANewRunRenewsItsOwnFilesAndLeavesTheSameOnesAlone) {
 TEST(ContentManifest, AnythingElseInTheWayStopsTheRunBeforeAnythingIsWritten) {
   struct Case {
     const char* name;
-    bool keepManifest;           // false: a folder from a generator without one
+    bool keepManifest;  // false: a folder from a generator without one
     void (*spoil)(const fs::path& folder);
-    const char* path;            // where the trouble is
+    const char* path;  // where the trouble is
     Standing standing;
-    bool setMade;                // false: found from the manifest before the set is made
+    bool setMade;  // false: found from the manifest before the set is made
   };
   const Case cases[] = {
       {"an edit", true, [](const fs::path& f) { write(f / "data/scene.dat", "LIGHTS=OFF\nEOF\n"); },
@@ -304,7 +304,8 @@ TEST(ContentManifest, AFileWhereTheSetNeedsAFolderIsNamedAndNothingIsWritten) {
     SCOPED_TRACE(force ? "forced" : "not forced");
     const Outcome outcome = manifest::writeSetInto(folder.string(), writeTheSet, force);
     EXPECT_EQ(outcome.result, Result::Failed);
-    EXPECT_NE(outcome.error.find((folder / "textures").string() + ": a file is in the way"), std::string::npos)
+    EXPECT_NE(outcome.error.find((folder / "textures").string() + ": a file is in the way"),
+              std::string::npos)
         << outcome.error;
     EXPECT_EQ(contents(folder), before);
   }
@@ -332,13 +333,14 @@ TEST(ContentManifest, TheCommandKeepsAnEditedFileAndNamesIt) {
     SCOPED_TRACE(option);
     const fs::path err = folder.parent_path() / "command.err";
     const int status = std::system((std::string(bin) + "/contentgen " + option + "'" + folder.string() +
-                                    "' >/dev/null 2>'" + err.string() + "'").c_str());
+                                    "' >/dev/null 2>'" + err.string() + "'")
+                                       .c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), option.empty() ? 1 : 0);
     const std::string said = read(err);
     EXPECT_NE(said.find("  texture.dat: changed since contentgen wrote it\n"), std::string::npos) << said;
-    EXPECT_NE(said.find(option.empty() ? "nothing written" : "as it is (not regenerated)"),
-              std::string::npos) << said;
+    EXPECT_NE(said.find(option.empty() ? "nothing written" : "as it is (not regenerated)"), std::string::npos)
+        << said;
     // The edit is kept and nothing of the set was added.
     EXPECT_EQ(read(folder / "texture.dat"), "textures/mine.bmp\n");
     EXPECT_EQ(contents(folder).size(), filesBefore);

@@ -126,10 +126,10 @@ TEST_F(OpenWindow, SizeMessagesSetViewportAndProjection) {
   // The picture keeps 4:3, centred, in any drawable.
   const Case cases[] = {
       {640, 480, {0, 0, 640, 480}, 4.0 / 3.0},
-      {1920, 1080, {240, 0, 1440, 1080}, 4.0 / 3.0},  // a desktop-sized full screen
-      {800, 1000, {0, 200, 800, 600}, 4.0 / 3.0},     // a tall window
+      {1920, 1080, {240, 0, 1440, 1080}, 4.0 / 3.0},   // a desktop-sized full screen
+      {800, 1000, {0, 200, 800, 600}, 4.0 / 3.0},      // a tall window
       {1001, 751, {0, 0, 1001, 751}, 1001.0 / 751.0},  // not quite 4:3: all of it
-      {640, 0, {319, 0, 1, 1}, 1.0},  // height 0 is taken as 1
+      {640, 0, {319, 0, 1, 1}, 1.0},                   // height 0 is taken as 1
       {1024, 600, {112, 0, 800, 600}, 4.0 / 3.0},
   };
   for (const Case& c : cases) {

@@ -49,8 +49,8 @@ TEST_F(OverlayCard, AddsAlphaTimesColourOverTheWholeView) {
     float alpha;
     bool coversCorners;
   };
-  const Case cases[] = {{-20.0f, 1.0f, true}, {-25.0f, 1.0f, true}, {-27.0f, 1.0f, false},
-                        {-20.0f, 0.0f, false}};
+  const Case cases[] = {
+      {-20.0f, 1.0f, true}, {-25.0f, 1.0f, true}, {-27.0f, 1.0f, false}, {-20.0f, 0.0f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.depth);
     glClear(GL_COLOR_BUFFER_BIT);

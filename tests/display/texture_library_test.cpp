@@ -110,7 +110,7 @@ TEST_F(TextureLibrary, LinesBecomeTextureIds) {
 TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
   writeBitmap("a.bmp");
   std::ofstream("broken.bmp") << "not a bitmap";
-  mkfifo("pipe.bmp", 0600);  // no writer: reading it would wait for ever
+  mkfifo("pipe.bmp", 0600);              // no writer: reading it would wait for ever
   const std::string longPath(120, 'p');  // read as a 98-character piece and the rest
   std::string hundredOne;
   for (int i = 0; i < 101; ++i) hundredOne += "a.bmp\n";

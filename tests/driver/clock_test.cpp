@@ -67,9 +67,15 @@ TEST_F(Clock, AudioFailuresShowTheirBoxFreeTheLibraryAndEndWithCode1) {
   };
   const Case cases[] = {
       {"Can't initialize digital sound system", false, true, 1, {"getVersion", "init", "free"}},
-      {"Can't play stream", true, false, 1,
+      {"Can't play stream",
+       true,
+       false,
+       1,
        {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"}},
-      {"Can't play stream", true, true, 0,  // no stream made: its play fails
+      {"Can't play stream",
+       true,
+       true,
+       0,  // no stream made: its play fails
        {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"}},
   };
   for (const Case& c : cases) {
@@ -107,14 +113,31 @@ TEST_F(Clock, WithAQuietLogAudioFailuresAreGivenBack) {
     Names calls;
   };
   const Case cases[] = {
-      {display::FailureKind::AudioStart, false, platform::AudioInterfaceVersion, "",
-       "Can't initialize digital sound system", "BASS ERROR", 1, {"getVersion", "init", "free"}},
-      {display::FailureKind::MusicUnplayable, true, platform::AudioInterfaceVersion, "data/matrix2.voc",
-       "Can't play stream", "BASS ERROR", 1,
+      {display::FailureKind::AudioStart,
+       false,
+       platform::AudioInterfaceVersion,
+       "",
+       "Can't initialize digital sound system",
+       "BASS ERROR",
+       1,
+       {"getVersion", "init", "free"}},
+      {display::FailureKind::MusicUnplayable,
+       true,
+       platform::AudioInterfaceVersion,
+       "data/matrix2.voc",
+       "Can't play stream",
+       "BASS ERROR",
+       1,
        {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"}},
       // The version's box is the entry's: given back, not logged.
-      {display::FailureKind::AudioVersion, true, 0x70001, "", "BASS version 0.7 was not loaded",
-       "Incorrect BASS.DLL", 0, {"getVersion"}},
+      {display::FailureKind::AudioVersion,
+       true,
+       0x70001,
+       "",
+       "BASS version 0.7 was not loaded",
+       "Incorrect BASS.DLL",
+       0,
+       {"getVersion"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -169,12 +192,10 @@ TEST_F(Clock, FadeFallsThreeASecondAndRunsOutAfter333Tenths) {
     bool over;
   };
   const Case cases[] = {
-      {1778, 1778.0f, 100, false},
-      {1778, 1878.0f, 70, false},
-      {0, 140.3333f, 57, false},  // 57.9 is passed as 57
-      {1778, 2111.3f, 0, false},
-      {1778, 2111.4f, 0, true},   // just below 0: the last volume passed is 0
-      {1778, 2200.0f, -26, true}, // after a long stall
+      {1778, 1778.0f, 100, false}, {1778, 1878.0f, 70, false},
+      {0, 140.3333f, 57, false},                              // 57.9 is passed as 57
+      {1778, 2111.3f, 0, false},   {1778, 2111.4f, 0, true},  // just below 0: the last volume passed is 0
+      {1778, 2200.0f, -26, true},                             // after a long stall
   };
   for (const Case& c : cases) {
     DemoClock.time = c.time;
@@ -208,7 +229,8 @@ TEST_F(Clock, DiagnosticsShowTimeAndLevels) {
   showClockInTitle(1.5f);
   std::string title;
   for (Uint32 id = 1; id < 64; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)).rfind("basstimer", 0) == 0)
+    if (SDL_Window* w = SDL_GetWindowFromID(id);
+        w && std::string(SDL_GetWindowTitle(w)).rfind("basstimer", 0) == 0)
       title = SDL_GetWindowTitle(w);
   display::closeDisplayWindow();
   display::DisplayWindow.fullscreen = true;

@@ -87,8 +87,7 @@ TEST_F(ContentTest, CloudsAreSeededFromTheClassicGenerator) {
 TEST_F(ContentTest, ScenesLoadInOrderWithTheirRoll) {
   // Every file but scene2.dat adds one omni light, so the loads are visible;
   // scene.dat also ends without EOF, whose warning must name entry 2.
-  const char* present[] = {"scene.dat", "scene3.dat", "scene4.dat", "scene5.dat", "scene7.dat",
-                           "scene8.dat"};
+  const char* present[] = {"scene.dat", "scene3.dat", "scene4.dat", "scene5.dat", "scene7.dat", "scene8.dat"};
   for (const char* name : present)
     write(name, std::string("OMNI=1,2,3,1\n") + (name == present[0] ? "" : "EOF\n"));
   platform::doubles::BoxRecorder boxes;

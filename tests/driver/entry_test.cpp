@@ -53,7 +53,8 @@ class InTempDir : public ::testing::Test {
     fs::remove_all(dir);
   }
   static void writeTextures() {
-    testbmp::writeBmp("white.bmp", {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}}, 2, 2);
+    testbmp::writeBmp("white.bmp", {{255, 255, 255}, {255, 255, 255}, {255, 255, 255}, {255, 255, 255}}, 2,
+                      2);
     std::ofstream("texture.dat") << "white.bmp\n";
   }
   fs::path previous, dir;
@@ -99,8 +100,8 @@ TEST_F(StartUp, StartsRunsAndShutsDownInOrder) {
   EXPECT_TRUE(glContextCurrent());
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));  // the render state is set
   EXPECT_NE(display::TextureTable[0], 0u);
-  EXPECT_EQ(audio.names(), (std::vector<std::string>{"getVersion", "init", "start",
-                                                     "streamCreateFile", "streamPlay"}));
+  EXPECT_EQ(audio.names(),
+            (std::vector<std::string>{"getVersion", "init", "start", "streamCreateFile", "streamPlay"}));
   // One frame, then the last message is a key release: still a success.
   FrameHook previous = setFrameHook([](int) { return false; });
   postMessage({display::DisplayWindow.window, WM_KEYUP, 'A', 0});
@@ -140,43 +141,57 @@ TEST_F(StartUp, FailuresShowTheirBoxesInOrderAndGiveCode1) {
   struct Case {
     const char* name;
     bool textures;
-    int answer;         // to the windowed-fallback question
+    int answer;  // to the windowed-fallback question
     uint32_t version;
     std::vector<std::string> boxes;
     unsigned lastFlags;  // of the last box
     bool windowStays;    // the version failure leaves the window to the process end
   };
   const Case cases[] = {
-      {"declined fallback", true, IDNO, AudioInterfaceVersion,
-       {fallback(), "ERROR: Program Will Now Close."}, MB_OK | MB_ICONSTOP, false},
-      {"no texture list", false, IDYES, AudioInterfaceVersion,
+      {"declined fallback",
+       true,
+       IDNO,
+       AudioInterfaceVersion,
+       {fallback(), "ERROR: Program Will Now Close."},
+       MB_OK | MB_ICONSTOP,
+       false},
+      {"no texture list",
+       false,
+       IDYES,
+       AudioInterfaceVersion,
        {fallback(), "multimedia error: Unable to open texture.dat", "ERROR: Initialization Failed."},
-       MB_OK | MB_ICONEXCLAMATION, false},
-      {"wrong audio version", true, IDYES, 0x60000,
-       {fallback(), "Incorrect BASS.DLL: BASS version 0.7 was not loaded"}, MB_OK, true},
+       MB_OK | MB_ICONEXCLAMATION,
+       false},
+      {"wrong audio version",
+       true,
+       IDYES,
+       0x60000,
+       {fallback(), "Incorrect BASS.DLL: BASS version 0.7 was not loaded"},
+       MB_OK,
+       true},
   };
   // The bench's timed start-up takes the same steps and shows the same boxes.
   for (const bool timed : {false, true})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (timed ? ", timed" : ""));
-    StartUpTimes times;
-    fs::remove("texture.dat");
-    if (c.textures) writeTextures();
-    boxes.boxes().clear();
-    boxes.questionAnswers().push_back(c.answer);
-    audio.version = c.version;
-    display::DisplayWindow.fullscreen = true;  // the fallback of the case before switched it off
-    EXPECT_EQ(startDemo(timed ? &times : nullptr), 1);
-    EXPECT_EQ(boxTexts(), c.boxes);
-    EXPECT_EQ(display::DisplayWindow.window != nullptr, c.windowStays);
-    ASSERT_FALSE(boxes.boxes().empty());
-    EXPECT_EQ(boxes.boxes().back().flags, c.lastFlags);
-    EXPECT_NE(boxes.boxes().back().caption, "scenefile error");
-    EXPECT_EQ(audio.calls().empty(), c.version == AudioInterfaceVersion);  // audio comes last
-    audio.calls().clear();
-    BoxRecorder quiet;  // cleaning up after a case shows nothing of interest
-    display::closeDisplayWindow();
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (timed ? ", timed" : ""));
+      StartUpTimes times;
+      fs::remove("texture.dat");
+      if (c.textures) writeTextures();
+      boxes.boxes().clear();
+      boxes.questionAnswers().push_back(c.answer);
+      audio.version = c.version;
+      display::DisplayWindow.fullscreen = true;  // the fallback of the case before switched it off
+      EXPECT_EQ(startDemo(timed ? &times : nullptr), 1);
+      EXPECT_EQ(boxTexts(), c.boxes);
+      EXPECT_EQ(display::DisplayWindow.window != nullptr, c.windowStays);
+      ASSERT_FALSE(boxes.boxes().empty());
+      EXPECT_EQ(boxes.boxes().back().flags, c.lastFlags);
+      EXPECT_NE(boxes.boxes().back().caption, "scenefile error");
+      EXPECT_EQ(audio.calls().empty(), c.version == AudioInterfaceVersion);  // audio comes last
+      audio.calls().clear();
+      BoxRecorder quiet;  // cleaning up after a case shows nothing of interest
+      display::closeDisplayWindow();
+    }
 }
 
 TEST_F(StartUp, AToolTakesTheFailingStepAsAValueAndTheProgramsBoxStaysUnshown) {
@@ -198,7 +213,7 @@ TEST_F(StartUp, AToolTakesTheFailingStepAsAValueAndTheProgramsBoxStaysUnshown) {
   EXPECT_STREQ(outcome.text, "BASS version 0.7 was not loaded");
   EXPECT_STREQ(outcome.caption, "Incorrect BASS.DLL");
   EXPECT_EQ(outcome.flags, unsigned(MB_OK));
-  EXPECT_EQ(boxTexts().size(), 1u);  // still only the reader's own
+  EXPECT_EQ(boxTexts().size(), 1u);                   // still only the reader's own
   EXPECT_NE(display::DisplayWindow.window, nullptr);  // kept, as the program keeps it
   display::closeDisplayWindow();
 

@@ -164,8 +164,8 @@ void postPlanned(const Frame&) {
   constexpr intptr_t WasDown = intptr_t(1) << 30;  // an auto-repeat's key data
   for (const KeyPlan& k : plan)
     if (k.afterFrame == frames.size())
-      postMessage({display::DisplayWindow.window, k.key == Key::Up ? WM_KEYUP : WM_KEYDOWN,
-                   VK_ESCAPE, k.key == Key::Down ? 0 : WasDown});
+      postMessage({display::DisplayWindow.window, k.key == Key::Up ? WM_KEYUP : WM_KEYDOWN, VK_ESCAPE,
+                   k.key == Key::Down ? 0 : WasDown});
 }
 
 TEST_F(Runner, EscapeEndsOneSegmentPerKeyDownMessageHoweverLongTheKeyIsDown) {
@@ -179,7 +179,8 @@ TEST_F(Runner, EscapeEndsOneSegmentPerKeyDownMessageHoweverLongTheKeyIsDown) {
   const Case cases[] = {
       {"a press held for 8 frames skips one segment", {{Key::Down, 10}, {Key::Up, 18}}, 2},
       {"three auto-repeats of a held key skip three more",
-       {{Key::Down, 10}, {Key::Repeat, 20}, {Key::Repeat, 30}, {Key::Repeat, 40}, {Key::Up, 45}}, 5},
+       {{Key::Down, 10}, {Key::Repeat, 20}, {Key::Repeat, 30}, {Key::Repeat, 40}, {Key::Up, 45}},
+       5},
       {"two taps skip two", {{Key::Down, 10}, {Key::Up, 11}, {Key::Down, 30}, {Key::Up, 31}}, 3},
       {"no key", {}, 1},
   };

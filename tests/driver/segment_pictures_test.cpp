@@ -50,8 +50,7 @@ class SegmentPictures : public testsupport::GlTest {
     platform::doubles::BoxRecorder boxes;
     prepareDemoContent();
     ASSERT_TRUE(display::initRenderState());
-    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().caption << ": "
-                                       << boxes.boxes().front().text;
+    EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().caption << ": " << boxes.boxes().front().text;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(65.0, 800.0 / 600.0, 0.1f, 100.0);
@@ -70,8 +69,8 @@ class SegmentPictures : public testsupport::GlTest {
 TEST_F(SegmentPictures, EverySegmentShowsItsSceneClearly) {
   // Times in seconds: a few seconds in, the middle, and near the end of each
   // segment (the fade card is gone after the first seconds).
-  const double times[8][2] = {{8, 20},     {35, 50},    {62, 78},    {87, 93},
-                              {99, 106},   {118, 132},  {150, 170},  {185, 205}};
+  const double times[8][2] = {{8, 20},   {35, 50},   {62, 78},   {87, 93},
+                              {99, 106}, {118, 132}, {150, 170}, {185, 205}};
   for (int k = 1; k <= 8; ++k) {
     actionsBeforeSegment(k);
     const int32_t start = k == 1 ? 0 : SegmentEndMarks[k - 2];

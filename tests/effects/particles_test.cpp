@@ -153,10 +153,8 @@ TEST_F(Particles, ADeadSlotIsReusedWithItsColour) {
   // The reused slot draws red at its new place, the other one white.
   const auto reused = readPixel(GlWidth / 4, GlHeight * 3 / 4);
   const auto other = readPixel(GlWidth * 3 / 4, GlHeight / 2);
-  EXPECT_EQ((std::array<uint8_t, 3>{reused[0], reused[1], reused[2]}),
-            (std::array<uint8_t, 3>{255, 0, 0}));
-  EXPECT_EQ((std::array<uint8_t, 3>{other[0], other[1], other[2]}),
-            (std::array<uint8_t, 3>{255, 255, 255}));
+  EXPECT_EQ((std::array<uint8_t, 3>{reused[0], reused[1], reused[2]}), (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ((std::array<uint8_t, 3>{other[0], other[1], other[2]}), (std::array<uint8_t, 3>{255, 255, 255}));
 }
 
 TEST_F(Particles, FreeSlotsMoveButAreNotDrawn) {
@@ -194,8 +192,7 @@ TEST_F(Particles, RenderBlendsWithoutDepthWritesAndLeavesTheStatePromised) {
 
   // Blended onto the blue background, and no depth written.
   const auto centre = readPixel(GlWidth / 2, GlHeight / 2);
-  EXPECT_EQ((std::array<uint8_t, 3>{centre[0], centre[1], centre[2]}),
-            (std::array<uint8_t, 3>{255, 0, 255}));
+  EXPECT_EQ((std::array<uint8_t, 3>{centre[0], centre[1], centre[2]}), (std::array<uint8_t, 3>{255, 0, 255}));
   float depth = 0.0f;
   glReadPixels(GlWidth / 2, GlHeight / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   EXPECT_EQ(depth, 1.0f);

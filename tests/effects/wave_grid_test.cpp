@@ -31,7 +31,8 @@ Emitted emit(int i, int j) {
 }
 
 void setTables(double radius, double centre, double offset) {
-  for (int i = 0; i < WaveRows; ++i) waveRadius[i] = radius, waveCentreX[i] = centre, waveTexOffset[i] = offset;
+  for (int i = 0; i < WaveRows; ++i)
+    waveRadius[i] = radius, waveCentreX[i] = centre, waveTexOffset[i] = offset;
 }
 
 // Vertex positions through GL feedback: what the grid really sends.
@@ -79,7 +80,8 @@ TEST_F(WaveGridTest, RowsAreCirclesOfTheTableRadiusStackedUpY) {
   for (size_t p = 0; p + 1 < fb.size(); ++polygons) {
     ASSERT_EQ(fb[p], float(GL_POLYGON_TOKEN));
     const size_t n = size_t(fb[p + 1]);
-    for (size_t k = 0; k < n; ++k) vertices.push_back({fb[p + 2 + 3 * k], fb[p + 3 + 3 * k], fb[p + 4 + 3 * k]});
+    for (size_t k = 0; k < n; ++k)
+      vertices.push_back({fb[p + 2 + 3 * k], fb[p + 3 + 3 * k], fb[p + 4 + 3 * k]});
     p += 2 + 3 * n;
   }
   EXPECT_TRUE(polygons == 992 || polygons == 2 * 992) << polygons;
@@ -91,11 +93,11 @@ TEST_F(WaveGridTest, RowsAreCirclesOfTheTableRadiusStackedUpY) {
     return false;
   };
   const double a = 2 * 3.141592 / 32.0;
-  EXPECT_TRUE(sent(0.5 + 0.25, 0.0));                     // row 0, column 0: cos(0) * r + centre
-  EXPECT_TRUE(sent(0.75, 0.171875 * 0.1));                // row 1: one row step up
-  EXPECT_TRUE(sent(std::cos(a) * 0.5 + 0.25, 0.0));       // column 1
-  EXPECT_TRUE(sent(0.25, 30 * 0.171875 * 0.1));          // column 8: a quarter turn, x = centre
-  EXPECT_FALSE(sent(0.5 + 0.25, 32 * 0.171875 * 0.1));    // no row 32
+  EXPECT_TRUE(sent(0.5 + 0.25, 0.0));                   // row 0, column 0: cos(0) * r + centre
+  EXPECT_TRUE(sent(0.75, 0.171875 * 0.1));              // row 1: one row step up
+  EXPECT_TRUE(sent(std::cos(a) * 0.5 + 0.25, 0.0));     // column 1
+  EXPECT_TRUE(sent(0.25, 30 * 0.171875 * 0.1));         // column 8: a quarter turn, x = centre
+  EXPECT_FALSE(sent(0.5 + 0.25, 32 * 0.171875 * 0.1));  // no row 32
 }
 
 TEST_F(WaveGridTest, ZeroTablesDrawNothingVisible) {
@@ -122,7 +124,7 @@ TEST(WaveTables, RipplingTubeStaysAroundTheAxisAndMovesWithTime) {
   }
   EXPECT_NE(waveRadius[0], waveRadius[8]);  // it ripples along its length
   fillWaveTables(20.0f);
-  EXPECT_NE(waveRadius[3], before[3]);      // and in time
+  EXPECT_NE(waveRadius[3], before[3]);  // and in time
   EXPECT_DOUBLE_EQ(waveTexOffset[0], 20.0 * 0.01);
   setTables(0, 0, 0);
 }

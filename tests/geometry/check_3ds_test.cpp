@@ -20,7 +20,9 @@ const std::vector<std::array<float, 3>> Points{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 
 const std::vector<std::array<uint16_t, 3>> Faces{{0, 1, 2}, {1, 3, 2}};
 const Object3ds Square{"Square", Points, Faces, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}};
 
-Check3ds check(const Bytes& bytes) { return geometry::check3dsFile(writeTempFile("walked.3ds", bytes).c_str()); }
+Check3ds check(const Bytes& bytes) {
+  return geometry::check3dsFile(writeTempFile("walked.3ds", bytes).c_str());
+}
 
 // Bytes with the 16-bit value at `at` replaced.
 Bytes with16(Bytes bytes, std::size_t at, uint16_t value) {
@@ -34,7 +36,9 @@ Bytes with32(Bytes bytes, std::size_t at, uint32_t value) {
 }
 
 // A file of one object made of the given triangle-mesh lists.
-Bytes plainFile(const Bytes& lists) { return file3ds(chunk3ds(0x3D3D, objectBlock3ds("o", triMesh3ds(lists)))); }
+Bytes plainFile(const Bytes& lists) {
+  return file3ds(chunk3ds(0x3D3D, objectBlock3ds("o", triMesh3ds(lists))));
+}
 
 bool has(const Check3ds& c, const std::string& text) {
   for (const std::string& fault : c.faults)
@@ -72,7 +76,8 @@ TEST(Check3ds, FilesTheReaderRefuses) {
     const Check3ds other = check(bytes);
     EXPECT_FALSE(other.empty);
     EXPECT_TRUE(other.notMain);
-    EXPECT_EQ(geometry::first3dsProblem(other), "not a 3DS file (it does not start with the main chunk, 4D 4D)");
+    EXPECT_EQ(geometry::first3dsProblem(other),
+              "not a 3DS file (it does not start with the main chunk, 4D 4D)");
   }
   const Check3ds missing = geometry::check3dsFile((tempDirectory() + "/no-such.3ds").c_str());
   EXPECT_FALSE(missing.opened);
@@ -99,14 +104,15 @@ TEST(Check3ds, FilesCutShort) {
     const Check3ds c = check(whole.substr(0, cut.keep));
     EXPECT_TRUE(c.cutShort());
     ASSERT_FALSE(c.faults.empty());
-    EXPECT_EQ(c.faults[0], "cut short: its chunks claim " + std::to_string(whole.size()) + " bytes, the file has " +
-                               std::to_string(cut.keep) + "; " + cut.says);
+    EXPECT_EQ(c.faults[0], "cut short: its chunks claim " + std::to_string(whole.size()) +
+                               " bytes, the file has " + std::to_string(cut.keep) + "; " + cut.says);
   }
   // Cut after a whole object: the objects are there, what followed is not.
   const Bytes two = file3ds(chunk3ds(0x3D3D, toolObject3ds(Square) + toolObject3ds(Square)));
   const Check3ds c = check(two.substr(0, 6 + 6 + toolObject3ds(Square).size()));
   ASSERT_FALSE(c.faults.empty());
-  EXPECT_NE(c.faults[0].find("; its 1 object is whole, what followed is lost"), std::string::npos) << c.faults[0];
+  EXPECT_NE(c.faults[0].find("; its 1 object is whole, what followed is lost"), std::string::npos)
+      << c.faults[0];
 }
 
 // Each damage, where it is and what the reader makes of it.
@@ -120,31 +126,41 @@ TEST(Check3ds, DamageInsideTheChunksIsNamed) {
     const char* says;
   } cases[] = {
       {"vertex count beyond the bytes", plainFile(with16(vertices, 6, 65535) + faces),
-       "object 1's vertex list at byte 26 counts 65535 records (786420 bytes) in a chunk holding 48: the program "
+       "object 1's vertex list at byte 26 counts 65535 records (786420 bytes) in a chunk holding 48: the "
+       "program "
        "reads the bytes after the list as vertices"},
       {"vertex count short of the bytes", plainFile(with16(vertices, 6, 3) + faces),
-       "counts 3 records (36 bytes) in a chunk holding 48: the program reads the 12 bytes after the records as chunks"},
+       "counts 3 records (36 bytes) in a chunk holding 48: the program reads the 12 bytes after the records "
+       "as chunks"},
       {"face list running past its chunk", plainFile(vertices + with16(faces, 6, 3)),
-       "object 1's face list at byte 82 counts 3 records (24 bytes) in a chunk holding 16: the program reads the "
+       "object 1's face list at byte 82 counts 3 records (24 bytes) in a chunk holding 16: the program reads "
+       "the "
        "bytes after the list as faces"},
       {"face count short of its records", plainFile(vertices + with16(faces, 6, 1)),
-       "object 1's face list at byte 82 counts 1 record (8 bytes), and the 8 bytes after them in its chunk are not "
+       "object 1's face list at byte 82 counts 1 record (8 bytes), and the 8 bytes after them in its chunk "
+       "are not "
        "chunks"},
       {"skipped chunk of length 0", plainFile(vertices + chunkHeader3ds(0x4160, 0) + faces),
-       "the chunk 4160 at byte 82 gives a length of 0, less than its own 6-byte header: the program reads nothing "
+       "the chunk 4160 at byte 82 gives a length of 0, less than its own 6-byte header: the program reads "
+       "nothing "
        "after it, and the last 30 bytes of the file are lost"},
       {"known chunk of length 0", file3ds(chunk3ds(0x3D3D, with32(objectBlock3ds("o", Bytes()), 2, 0))),
-       "the object block at byte 12 gives a length of 0, less than its own 6-byte header: where its contents end"},
+       "the object block at byte 12 gives a length of 0, less than its own 6-byte header: where its contents "
+       "end"},
       {"chunk past its parent", plainFile(with32(vertices, 2, 200) + faces),
-       "the vertex list at byte 26 runs to byte 226, past the end of the triangle mesh chunk around it (byte 106)"},
+       "the vertex list at byte 26 runs to byte 226, past the end of the triangle mesh chunk around it (byte "
+       "106)"},
       {"face beyond its vertices", plainFile(vertices + faceList3ds({{0, 1, 2}, {1, 3, 9}, {4, 0, 1}})),
        "object 1 has 2 faces naming vertices beyond its 4: the program leaves them out"},
       {"coordinates not finite",
-       plainFile(vertexList3ds({{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, {0, 1, 0}, {1, 1e38f * 10, 0}}) +
-                 faces + mappingList3ds({{0, 0}, {1, 0}, {0, std::numeric_limits<float>::infinity()}, {1, 1}})),
+       plainFile(
+           vertexList3ds(
+               {{0, 0, 0}, {std::numeric_limits<float>::quiet_NaN(), 0, 0}, {0, 1, 0}, {1, 1e38f * 10, 0}}) +
+           faces + mappingList3ds({{0, 0}, {1, 0}, {0, std::numeric_limits<float>::infinity()}, {1, 1}})),
        "object 1 has 3 vertices or texture coordinates that are not finite numbers (NaN or infinity)"},
       {"name without its end", file3ds(chunk3ds(0x3D3D, nameless + objectBlock3ds("b", Bytes()))),
-       "object 1's name at byte 18 has no 0 byte inside its object block: the program reads on to the next 0 byte"},
+       "object 1's name at byte 18 has no 0 byte inside its object block: the program reads on to the next 0 "
+       "byte"},
       {"list before any object", file3ds(chunk3ds(0x3D3D, vertices)),
        "the vertex list at byte 12 stands before any object block"},
       {"stray bytes at the end of a chunk", file3ds(chunk3ds(0x3D3D, objectBlock3ds("o", Bytes("abc")))),

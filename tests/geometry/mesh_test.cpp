@@ -68,8 +68,7 @@ TEST(MeshNormals, SharedVerticesAverageWithoutRenormalising) {
   // Face 0 lies in z = 0 (normal +z); face 1 in y = 0 (normal +y). Vertices
   // 0 and 1 are shared. Their normals need face 1's normal, which exists
   // only if every face normal is formed before any vertex normal.
-  Mesh mesh = meshOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0, 0, -1)},
-                     {face(0, 1, 2), face(0, 1, 3)});
+  Mesh mesh = meshOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0), at(0, 0, -1)}, {face(0, 1, 2), face(0, 1, 3)});
   mesh.computeNormals();
   expectNormal(mesh.faces[1].normal, 0, 1, 0);
   expectNormal(mesh.vertices[0].normal, 0, 0.5f, 0.5f);  // length about 0.707, not 1
@@ -91,16 +90,14 @@ TEST(MeshNormals, CrossProductIsEvaluatedInDouble) {
   Mesh mesh = meshOf({A, B, C}, {face(0, 1, 2)});
   mesh.computeNormals();
   // The x component the cross product gives in double, and in float.
-  const double inDouble = (double(B.y) - A.y) * (double(C.z) - A.z) -
-                          (double(B.z) - A.z) * (double(C.y) - A.y);
+  const double inDouble =
+      (double(B.y) - A.y) * (double(C.z) - A.z) - (double(B.z) - A.z) * (double(C.y) - A.y);
   const float inFloat = (B.y - A.y) * (C.z - A.z) - (B.z - A.z) * (C.y - A.y);
   ASSERT_NE(float(inDouble), inFloat);  // the fixture tells the two apart
   Vector expected;
   expected.x = float(inDouble);
-  expected.y = float((double(B.z) - A.z) * (double(C.x) - A.x) -
-                     (double(B.x) - A.x) * (double(C.z) - A.z));
-  expected.z = float((double(B.x) - A.x) * (double(C.y) - A.y) -
-                     (double(B.y) - A.y) * (double(C.x) - A.x));
+  expected.y = float((double(B.z) - A.z) * (double(C.x) - A.x) - (double(B.x) - A.x) * (double(C.z) - A.z));
+  expected.z = float((double(B.x) - A.x) * (double(C.y) - A.y) - (double(B.y) - A.y) * (double(C.x) - A.x));
   expected.normalize();
   expectNormal(mesh.faces[0].normal, expected.x, expected.y, expected.z);
 }

@@ -117,8 +117,9 @@ TEST(MeshdumpTool, SaysWhatIsWrongWithA3dsFile) {
       {"empty.3ds", 1, "multimedia error: 3dsfile fucked up\nmeshdump: empty.3ds: empty (0 bytes)\n"},
       {"missing.3ds", 1, "multimedia error: cannot open 3ds-file\nmeshdump: missing.3ds: cannot be opened"},
       {"scene-bad.txt", 1, "multimedia error: 3dsfile fucked up\nmeshdump: bad.3ds: " + notMain + "\n"},
-      {"cut.3ds", 0, "meshdump: cut.3ds: cut short: its chunks claim " + std::to_string(whole.size()) +
-                         " bytes, the file has " + std::to_string(whole.size() - 10) + "; "},
+      {"cut.3ds", 0,
+       "meshdump: cut.3ds: cut short: its chunks claim " + std::to_string(whole.size()) +
+           " bytes, the file has " + std::to_string(whole.size() - 10) + "; "},
       {"whole.3ds", 0, ""},
   };
   for (const auto& c : cases) {

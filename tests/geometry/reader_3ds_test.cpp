@@ -116,8 +116,8 @@ TEST(Reader3ds, MalformedContentIsContained) {
   struct Case {
     const char* what;
     Bytes bytes;
-    int meshes;        // meshes after the import
-    int vertexCount;   // of mesh 0, when there is one
+    int meshes;       // meshes after the import
+    int vertexCount;  // of mesh 0, when there is one
     int faceCount;
   } cases[] = {
       {"lists before any mesh are skipped by their length",
@@ -126,19 +126,18 @@ TEST(Reader3ds, MalformedContentIsContained) {
        1, 1, 0},
       {"a chunk shorter than its header ends the walk",
        file3ds(chunkHeader3ds(0x1234, 3) + objectBlock3ds("A", Bytes())), 0, 0, 0},
-      {"a zero-length chunk ends the walk",
-       file3ds(chunkHeader3ds(0xB000, 0) + objectBlock3ds("A", Bytes())), 0, 0, 0},
+      {"a zero-length chunk ends the walk", file3ds(chunkHeader3ds(0xB000, 0) + objectBlock3ds("A", Bytes())),
+       0, 0, 0},
       {"a chunk longer than the file ends the walk",
        file3ds(objectBlock3ds("A", Bytes()) + chunkHeader3ds(0xAFFF, 0xFFFFFFFF) + "xx"), 1, 0, 0},
-      {"a header cut off ends the walk", file3ds(objectBlock3ds("A", Bytes())) + "\x10\x41\x05", 1,
-       0, 0},
+      {"a header cut off ends the walk", file3ds(objectBlock3ds("A", Bytes())) + "\x10\x41\x05", 1, 0, 0},
       {"a vertex list cut off keeps its count",
-       file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(4) +
-           leFloat(1) + leFloat(2) + leFloat(3) + leFloat(4),
+       file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(4) + leFloat(1) + leFloat(2) +
+           leFloat(3) + leFloat(4),
        1, 4, 0},
       {"a face list cut off keeps its count",
-       file3ds(objectBlock3ds("A", Bytes())) + le16(0x4120) + le32(200) + le16(65535) + le16(1) +
-           le16(2) + le16(3),
+       file3ds(objectBlock3ds("A", Bytes())) + le16(0x4120) + le32(200) + le16(65535) + le16(1) + le16(2) +
+           le16(3),
        1, 0, 65535},
       {"a count cut off leaves the list alone",
        file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(8) + "\x01", 1, 0, 0},
@@ -161,8 +160,8 @@ TEST(Reader3ds, MalformedContentIsContained) {
 
 TEST(Reader3ds, CutOffRecordsKeepInitialValues) {
   Scene s;
-  import(s, file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(3) +
-                leFloat(1) + leFloat(2) + leFloat(3) + leFloat(4));
+  import(s, file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(3) + leFloat(1) +
+                leFloat(2) + leFloat(3) + leFloat(4));
   const geometry::Mesh& m = *s.meshes[0];
   ASSERT_EQ(m.vertexCount, 3);
   EXPECT_EQ(m.vertices[0].position.z, 3.0f);
@@ -174,10 +173,21 @@ TEST(Reader3ds, MappingRecordsBeyondTheVerticesAreNotStored) {
   Scene s;
   // Mapping before the vertex list: nothing to hold it; the list that follows
   // brings fresh vertices. Then three records for two vertices.
-  import(s, file3ds(objectBlock3ds("A", mappingList3ds({{7, 7}}) +
-                                            vertexList3ds({{1, 0, 0}, {0, 1, 0}}) +
-                                            mappingList3ds({{0.1f, 0.2f}, {0.3f, 0.4f}, {5, 6}}) +
-                                            faceList3ds({{0, 1, 9}}))));
+  import(s, file3ds(objectBlock3ds("A", mappingList3ds(
+                                            {{ 7,
+                                               7 }}) +
+                                            vertexList3ds({{1, 0, 0},
+                                                           { 0,
+                                                             1,
+                                                             0 }}) +
+                                            mappingList3ds({{0.1f, 0.2f},
+                                                            {0.3f, 0.4f},
+                                                            { 5,
+                                                              6 }}) +
+                                            faceList3ds(
+                                                {{ 0,
+                                                   1,
+                                                   9 }}))));
   const geometry::Mesh& m = *s.meshes[0];
   ASSERT_EQ(m.vertexCount, 2);
   EXPECT_EQ(m.vertices[0].u, 0.1f);
@@ -192,15 +202,21 @@ TEST(Reader3ds, ChunkMessagesNameEveryRecognisedChunkInOrder) {
   BoxRecorder boxes;
   geometry::ChunkMessageSwitch = true;
   Scene s;
-  import(s, file3ds(chunk3ds(0x3D3D, objectBlock3ds("A", triMesh3ds(
-                                                             vertexList3ds({{1, 0, 0}}) +
-                                                             mappingList3ds({{0, 0}}) +
-                                                             faceList3ds({{0, 0, 0}})))) +
+  import(s, file3ds(chunk3ds(0x3D3D, objectBlock3ds("A", triMesh3ds(vertexList3ds(
+                                                                        {{ 1,
+                                                                           0,
+                                                                           0 }}) +
+                                                                    mappingList3ds(
+                                                                        {{ 0,
+                                                                           0 }}) +
+                                                                    faceList3ds(
+                                                                        {{ 0,
+                                                                           0,
+                                                                           0 }})))) +
                     chunk3ds(0xB000, Bytes("keyframes"))));
   geometry::ChunkMessageSwitch = false;
-  const char* expected[] = {"CHUNK_3DEDITOR", "CHUNK_OBJBLOCK", "Creating new object",
-                            "CHUNK_TRIMESH",  "CHUNK_VERTLIST", "CHUNK_MAPLIST",
-                            "CHUNK_FACELIST"};
+  const char* expected[] = {"CHUNK_3DEDITOR", "CHUNK_OBJBLOCK", "Creating new object", "CHUNK_TRIMESH",
+                            "CHUNK_VERTLIST", "CHUNK_MAPLIST",  "CHUNK_FACELIST"};
   ASSERT_EQ(boxes.boxes().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(boxes.boxes()[i].text, expected[i]);
@@ -219,7 +235,7 @@ TEST(Reader3ds, UnreadableOrForeignFilesEndTheProcessWithCode1) {
     const char* box;
   } cases[] = {
       {tempDirectory() + "/missing.3ds", "cannot open 3ds-file"},
-      {tempDirectory(), "cannot open 3ds-file"},  // a directory
+      {tempDirectory(), "cannot open 3ds-file"},                        // a directory
       {testsupport::makeTempPipe("pipe.3ds"), "cannot open 3ds-file"},  // never waited on
       {writeTempFile("empty.3ds", Bytes()), "3dsfile fucked up"},
       {writeTempFile("short.3ds", "MM"), "3dsfile fucked up"},
@@ -259,8 +275,8 @@ TEST(Reader3ds, WithALogAFileThatWouldEndTheProcessIsGivenBackAsAFailure) {
       {tempDirectory() + "/missing.3ds", FailureKind::MeshFileUnreadable, "cannot open 3ds-file"},
       {tempDirectory(), FailureKind::MeshFileUnreadable, "cannot open 3ds-file"},
       {writeTempFile("empty.3ds", Bytes()), FailureKind::MeshFileNot3ds, "3dsfile fucked up"},
-      {writeTempFile("late.3ds", chunk3ds(0x0002, le32(3)) + file3ds(Bytes())),
-       FailureKind::MeshFileNot3ds, "3dsfile fucked up"},
+      {writeTempFile("late.3ds", chunk3ds(0x0002, le32(3)) + file3ds(Bytes())), FailureKind::MeshFileNot3ds,
+       "3dsfile fucked up"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -19,14 +19,12 @@ using scene::Scene;
 
 const std::vector<std::array<float, 3>> Points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
 
-void import(Scene& s, const Bytes& bytes) {
-  s.importLwo(writeTempFile("mesh.lwo", bytes).c_str());
-}
+void import(Scene& s, const Bytes& bytes) { s.importLwo(writeTempFile("mesh.lwo", bytes).c_str()); }
 
 TEST(ReaderLwo, ToolFileGivesOneMeshWithYNegatedAndNothingComputed) {
   Scene s;
   s.addMagnet(0, 0, 0, 1);
-  import(s, toolFileLwo(Points, {{0, 1, 2}, {2, 1, 0}}));
+  import(s, toolFileLwo(Points, {{0, 1, 2}, { 2, 1, 0 }}));
   ASSERT_EQ(s.meshCount, 1);
   ASSERT_EQ(s.meshes.size(), 1u);
   const geometry::Mesh& m = *s.meshes[0];
@@ -43,7 +41,7 @@ TEST(ReaderLwo, ToolFileGivesOneMeshWithYNegatedAndNothingComputed) {
   EXPECT_EQ(m.faces[1].a, 2);
   EXPECT_EQ(m.faces[1].c, 0);
   EXPECT_TRUE(m.vortexHistory.empty());  // no rings either
-  EXPECT_TRUE(geometry::lwoEndOfFile);    // kept after the call
+  EXPECT_TRUE(geometry::lwoEndOfFile);   // kept after the call
 
   import(s, toolFileLwo(Points, {}));  // a second file: a second mesh after the first
   EXPECT_EQ(s.meshCount, 2);
@@ -92,7 +90,7 @@ TEST(ReaderLwo, ChunkWalkAndSizes) {
 
 TEST(ReaderLwo, IndicesBeyondThePointsAreStoredAsRead) {
   Scene s;
-  import(s, fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 65535}, 0}})));
+  import(s, fileLwo(pointsLwo(Points) + polygonsLwo({{ 3, {0, 1, 65535}, 0 }})));
   const geometry::Mesh& m = *s.meshes[0];
   ASSERT_EQ(m.faceCount, 1);
   EXPECT_EQ(m.faces[0].c, 65535);
@@ -108,8 +106,7 @@ TEST(ReaderLwo, FormatErrorsPrintTheirMessageAndEndTheProcessWithCode1) {
   } cases[] = {
       {"not IFF", Bytes("RIFF") + be32(4) + "WAVE", "[LWO_ERROR]: This is not an iff file\n"},
       {"empty file", Bytes(), "[LWO_ERROR]: This is not an iff file\n"},
-      {"another IFF type", fileLwo(Bytes(), "ILBM"),
-       "[LWO_ERROR]: This is not an lightwave object file\n"},
+      {"another IFF type", fileLwo(Bytes(), "ILBM"), "[LWO_ERROR]: This is not an lightwave object file\n"},
       {"a quadrilateral among triangles",
        fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, 1}, {4, {0, 1, 2, 0}, 1}})),
        "[ERROR]: Lightwave object need to have 3 point polys only."},
@@ -164,20 +161,19 @@ TEST(ReaderLwo, WithALogFailuresAreGivenBackAndNothingIsPrinted) {
     const char* caption;
     size_t meshes;  // the new mesh stays after a fault in its polygons
   } cases[] = {
-      {"missing", tempDirectory() + "/missing.lwo", FailureKind::MeshFileUnreadable,
-       "cannot open lwo-file", "multimedia error", 0},
-      {"not IFF", writeTempFile("riff.lwo", Bytes("RIFF") + be32(4) + "WAVE"),
-       FailureKind::LwoNotIff, "[LWO_ERROR]: This is not an iff file\n", "", 0},
-      {"another IFF type", writeTempFile("ilbm.lwo", fileLwo(Bytes(), "ILBM")),
-       FailureKind::LwoNotLightwave, "[LWO_ERROR]: This is not an lightwave object file\n", "", 0},
+      {"missing", tempDirectory() + "/missing.lwo", FailureKind::MeshFileUnreadable, "cannot open lwo-file",
+       "multimedia error", 0},
+      {"not IFF", writeTempFile("riff.lwo", Bytes("RIFF") + be32(4) + "WAVE"), FailureKind::LwoNotIff,
+       "[LWO_ERROR]: This is not an iff file\n", "", 0},
+      {"another IFF type", writeTempFile("ilbm.lwo", fileLwo(Bytes(), "ILBM")), FailureKind::LwoNotLightwave,
+       "[LWO_ERROR]: This is not an lightwave object file\n", "", 0},
       {"a quadrilateral",
-       writeTempFile("quad.lwo", fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, 1},
-                                                                         {4, {0, 1, 2, 0}, 1}}))),
+       writeTempFile("quad.lwo",
+                     fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, 1}, {4, {0, 1, 2, 0}, 1}}))),
        FailureKind::LwoNotTriangles, "[ERROR]: Lightwave object need to have 3 point polys only.", "", 1},
       {"a detail polygon list",
        writeTempFile("detail.lwo", fileLwo(pointsLwo(Points) + polygonsLwo({{3, {0, 1, 2}, -1}}))),
-       FailureKind::LwoDetailedPolygons, "[ERROR]: Lightwave object must not have detailed polygons.", "",
-       1},
+       FailureKind::LwoDetailedPolygons, "[ERROR]: Lightwave object must not have detailed polygons.", "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -68,8 +68,9 @@ TEST(Vector, OperatorsCarryOnlyXYZ) {
     Vector result;
     float x, y, z;
   } cases[] = {
-      {a + b, 5, 7, 9},      {a - b, -3, -3, -3},   {a * b, 4, 10, 18}, {b / a, 4, 2.5f, 2},
-      {a + 1.5f, 2.5f, 3.5f, 4.5f}, {a - 1, 0, 1, 2},  {a * 2, 2, 4, 6},    {b / 2, 2, 2.5f, 3},
+      {a + b, 5, 7, 9},    {a - b, -3, -3, -3},          {a * b, 4, 10, 18},
+      {b / a, 4, 2.5f, 2}, {a + 1.5f, 2.5f, 3.5f, 4.5f}, {a - 1, 0, 1, 2},
+      {a * 2, 2, 4, 6},    {b / 2, 2, 2.5f, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.result.x, c.x);
@@ -87,10 +88,9 @@ TEST(RotatePoint, TurnsAboutEachAxisInTheSpecifiedSense) {
     float x, y, z;
   } cases[] = {
       {make(0, 1, 0), make(halfPi, 0, 0), 0, 0, -1},  // X turns +y toward -z
-      {make(0, 0, 1), make(halfPi, 0, 0), 0, 1, 0},
-      {make(1, 0, 0), make(0, halfPi, 0), 0, 0, -1},
-      {make(0, 0, 1), make(0, halfPi, 0), 1, 0, 0},   // Y turns +z toward +x
-      {make(1, 0, 0), make(0, 0, halfPi), 0, 1, 0},   // Z turns +x toward +y
+      {make(0, 0, 1), make(halfPi, 0, 0), 0, 1, 0},  {make(1, 0, 0), make(0, halfPi, 0), 0, 0, -1},
+      {make(0, 0, 1), make(0, halfPi, 0), 1, 0, 0},  // Y turns +z toward +x
+      {make(1, 0, 0), make(0, 0, halfPi), 0, 1, 0},  // Z turns +x toward +y
   };
   for (Case& c : cases) {
     c.point.length = 3;

@@ -31,8 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Version = TALV_VERSION;
-const std::vector<std::string> Tools = {"preview", "contentcheck", "capture", "meshdump",
-                                        "contentgen"};
+const std::vector<std::string> Tools = {"preview", "contentcheck", "capture", "meshdump", "contentgen"};
 constexpr std::array<int, 7> IconSizes = {16, 24, 32, 48, 64, 128, 256};
 constexpr const char* AppId = "org.example.talvenhold";
 
@@ -47,7 +46,8 @@ Outcome run(const std::string& command) {
   if (!pipe) return result;
   std::array<char, 4096> buffer;
   size_t got;
-  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), got);
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+    result.output.append(buffer.data(), got);
   const int status = pclose(pipe);
   if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
@@ -69,10 +69,10 @@ std::string readFile(const fs::path& path) {
 // The two packages, built and unpacked once for every case.
 struct Packages {
   bool built = false;
-  std::string log;        // cpack's and dpkg-deb's output, shown when the build fails
-  fs::path program;       // talvenhold_<version>_amd64.deb
-  fs::path tools;         // talvenhold-tools_<version>_amd64.deb
-  fs::path root;          // both unpacked, as they would be installed
+  std::string log;   // cpack's and dpkg-deb's output, shown when the build fails
+  fs::path program;  // talvenhold_<version>_amd64.deb
+  fs::path tools;    // talvenhold-tools_<version>_amd64.deb
+  fs::path root;     // both unpacked, as they would be installed
   std::set<std::string> programFiles, toolsFiles;  // "usr/...", from the packages' listings
 };
 
@@ -110,8 +110,7 @@ const Packages& packages() {
   return made;
 }
 
-#define REQUIRE_PACKAGES() \
-  ASSERT_TRUE(packages().built) << "cpack or dpkg-deb failed:\n" << packages().log
+#define REQUIRE_PACKAGES() ASSERT_TRUE(packages().built) << "cpack or dpkg-deb failed:\n" << packages().log
 
 std::string field(const fs::path& deb, const std::string& name) {
   std::string value = run("dpkg-deb -f " + quoted(deb) + " " + name).output;
@@ -136,14 +135,14 @@ TEST(Packages, ControlFieldsCarryTheVersionAndTheLinkedLibraries) {
   // Worked out from the binaries: a hand-written list would miss these.
   const std::string programDepends = field(p.program, "Depends");
   // libgl1 and libegl1 are opened by SDL at run time, so they are named by hand.
-  for (const char* library : {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libglu1", "libstdc++6", "libgl1,",
-                              "libegl1"}) {
+  for (const char* library :
+       {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libglu1", "libstdc++6", "libgl1,", "libegl1"}) {
     EXPECT_NE(programDepends.find(library), std::string::npos) << library << " in " << programDepends;
   }
   EXPECT_EQ(programDepends.find("libpng"), std::string::npos) << "the program links no PNG library";
   const std::string toolsDepends = field(p.tools, "Depends");
   for (const std::string& need : {"talvenhold (= " + Version + ")", std::string("libpng16-16"),
-                                 std::string("libsndfile1"), std::string("fonts-dejavu-extra")}) {
+                                  std::string("libsndfile1"), std::string("fonts-dejavu-extra")}) {
     EXPECT_NE(toolsDepends.find(need), std::string::npos) << need << " in " << toolsDepends;
   }
 }
@@ -198,8 +197,8 @@ TEST(Packages, CommandsAndContentLinksLeadToTheRealFiles) {
   const fs::path& root = packages().root;
   const fs::path privateDir = root / "usr/lib/talvenhold";
   struct Link {
-    std::string path;    // in the package
-    fs::path target;     // what it must lead to
+    std::string path;  // in the package
+    fs::path target;   // what it must lead to
   };
   std::vector<Link> links = {
       {"usr/games/talvenhold", privateDir / "talvenhold"},
@@ -319,14 +318,17 @@ TEST(Packages, EveryCommandHasAManPageThatRenders) {
   }
   for (const auto& [name, page] : pages) {
     const fs::path errors = page.string() + ".warnings";
-    const Outcome render = run("(MANWIDTH=80 man --warnings -l " + quoted(page) + " 2>" + quoted(errors) + ")");
+    const Outcome render =
+        run("(MANWIDTH=80 man --warnings -l " + quoted(page) + " 2>" + quoted(errors) + ")");
     EXPECT_EQ(render.status, 0) << name;
     // The NAME section's one line, "name - summary", is what whatis and
     // apropos index.
     std::istringstream lines(render.output);
     std::string line, nameLine;
-    while (std::getline(lines, line) && line != "NAME") {}
-    while (std::getline(lines, line) && line.find_first_not_of(' ') == std::string::npos) {}
+    while (std::getline(lines, line) && line != "NAME") {
+    }
+    while (std::getline(lines, line) && line.find_first_not_of(' ') == std::string::npos) {
+    }
     for (char c : line) {  // without the justification's extra spaces
       if (c != ' ' || (!nameLine.empty() && nameLine.back() != ' ')) nameLine += c;
     }

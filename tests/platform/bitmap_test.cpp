@@ -34,9 +34,9 @@ TEST(BitmapReader, EveryDepthAndHeaderFormGivesBottomRowFirstRgb) {
   const std::vector<Rgb> three = {Red, Green, Blue, Blue, Blue, Red};  // top row first
   const std::vector<Rgb> two = {Red, Red, Blue, Blue, Red, Red};       // for 1 bit
   const Case cases[] = {
-      {"1-bit", {1, false, false}},          {"4-bit", {4, false, false}},
-      {"8-bit", {8, false, false}},          {"16-bit", {16, false, false}},
-      {"24-bit", {24, false, false}},        {"32-bit", {32, false, false}},
+      {"1-bit", {1, false, false}},           {"4-bit", {4, false, false}},
+      {"8-bit", {8, false, false}},           {"16-bit", {16, false, false}},
+      {"24-bit", {24, false, false}},         {"32-bit", {32, false, false}},
       {"24-bit top-down", {24, false, true}}, {"8-bit core", {8, true, false}},
       {"24-bit core", {24, true, false}},     {"1-bit core", {1, true, false}},
   };

@@ -15,9 +15,9 @@ namespace testbmp {
 using Rgb = std::array<uint8_t, 3>;
 
 struct Form {
-  int bits;          // 1, 4, 8, 16, 24 or 32
-  bool coreHeader;   // the 12-byte header form (1, 4, 8 and 24 bits only)
-  bool topDown;      // rows stored top row first (info header only)
+  int bits;         // 1, 4, 8, 16, 24 or 32
+  bool coreHeader;  // the 12-byte header form (1, 4, 8 and 24 bits only)
+  bool topDown;     // rows stored top row first (info header only)
 };
 
 inline void put16(std::vector<uint8_t>& out, uint32_t v) {
@@ -104,8 +104,8 @@ inline std::vector<uint8_t> encode(const std::vector<Rgb>& pixels, int width, in
 }
 
 inline void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 inline void writeBmp(const std::string& path, const std::vector<Rgb>& pixels, int width, int height,

@@ -39,13 +39,27 @@ TEST(ContentFile, OnlyARegularFileOpensAndNothingElseIsWaitedOn) {
   };
   const Case refused[] = {
       {"missing", [&] { return folder / "none.txt"; }},
-      {"a folder", [&] { fs::create_directory(folder / "dir"); return folder / "dir"; }},
+      {"a folder",
+       [&] {
+         fs::create_directory(folder / "dir");
+         return folder / "dir";
+       }},
       {"a pipe no one writes to",
-       [&] { mkfifo((folder / "pipe").c_str(), 0644); return folder / "pipe"; }},
+       [&] {
+         mkfifo((folder / "pipe").c_str(), 0644);
+         return folder / "pipe";
+       }},
       {"an endless device", [&] { return fs::path("/dev/zero"); }},
       {"a link to an endless device",
-       [&] { fs::create_symlink("/dev/zero", folder / "zero"); return folder / "zero"; }},
-      {"a link loop", [&] { fs::create_symlink("loop", folder / "loop"); return folder / "loop"; }},
+       [&] {
+         fs::create_symlink("/dev/zero", folder / "zero");
+         return folder / "zero";
+       }},
+      {"a link loop",
+       [&] {
+         fs::create_symlink("loop", folder / "loop");
+         return folder / "loop";
+       }},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);

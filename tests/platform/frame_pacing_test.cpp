@@ -91,7 +91,8 @@ TEST(FramePacing, AWaitingDisplayIsNotWaitedForTwiceAndOffMeansOff) {
   int64_t now = 0;
   int64_t waited = 0;
   for (int i = 0; i < 120; ++i) {
-    now += Period + (i % 3 == 0 ? 50000 : 0);  // the swap returns on the display's tick, a little late now and then
+    now += Period +
+           (i % 3 == 0 ? 50000 : 0);  // the swap returns on the display's tick, a little late now and then
     const int64_t wake = paceFrame(pacer, now);
     waited += wake - now;
   }

@@ -24,8 +24,7 @@ constexpr double ToneHz = 441.0;
 
 // Writes `seconds` of a sine with the given peak (full scale 1) on each
 // channel as Ogg Vorbis; false when libsndfile refuses.
-bool writeSineOgg(const fs::path& path, int frequency, const std::vector<double>& peaks,
-                  int seconds) {
+bool writeSineOgg(const fs::path& path, int frequency, const std::vector<double>& peaks, int seconds) {
   SF_INFO info{};
   info.samplerate = frequency;
   info.channels = int(peaks.size());

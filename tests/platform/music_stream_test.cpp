@@ -113,8 +113,8 @@ TEST_F(MusicStreamTest, ReadsTheRangeOfAFileItIsGiven) {
   MusicStream plain, inside;
   ASSERT_TRUE(openMusicStream(plain, music.c_str(), 0, 0));
   std::string error;
-  ASSERT_TRUE(openMusicStream(inside, (folder / "inside.bin").string().c_str(), head.size(),
-                              ogg.size(), &error))
+  ASSERT_TRUE(
+      openMusicStream(inside, (folder / "inside.bin").string().c_str(), head.size(), ogg.size(), &error))
       << error;
   EXPECT_EQ(inside.bytes.size(), ogg.size());
   EXPECT_EQ(inside.lengthFrames, plain.lengthFrames);
@@ -125,12 +125,12 @@ TEST_F(MusicStreamTest, ReadsTheRangeOfAFileItIsGiven) {
     uint64_t offset, length;
   };
   const uint64_t size = head.size() + ogg.size() + tail.size();
-  for (const Case& c : {Case{size + 1, 0}, Case{head.size(), ogg.size() + tail.size() + 1},
-                        Case{0, size + 1}, Case{1, 0}}) {
+  for (const Case& c :
+       {Case{size + 1, 0}, Case{head.size(), ogg.size() + tail.size() + 1}, Case{0, size + 1}, Case{1, 0}}) {
     MusicStream refused;
     error.clear();
-    EXPECT_FALSE(openMusicStream(refused, (folder / "inside.bin").string().c_str(), c.offset,
-                                 c.length, &error))
+    EXPECT_FALSE(
+        openMusicStream(refused, (folder / "inside.bin").string().c_str(), c.offset, c.length, &error))
         << c.offset << " + " << c.length;
     EXPECT_NE(error.find("inside.bin"), std::string::npos) << error;
     EXPECT_FALSE(refused.decoder);
@@ -162,8 +162,10 @@ TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
   };
   for (const Case& c : cases) {
     const fs::path path = folder / c.name;
-    if (c.folderInstead) fs::create_directory(path);
-    else if (std::string(c.name) != "missing.voc") writeBytes(path, c.bytes);
+    if (c.folderInstead)
+      fs::create_directory(path);
+    else if (std::string(c.name) != "missing.voc")
+      writeBytes(path, c.bytes);
     MusicStream stream;
     std::string error;
     EXPECT_FALSE(openMusicStream(stream, path.string().c_str(), 0, 0, &error)) << c.name;
@@ -185,10 +187,10 @@ TEST(MusicSample, DecodedValuesAreRoundedAndHeldToSixteenBits) {
     int16_t sample;
   };
   const Case cases[] = {
-      {0.0f, 0},          {0.5f, 16384},       {-0.5f, -16384},         {1.0f, 32767},
-      {-1.0f, -32768},    {1e-5f, 0},          {3.0f / 32768, 3},       {-2.5f / 32768, -2},
-      {1e30f, 32767},     {-1e30f, -32768},    {HUGE_VALF, 32767},      {-HUGE_VALF, -32768},
-      {std::nanf(""), 0}, {65537.0f, 32767},   {-2147483648.0f, -32768},
+      {0.0f, 0},          {0.5f, 16384},     {-0.5f, -16384},          {1.0f, 32767},
+      {-1.0f, -32768},    {1e-5f, 0},        {3.0f / 32768, 3},        {-2.5f / 32768, -2},
+      {1e30f, 32767},     {-1e30f, -32768},  {HUGE_VALF, 32767},       {-HUGE_VALF, -32768},
+      {std::nanf(""), 0}, {65537.0f, 32767}, {-2147483648.0f, -32768},
   };
   for (const Case& c : cases) EXPECT_EQ(toMusicSample(c.value), c.sample) << c.value;
 }
@@ -270,14 +272,14 @@ TEST_F(MusicStreamTest, SeeksToTheFrameOfATime) {
   for (double bad : {-0.5, length + 0.01, 1e30, std::nan(""), HUGE_VAL})
     EXPECT_FALSE(seekMusicStream(seeking, bad)) << bad;
   EXPECT_EQ(seeking.nextFrame, at);
-  EXPECT_EQ(readFrames(seeking, 10),
-            std::vector<int16_t>(reference.begin() + ptrdiff_t(at * 2),
-                                 reference.begin() + ptrdiff_t(at * 2 + 20)));
+  EXPECT_EQ(readFrames(seeking, 10), std::vector<int16_t>(reference.begin() + ptrdiff_t(at * 2),
+                                                          reference.begin() + ptrdiff_t(at * 2 + 20)));
 
   // Near the end a read gives what is left; at the end, nothing, until a
   // seek back.
   ASSERT_TRUE(seekMusicStream(seeking, length - 0.01));
-  EXPECT_EQ(readFrames(seeking, 44100).size() / 2, seeking.lengthFrames - uint64_t(std::floor((length - 0.01) * 44100)));
+  EXPECT_EQ(readFrames(seeking, 44100).size() / 2,
+            seeking.lengthFrames - uint64_t(std::floor((length - 0.01) * 44100)));
   EXPECT_TRUE(seeking.ended);
   ASSERT_TRUE(seekMusicStream(seeking, length));
   EXPECT_TRUE(readFrames(seeking, 100).empty());
@@ -430,8 +432,8 @@ TEST(MusicStreamWave, RefusesWhatItCannotPlayAndBoundsWhatIsCut) {
       {"three.voc", with(22, std::string("\x03\0", 2)), "3 channels", 0},
       {"zero_rate.voc", with(24, std::string(4, '\0')), "frequency out of range", 0},
       {"samples_first.voc", with(12, "junk"), "samples come before their format", 0},
-      {"no_format.voc", wav.substr(0, 12) + "junk" + std::string("\x04\0\0\0", 4) + "abcd",
-       "no format chunk", 0},
+      {"no_format.voc", wav.substr(0, 12) + "junk" + std::string("\x04\0\0\0", 4) + "abcd", "no format chunk",
+       0},
       {"format_cut.voc", wav.substr(0, 30), "format chunk is cut short", 0},
       {"huge_chunk.voc", with(16, "\xff\xff\xff\x7f"), "format chunk is cut short", 0},
       {"header_only.voc", wav.substr(0, 36), "no samples", 0},

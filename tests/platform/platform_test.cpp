@@ -17,12 +17,10 @@ constexpr int SleepMs = 30;  // long enough to cross several of the timer's tick
 
 TEST(MessageBoxes, RecorderKeepsTextsCaptionsAndFlags) {
   BoxRecorder recorder;
-  EXPECT_EQ(showMessageBox("Unable to open texture.dat", "multimedia error",
-                           MB_OK | MB_ICONEXCLAMATION),
+  EXPECT_EQ(showMessageBox("Unable to open texture.dat", "multimedia error", MB_OK | MB_ICONEXCLAMATION),
             IDOK);
   recorder.answers().push_back(IDNO);
-  EXPECT_EQ(showMessageBox("Use Windowed Mode Instead?", "Tavu GL", MB_YESNO | MB_ICONEXCLAMATION),
-            IDNO);
+  EXPECT_EQ(showMessageBox("Use Windowed Mode Instead?", "Tavu GL", MB_YESNO | MB_ICONEXCLAMATION), IDNO);
   EXPECT_EQ(showMessageBox("again?", "Tavu GL", MB_YESNO), IDYES);  // default once the queue is empty
   ASSERT_EQ(recorder.boxes().size(), 3u);
   EXPECT_EQ(recorder.boxes()[0].text, "Unable to open texture.dat");
@@ -107,5 +105,5 @@ TEST(Timer, RealTimerAdvancesWithTheWallClock) {
   std::this_thread::sleep_for(std::chrono::milliseconds(SleepMs));
   const uint32_t b = readMilliseconds();
   EXPECT_GE(uint32_t(b - a), uint32_t(SleepMs - 1));  // both reads may round down
-  EXPECT_LT(uint32_t(b - a), 0x80000000u);             // not backwards
+  EXPECT_LT(uint32_t(b - a), 0x80000000u);            // not backwards
 }

@@ -96,8 +96,8 @@ TEST(MapPath, FindsNamesWithoutRegardToCaseWhereTheyAreNotThereAsWritten) {
       {r + "Data\\Scene3.DAT", r + "DATA/Scene3.DAT"},  // "DATA" is first in byte order and lacks it
       {r + "data\\SCENE3.dat", r + "data/scene3.dat"},  // the exact folder name first
       {r + "data\\meshes\\knot.3ds", r + "data/Meshes/Knot.3DS"},
-      {r + "data/knot.3ds", r + "data/KNOT.3ds"},         // several match: the first in byte order
-      {r + "data/knot.3DS", r + "data/knot.3DS"},         // there as written
+      {r + "data/knot.3ds", r + "data/KNOT.3ds"},  // several match: the first in byte order
+      {r + "data/knot.3DS", r + "data/knot.3DS"},  // there as written
       {r + "TEXTURE.DAT", r + "Texture.dat"},
       {r + "data/missing/Knot.3DS", r + "data/missing/Knot.3DS"},  // lost: the rest as written
       {r + "data/./Meshes/../scene3.dat", r + "data/./Meshes/../scene3.dat"},

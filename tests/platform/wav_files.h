@@ -10,8 +10,7 @@
 
 namespace testwav {
 
-inline void writeSquareWav(const std::string& path, int16_t leftPeak, int16_t rightPeak,
-                           int seconds) {
+inline void writeSquareWav(const std::string& path, int16_t leftPeak, int16_t rightPeak, int seconds) {
   const uint32_t rate = 44100, frames = rate * uint32_t(seconds);
   std::vector<int16_t> samples;
   for (uint32_t f = 0; f < frames; ++f) {

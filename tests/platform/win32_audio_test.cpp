@@ -60,8 +60,7 @@ double secondsSince(Clock::time_point start) {
 std::vector<uint32_t> blockPeaks(const std::string& path, double fromSeconds, size_t blocks) {
   MusicStream stream;
   std::vector<uint32_t> peaks;
-  if (!openMusicStream(stream, path.c_str(), 0, 0) || !seekMusicStream(stream, fromSeconds))
-    return peaks;
+  if (!openMusicStream(stream, path.c_str(), 0, 0) || !seekMusicStream(stream, fromSeconds)) return peaks;
   std::vector<int16_t> samples(MusicBlockFrames * MusicChannels);
   for (size_t b = 0; b < blocks; ++b) {
     const size_t frames = readMusicFrames(stream, samples.data(), MusicBlockFrames);
@@ -112,7 +111,7 @@ TEST_F(Win32AudioTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
   fs::create_directories(folder);
   std::ofstream(folder / "noise.voc", std::ios::binary) << std::string(4096, 'x');
 
-  EXPECT_FALSE(audioSetVolume(50));  // nothing open yet
+  EXPECT_FALSE(audioSetVolume(50));                   // nothing open yet
   EXPECT_FALSE(audioInit(0, Frequency, 0, nullptr));  // the default output only
   EXPECT_FALSE(audioInit(-1, 0, 0, nullptr));
   ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
@@ -124,10 +123,10 @@ TEST_F(Win32AudioTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
     std::string path;
     uint64_t offset, length;
   };
-  for (const Case& c : {Case{(folder / "missing.voc").string(), 0, 0},
-                        Case{(folder / "noise.voc").string(), 0, 0}, Case{folder.string(), 0, 0},
-                        Case{music, uint64_t(fs::file_size(music)) + 1, 0},
-                        Case{music, 0, uint64_t(fs::file_size(music)) + 1}})
+  for (const Case& c :
+       {Case{(folder / "missing.voc").string(), 0, 0}, Case{(folder / "noise.voc").string(), 0, 0},
+        Case{folder.string(), 0, 0}, Case{music, uint64_t(fs::file_size(music)) + 1, 0},
+        Case{music, 0, uint64_t(fs::file_size(music)) + 1}})
     EXPECT_EQ(audioStreamCreateFile(c.path.c_str(), c.offset, c.length, 0), 0u) << c.path;
   EXPECT_FALSE(audioStreamPlay(0, false, 0));
   EXPECT_FALSE(audioStreamPlay(7, false, 0));
@@ -206,8 +205,8 @@ TEST_F(Win32AudioTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
       ASSERT_LT(last, peaks.size());
       bool matched = false;
       for (size_t b = first; b <= last; ++b) matched = matched || peaks[b] == level;
-      EXPECT_TRUE(matched) << "level " << std::hex << level << " at " << before << " s, volume "
-                           << std::dec << volume;
+      EXPECT_TRUE(matched) << "level " << std::hex << level << " at " << before << " s, volume " << std::dec
+                           << volume;
       ++readings;
       nonZero += level != 0;
     }

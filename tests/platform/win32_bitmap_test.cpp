@@ -93,7 +93,7 @@ TEST(Win32BitmapReader, HeadersPointingOutsideTheFileGiveNothing) {
   const auto good = testbmp::encode({Red, Green, Blue, Blue}, 2, 2, {8, false, false});
   struct Case {
     const char* name;
-    size_t at;       // a 32-bit field of the file to change
+    size_t at;  // a 32-bit field of the file to change
     uint32_t value;
   };
   const Case cases[] = {

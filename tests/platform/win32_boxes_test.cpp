@@ -28,7 +28,7 @@ constexpr auto BoxWait = std::chrono::seconds(20);  // Wine shows its first box 
 // What the viewer found on the box, and did.
 struct Seen {
   bool found = false;
-  std::string text;     // the static texts, joined
+  std::string text;                                          // the static texts, joined
   bool ok = false, yes = false, no = false, cancel = false;  // buttons present
 };
 
@@ -46,8 +46,7 @@ std::thread viewer(const char* caption, int button, Seen& seen) {
   return std::thread([caption, button, &seen] {
     const auto deadline = std::chrono::steady_clock::now() + BoxWait;
     HWND box = nullptr;
-    while (!(box = FindWindowA("#32770", caption)) && std::chrono::steady_clock::now() < deadline)
-      Sleep(20);
+    while (!(box = FindWindowA("#32770", caption)) && std::chrono::steady_clock::now() < deadline) Sleep(20);
     if (!box) return;
     seen.found = true;
     EnumChildWindows(box, collectText, reinterpret_cast<LPARAM>(&seen));

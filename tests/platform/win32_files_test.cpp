@@ -30,7 +30,10 @@ fs::path scratch() {
 TEST(Win32ContentFiles, RegularFileOpensForBinaryReading) {
   const fs::path path = scratch() / "binary.dat";
   // CR LF, a lone LF and Ctrl-Z: text mode would change or stop at each.
-  const std::string bytes("A\r\nB\nC\x1A" "D\0E", 9);
+  const std::string bytes(
+      "A\r\nB\nC\x1A"
+      "D\0E",
+      9);
   std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   EXPECT_TRUE(isRegularFile(path.string().c_str()));
   ContentFile file = openContentFile(path.string().c_str());
@@ -44,18 +47,17 @@ TEST(Win32ContentFiles, RegularFileOpensForBinaryReading) {
 
 TEST(Win32ContentFiles, FoldersDevicesAndPipesAreTurnedAway) {
   const fs::path folder = scratch();
-  const std::string pipeName =
-      "\\\\.\\pipe\\talv_content_" + std::to_string(GetCurrentProcessId());
+  const std::string pipeName = "\\\\.\\pipe\\talv_content_" + std::to_string(GetCurrentProcessId());
   // A pipe with a listening end: opening it would connect, and reading wait.
-  HANDLE pipe = CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                 1, 0, 0, 0, nullptr);
+  HANDLE pipe =
+      CreateNamedPipeA(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
   ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
   const std::string folderName = folder.string();
   const std::string inFolder = (folder / "NUL").string();
   const std::string missing = (folder / "missing.dat").string();
-  const char* refused[] = {folderName.c_str(), "",       "NUL",           "nul",
-                           "CON",              "COM1",   "\\\\.\\NUL", inFolder.c_str(),
-                           missing.c_str(),    pipeName.c_str()};
+  const char* refused[] = {
+      folderName.c_str(), "", "NUL", "nul", "CON", "COM1", "\\\\.\\NUL", inFolder.c_str(), missing.c_str(),
+      pipeName.c_str()};
   for (const char* path : refused) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(isRegularFile(path));

@@ -31,7 +31,11 @@ intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wPa
   handled.push_back({window, message, wParam, lParam});
   // As the program's: its own messages handled, the rest to the default.
   switch (message) {
-    case WM_KEYDOWN: case WM_KEYUP: case WM_SIZE: case WM_ACTIVATE: case WM_CLOSE: return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SIZE:
+    case WM_ACTIVATE:
+    case WM_CLOSE: return 0;
     default: return defWindowProc(window, message, wParam, lParam);
   }
 }
@@ -116,11 +120,11 @@ TEST_F(Win32WindowTest, PostedKeysComeOutInOrderWithTheirData) {
   };
   const Key keys[] = {
       {WM_KEYDOWN, VK_ESCAPE, 0x00010001},
-      {WM_KEYDOWN, VK_ESCAPE, 0x40010001},           // auto-repeat: bit 30
+      {WM_KEYDOWN, VK_ESCAPE, 0x40010001},  // auto-repeat: bit 30
       {WM_KEYUP, VK_ESCAPE, LPARAM(0xC0010001u)},
-      {WM_SYSKEYDOWN, VK_F4, 0x203E0001},            // Alt+F4: bit 29
+      {WM_SYSKEYDOWN, VK_F4, 0x203E0001},  // Alt+F4: bit 29
       {WM_SYSKEYUP, VK_MENU, LPARAM(0xC0380001u)},
-      {WM_KEYDOWN, 0xE9, 0x00000001},                // an OEM code: delivered as it is
+      {WM_KEYDOWN, 0xE9, 0x00000001},  // an OEM code: delivered as it is
   };
   for (const Key& k : keys) ASSERT_TRUE(PostMessageA(hwnd, k.message, k.vk, k.data));
   const auto taken = only(drain(), {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP});
@@ -384,8 +388,7 @@ bool displayOffers(DWORD width, DWORD height, DWORD bits) {
   DEVMODEA mode{};
   mode.dmSize = sizeof mode;
   for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i)
-    if (mode.dmPelsWidth == width && mode.dmPelsHeight == height && mode.dmBitsPerPel == bits)
-      return true;
+    if (mode.dmPelsWidth == width && mode.dmPelsHeight == height && mode.dmBitsPerPel == bits) return true;
   return false;
 }
 

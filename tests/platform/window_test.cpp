@@ -57,13 +57,12 @@ class WindowTest : public ::testing::Test {
 
 TEST(VirtualKeys, SdlKeysGetTheirWindowsCodes) {
   const std::pair<int32_t, int> keys[] = {
-      {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_SPACE, 32},
-      {SDLK_a, 65},      {SDLK_z, 90},      {SDLK_0, 48},        {SDLK_9, 57},
-      {SDLK_LEFT, 37},   {SDLK_UP, 38},     {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
-      {SDLK_F1, 112},    {SDLK_F12, 123},   {SDLK_LSHIFT, 16},   {SDLK_RCTRL, 17},
-      {SDLK_LALT, 18},   {SDLK_KP_0, 96},   {SDLK_KP_9, 105},    {SDLK_TAB, 9},
-      {SDLK_BACKSPACE, 8}, {SDLK_DELETE, 46}, {SDLK_PAGEUP, 33},  {SDLK_COMMA, 188},
-      {SDLK_F13, 0},     {SDLK_MUTE, 0},
+      {SDLK_ESCAPE, 27},   {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_SPACE, 32},  {SDLK_a, 65},
+      {SDLK_z, 90},        {SDLK_0, 48},      {SDLK_9, 57},        {SDLK_LEFT, 37},   {SDLK_UP, 38},
+      {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},   {SDLK_F1, 112},      {SDLK_F12, 123},   {SDLK_LSHIFT, 16},
+      {SDLK_RCTRL, 17},    {SDLK_LALT, 18},   {SDLK_KP_0, 96},     {SDLK_KP_9, 105},  {SDLK_TAB, 9},
+      {SDLK_BACKSPACE, 8}, {SDLK_DELETE, 46}, {SDLK_PAGEUP, 33},   {SDLK_COMMA, 188}, {SDLK_F13, 0},
+      {SDLK_MUTE, 0},
   };
   for (const auto& [key, vk] : keys) EXPECT_EQ(virtualKeyOf(key), vk) << SDL_GetKeyName(key);
 }
@@ -88,8 +87,7 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   // The SDL window behind the handle, found by its title.
   SDL_Window* sdl = nullptr;
   for (Uint32 i = 1; i < 64 && !sdl; ++i)
-    if (SDL_Window* w = SDL_GetWindowFromID(i); w && SDL_GetWindowTitle(w) == std::string("test"))
-      sdl = w;
+    if (SDL_Window* w = SDL_GetWindowFromID(i); w && SDL_GetWindowTitle(w) == std::string("test")) sdl = w;
   ASSERT_NE(sdl, nullptr);
   const Uint32 windowId = SDL_GetWindowID(sdl);
 
@@ -114,13 +112,13 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   key(SDL_KEYDOWN, SDLK_ESCAPE, 0, 0);
   key(SDL_KEYDOWN, SDLK_ESCAPE, 0, 1);
   key(SDL_KEYUP, SDLK_ESCAPE, 0, 0);
-  key(SDL_KEYDOWN, SDLK_F13, 0, 0);  // no code: no message
+  key(SDL_KEYDOWN, SDLK_F13, 0, 0);                     // no code: no message
   key(SDL_KEYDOWN, SDLK_SPACE, 0, 0, windowId + 1000);  // another window's key
   key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT, 0);
-  key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, 0);      // the system menu's keys:
-  key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_RALT, 0);    // Alt itself, a key with Alt held,
+  key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT, 0);    // the system menu's keys:
+  key(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_RALT, 0);  // Alt itself, a key with Alt held,
   key(SDL_KEYUP, SDLK_ESCAPE, KMOD_RALT, 0);
-  key(SDL_KEYDOWN, SDLK_F10, 0, 0);               // and F10
+  key(SDL_KEYDOWN, SDLK_F10, 0, 0);  // and F10
   windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, windowId);
   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, windowId);
   windowEvent(SDL_WINDOWEVENT_CLOSE, windowId + 1000);  // not ours
@@ -134,11 +132,18 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
     uint32_t message;
     uintptr_t wParam;
   };
-  const Expected expected[] = {
-      {WM_KEYDOWN, VK_ESCAPE},    {WM_KEYDOWN, VK_ESCAPE},    {WM_KEYUP, VK_ESCAPE},
-      {WM_SYSKEYDOWN, VK_F4},     {WM_SYSKEYDOWN, VK_MENU},   {WM_SYSKEYDOWN, VK_ESCAPE},
-      {WM_SYSKEYUP, VK_ESCAPE},   {WM_SYSKEYDOWN, VK_F10},    {WM_SIZE, 0},
-      {WM_ACTIVATE, WA_ACTIVE},   {WM_CLOSE, 0},              {WM_CLOSE, 0}};
+  const Expected expected[] = {{WM_KEYDOWN, VK_ESCAPE},
+                               {WM_KEYDOWN, VK_ESCAPE},
+                               {WM_KEYUP, VK_ESCAPE},
+                               {WM_SYSKEYDOWN, VK_F4},
+                               {WM_SYSKEYDOWN, VK_MENU},
+                               {WM_SYSKEYDOWN, VK_ESCAPE},
+                               {WM_SYSKEYUP, VK_ESCAPE},
+                               {WM_SYSKEYDOWN, VK_F10},
+                               {WM_SIZE, 0},
+                               {WM_ACTIVATE, WA_ACTIVE},
+                               {WM_CLOSE, 0},
+                               {WM_CLOSE, 0}};
   ASSERT_EQ(taken.size(), std::size(expected));
   for (size_t i = 0; i < taken.size(); ++i) {
     SCOPED_TRACE(i);
@@ -162,7 +167,8 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   EXPECT_EQ(dispatched[1].wParam, SC_CLOSE);
   EXPECT_EQ(dispatched[2].message, WM_CLOSE);
   EXPECT_EQ(dispatched[2].window, window);
-  for (size_t i : {4, 5, 7}) EXPECT_EQ(defWindowProc(window, taken[i].message, taken[i].wParam, taken[i].lParam), 0);
+  for (size_t i : {4, 5, 7})
+    EXPECT_EQ(defWindowProc(window, taken[i].message, taken[i].wParam, taken[i].lParam), 0);
   EXPECT_EQ(dispatched.size(), 3u);
 }
 

@@ -86,12 +86,27 @@ TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
 
 TEST(PreviewOptions, RefusesWhatItDoesNotKnowWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--from"},          {"--from", "-1"},   {"--from", "500"},       {"--from", "abc"},
-      {"--from", "nan"},   {"--from", "inf"},  {"--from", "0x10"},      {"--from", ""},
-      {"--segment", "0"},  {"--segment", "9"}, {"--segment", "2.5"},    {"--segment", "-3"},
-      {"--segment", " 3"}, {"--segment"},      {"--from", "10", "--segment", "2"},
-      {"--content"},       {"--content", ""},  {"--bogus"},             {"103"},
-      {"--png"},           {"--png", ""},
+      {"--from"},
+      {"--from", "-1"},
+      {"--from", "500"},
+      {"--from", "abc"},
+      {"--from", "nan"},
+      {"--from", "inf"},
+      {"--from", "0x10"},
+      {"--from", ""},
+      {"--segment", "0"},
+      {"--segment", "9"},
+      {"--segment", "2.5"},
+      {"--segment", "-3"},
+      {"--segment", " 3"},
+      {"--segment"},
+      {"--from", "10", "--segment", "2"},
+      {"--content"},
+      {"--content", ""},
+      {"--bogus"},
+      {"103"},
+      {"--png"},
+      {"--png", ""},
   };
   for (const auto& args : bad) {
     Options o;

@@ -311,8 +311,8 @@ TEST_F(PreviewSession, TheTitleShowsTimeAndSegment) {
   EXPECT_STREQ(platform::windowText(display::DisplayWindow.window), session.title.c_str());
   act(platform::VK_SPACE);
   act('L');
-  EXPECT_TRUE(std::regex_match(session.title,
-                               std::regex("103\\.4 s \u00b7 segment 5( \u00b7 [0-9]+ fps)? \u00b7 paused \u00b7 loop")))
+  EXPECT_TRUE(std::regex_match(
+      session.title, std::regex("103\\.4 s \u00b7 segment 5( \u00b7 [0-9]+ fps)? \u00b7 paused \u00b7 loop")))
       << session.title;
 }
 
@@ -329,9 +329,8 @@ TEST_F(PreviewSession, TheSavedPictureIsTheFrameCaptureDrawsUprightAndWhole) {
   char seconds[32];  // half a frame before the shown one: capture takes the next frame
   std::snprintf(seconds, sizeof seconds, "%.4f", (double(session.shown) - 0.5) / Fps);
   const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                              (previewtest::generatedContent() / "capture").string() +
-                              "' --fps " + std::to_string(Fps) + " --shots " + seconds +
-                              " --png '" + captured.string() +
+                              (previewtest::generatedContent() / "capture").string() + "' --fps " +
+                              std::to_string(Fps) + " --shots " + seconds + " --png '" + captured.string() +
                               "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::vector<fs::path> pictures;
@@ -535,7 +534,8 @@ TEST_F(PreviewSession, ABrokenFileKeepsTheLastGoodContentAndSaysWhere) {
   EXPECT_EQ(driver::demoContent(), good);
   // In contentcheck's words, not the program's box text.
   EXPECT_EQ(session.problem.find("no valid attrib found"), std::string::npos) << session.problem;
-  EXPECT_NE(session.problem.find("data/scene3.dat:3: unrecognised keyword \"CAMERAPOSITON\""), std::string::npos)
+  EXPECT_NE(session.problem.find("data/scene3.dat:3: unrecognised keyword \"CAMERAPOSITON\""),
+            std::string::npos)
       << session.problem;
   EXPECT_EQ(session.problems, checkedErrors(content));
   EXPECT_NE(session.title.find("data/scene3.dat:3:"), std::string::npos) << session.title;
@@ -553,8 +553,9 @@ TEST_F(PreviewSession, ABrokenFileKeepsTheLastGoodContentAndSaysWhere) {
   act('R');
   EXPECT_EQ(driver::demoContent(), good);
   // The line and the file it names.
-  EXPECT_NE(session.problem.find("data/scene3.dat:" + std::to_string(line) + ": data/" + mesh + " is missing"),
-            std::string::npos)
+  EXPECT_NE(
+      session.problem.find("data/scene3.dat:" + std::to_string(line) + ": data/" + mesh + " is missing"),
+      std::string::npos)
       << session.problem;
   EXPECT_EQ(session.problems, checkedErrors(content));
   step();
@@ -571,8 +572,9 @@ TEST_F(PreviewSession, ABrokenFileKeepsTheLastGoodContentAndSaysWhere) {
   }
   act('R');
   EXPECT_EQ(driver::demoContent(), good);
-  EXPECT_NE(session.problem.find("data/scene3.dat:" + std::to_string(lineOf(scene3, "OMNI=")) + ": OMNI value"),
-            std::string::npos)
+  EXPECT_NE(
+      session.problem.find("data/scene3.dat:" + std::to_string(lineOf(scene3, "OMNI=")) + ": OMNI value"),
+      std::string::npos)
       << session.problem;
   EXPECT_EQ(session.problems, checkedErrors(content));
   writeText(content / "data" / "scene3.dat", scene3);
@@ -602,11 +604,13 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
   // A bitmap the list names cannot be read: the textures made before it
   // are deleted again and the table stays.
   const std::string list = readText(content / "texture.dat");
-  const std::string secondLine = list.substr(list.find('\n') + 1, list.find('\n', list.find('\n') + 1) - list.find('\n') - 1);
+  const std::string secondLine =
+      list.substr(list.find('\n') + 1, list.find('\n', list.find('\n') + 1) - list.find('\n') - 1);
   fs::remove(content / secondLine);
   act('R');
   EXPECT_EQ(session.reloads, 1);
-  EXPECT_NE(session.problem.find("texture.dat:2 (texture id 1): " + secondLine + " is missing"), std::string::npos)
+  EXPECT_NE(session.problem.find("texture.dat:2 (texture id 1): " + secondLine + " is missing"),
+            std::string::npos)
       << session.problem;
   EXPECT_EQ(tableNames(), second);
   EXPECT_EQ(liveTextures(range), second);

@@ -111,8 +111,7 @@ TEST_F(Billboard, MapsTheTextureMirroredAboutItsDiagonal) {
   const GLuint texture = makeReplacingQuadrantTexture();
   glTranslatef(0, 0, -5);
   glRotatef(35, 1, 1, 0);  // the mapping follows the viewer, not the model axes
-  const std::array<uint8_t, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255},
-      yellow{255, 255, 0};
+  const std::array<uint8_t, 3> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
   struct Case {
     float halfSize;
     // Colours of the lower left, lower right, upper right, upper left quarters.
@@ -164,10 +163,10 @@ TEST_F(Billboard, EachKindLeavesColourAndDepthMaskAsPromised) {
   };
   const Case cases[] = {
       {"glow", [](const scene::SpotLight& l) { l.drawGlow(); }, false, GL_TRUE},
-      {"glow without depth writes", [](const scene::SpotLight& l) { l.drawGlowNoDepthWrite(); },
-       false, GL_FALSE},
-      {"flare", [](const scene::SpotLight& l) { scene::drawFlarePoint(l.position, l.position.w); },
-       true, GL_TRUE},
+      {"glow without depth writes", [](const scene::SpotLight& l) { l.drawGlowNoDepthWrite(); }, false,
+       GL_FALSE},
+      {"flare", [](const scene::SpotLight& l) { scene::drawFlarePoint(l.position, l.position.w); }, true,
+       GL_TRUE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,7 +235,8 @@ TEST_F(Billboard, EmitLitVertexSendsNormalAndCoordinateBeforeThePosition) {
   const std::vector<uint8_t> rgba = testsupport::readFrame();
   long notYellow = 0;
   for (size_t i = 0; i < rgba.size(); i += 4)
-    if (rgba[i] + rgba[i + 1] + rgba[i + 2] != 0 && !(rgba[i] == 255 && rgba[i + 1] == 255 && rgba[i + 2] == 0))
+    if (rgba[i] + rgba[i + 1] + rgba[i + 2] != 0 &&
+        !(rgba[i] == 255 && rgba[i + 1] == 255 && rgba[i + 2] == 0))
       ++notYellow;
   EXPECT_EQ(notYellow, 0);
   float normal[3];

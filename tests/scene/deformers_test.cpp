@@ -42,12 +42,11 @@ TEST(Magnets, DisplacementAlongTheRay) {
     float distance;  // vertex distance from the magnet before
     float expected;  // signed position along the ray afterwards
   } cases[] = {
-      {1.0f, 1.0f, 1.5f},    // distance 1 ends at 1 + s / 2
-      {4.0f, 1.0f, 3.0f},
-      {-1.0f, 1.0f, 0.5f},   // pulled in
-      {-5.0f, 2.0f, 0.0f},   // exactly r^2 + 1: lands on the magnet
-      {-10.0f, 2.0f, -2.0f}, // stronger: carried through to the other side
-      {2.0f, 3.0f, 3.6f},    // 3 * (1 + 2 / 10)
+      {1.0f, 1.0f, 1.5f},                          // distance 1 ends at 1 + s / 2
+      {4.0f, 1.0f, 3.0f},    {-1.0f, 1.0f, 0.5f},  // pulled in
+      {-5.0f, 2.0f, 0.0f},                         // exactly r^2 + 1: lands on the magnet
+      {-10.0f, 2.0f, -2.0f},                       // stronger: carried through to the other side
+      {2.0f, 3.0f, 3.6f},                          // 3 * (1 + 2 / 10)
   };
   for (const Case& c : cases) {
     Scene s;
@@ -215,12 +214,14 @@ TEST(VortexTwist, TheWholeMeshTurnsAsEachVertexAlone) {
   whole.assignVortexRings(1.5f, point(0.5f, 0, 0));
   ASSERT_GT(whole.vortexRingMax, 10);
   for (size_t k = 0; k < whole.vortexHistory.size(); ++k)
-    whole.vortexHistory[k].set(0.013f * float(k) + 0.2f, -0.7f + 0.05f * float(k), 2.9f - 0.31f * float(k), 0);
+    whole.vortexHistory[k].set(0.013f * float(k) + 0.2f, -0.7f + 0.05f * float(k), 2.9f - 0.31f * float(k),
+                               0);
   whole.vertices[3].ring = -1;  // outside the history: left alone
   whole.vertices[4].ring = whole.vortexRingMax + 5;
   Mesh single = whole;
   whole.twistVertices();
-  for (geometry::Vertex& vertex : single.vertices) single.twistVertex(vertex.position, vertex.normal, vertex.ring);
+  for (geometry::Vertex& vertex : single.vertices)
+    single.twistVertex(vertex.position, vertex.normal, vertex.ring);
   for (size_t i = 0; i < whole.vertices.size(); ++i) {
     EXPECT_EQ(std::memcmp(&whole.vertices[i].position, &single.vertices[i].position, sizeof(Vector)), 0) << i;
     EXPECT_EQ(std::memcmp(&whole.vertices[i].normal, &single.vertices[i].normal, sizeof(Vector)), 0) << i;

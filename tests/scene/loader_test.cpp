@@ -49,10 +49,12 @@ std::string warningAt(int line) {
 TEST(SceneLoader, FullFileAppliesEveryKeyword) {
   const std::string a = meshFile("one.3ds", 1);
   Scene s;
-  const Loaded r = load(s, "LIGHTS=ON\nFOG=ON\nOMNI=1,2,3,1\nSPOT=5,6,7,0.5\nADDMAGNET=0,1,0,-2\n"
-                           "CAMERAPOSITION=0,5,-20,9\nCAMERATARGET=1,2,3,4\nSCALEVALUE=0.5\n"
-                           "SHADING=ENVMAPPING\nTEXTUREID=7\nVORTEX=ON\nCULLFACE=ON\nCULLBACK=OFF\n"
-                           "MAGNETIC=ON\nBLEND=ON\nFLARE\nFILENAME=" + a + "\nEOF");
+  const Loaded r = load(s,
+                        "LIGHTS=ON\nFOG=ON\nOMNI=1,2,3,1\nSPOT=5,6,7,0.5\nADDMAGNET=0,1,0,-2\n"
+                        "CAMERAPOSITION=0,5,-20,9\nCAMERATARGET=1,2,3,4\nSCALEVALUE=0.5\n"
+                        "SHADING=ENVMAPPING\nTEXTUREID=7\nVORTEX=ON\nCULLFACE=ON\nCULLBACK=OFF\n"
+                        "MAGNETIC=ON\nBLEND=ON\nFLARE\nFILENAME=" +
+                            a + "\nEOF");
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_TRUE(s.lightingEnabled);
   EXPECT_TRUE(s.fogEnabled);
@@ -80,8 +82,7 @@ TEST(SceneLoader, FullFileAppliesEveryKeyword) {
 TEST(SceneLoader, PendingSettingsStartAtTheirDefaultsAndPersist) {
   const std::string a = meshFile("a.3ds", 1), b = meshFile("b.3ds", 1);
   Scene s;
-  load(s, "FILENAME=" + a + "\nSCALEVALUE=2\nBLEND=ON\nFILENAME=" + b + "\nFILENAME=" + a +
-              "\nEOF\n");
+  load(s, "FILENAME=" + a + "\nSCALEVALUE=2\nBLEND=ON\nFILENAME=" + b + "\nFILENAME=" + a + "\nEOF\n");
   ASSERT_EQ(s.meshCount, 3);
   const geometry::Mesh& first = *s.meshes[0];
   // Loader defaults differ from a fresh mesh's: cull face off.
@@ -102,8 +103,7 @@ TEST(SceneLoader, FilenameConfiguresTheKthMeshOfTheScene) {
   const std::string three = meshFile("three.3ds", 3), one = meshFile("one.3ds", 1),
                     none = meshFile("none.3ds", 0);
   Scene s;
-  load(s, "TEXTUREID=5\nFILENAME=" + three + "\nTEXTUREID=6\nBLEND=ON\nFILENAME=" + one +
-              "\nEOF\n");
+  load(s, "TEXTUREID=5\nFILENAME=" + three + "\nTEXTUREID=6\nBLEND=ON\nFILENAME=" + one + "\nEOF\n");
   ASSERT_EQ(s.meshCount, 4);
   EXPECT_EQ(s.meshes[0]->textureId, 5);  // first object of three.3ds
   EXPECT_FALSE(s.meshes[0]->cullFace);
@@ -135,8 +135,9 @@ TEST(SceneLoader, BackslashesInFilenameValuesMapToSlashes) {
 
 TEST(SceneLoader, FourNumberScratchCarriesOverMissingFields) {
   Scene s;
-  load(s, "OMNI=1,2,3,1\nSPOT=5,6,7\nADDMAGNET=9\nCAMERAPOSITION=x\nCAMERATARGET=,,8,\n"
-          "OMNI=1 ,2,3,4\nEOF\n");
+  load(s,
+       "OMNI=1,2,3,1\nSPOT=5,6,7\nADDMAGNET=9\nCAMERAPOSITION=x\nCAMERATARGET=,,8,\n"
+       "OMNI=1 ,2,3,4\nEOF\n");
   EXPECT_EQ(s.spotLights[0]->position.x, 5.0f);
   EXPECT_EQ(s.spotLights[0]->position.w, 1.0f);  // from the omni line
   EXPECT_EQ(s.magnets[0]->x, 9.0f);
@@ -160,9 +161,8 @@ TEST(SceneLoader, OnOffNumbersAndTextureIds) {
   struct Case {
     const char* text;
     bool lighting;
-  } onOff[] = {{"LIGHTS=ON\n", true},  {"LIGHTS=OFF\n", false}, {"LIGHTS=on\n", false},
-               {"LIGHTS=xN\n", true},  {"LIGHTS=N\n", false},   {"LIGHTS=\n", false},
-               {"LIGHTS=", false}};
+  } onOff[] = {{"LIGHTS=ON\n", true}, {"LIGHTS=OFF\n", false}, {"LIGHTS=on\n", false}, {"LIGHTS=xN\n", true},
+               {"LIGHTS=N\n", false}, {"LIGHTS=\n", false},    {"LIGHTS=", false}};
   for (const Case& c : onOff) {
     Scene s;
     load(s, std::string(c.text) + "EOF\n");
@@ -172,13 +172,11 @@ TEST(SceneLoader, OnOffNumbersAndTextureIds) {
   struct IdCase {
     const char* value;
     int32_t id;
-  } ids[] = {{"12", 12}, {"  -3 trailing", -3}, {"250", 250}, {"junk", 8},
-             {"99999999999", INT32_MAX}};
+  } ids[] = {{"12", 12}, {"  -3 trailing", -3}, {"250", 250}, {"junk", 8}, {"99999999999", INT32_MAX}};
   const std::string a = meshFile("one.3ds", 1);
   for (const IdCase& c : ids) {
     Scene s;
-    load(s, std::string("TEXTUREID=8\nTEXTUREID=") + c.value + "\nSCALEVALUE=abc\nFILENAME=" + a +
-                "\nEOF\n");
+    load(s, std::string("TEXTUREID=8\nTEXTUREID=") + c.value + "\nSCALEVALUE=abc\nFILENAME=" + a + "\nEOF\n");
     EXPECT_EQ(s.meshes[0]->textureId, c.id) << c.value;
     EXPECT_EQ(s.meshes[0]->vertices[0].position.x, 1.0f);  // the scale kept 1.0
   }
@@ -221,8 +219,8 @@ TEST(SceneLoader, WhatEndsLoading) {
       {"a blank line", "LIGHTS=ON\n\nFOG=ON\nEOF\n", true, false},
       {"lower case", "LIGHTS=ON\nfog=ON\nFOG=ON\nEOF\n", true, false},
       {"FLARE alone changes nothing", "LIGHTS=ON\nFLARE\nFOG=ON\nEOF\n", false, true},
-      {"a keyword longer than the limit", "LIGHTS=ON\n" + std::string(120, 'F') + "=ON\nFOG=ON\n",
-       true, false},
+      {"a keyword longer than the limit", "LIGHTS=ON\n" + std::string(120, 'F') + "=ON\nFOG=ON\n", true,
+       false},
       {"EOF followed by more text on its line", "LIGHTS=ON\nEOF=x\nFOG=ON\n", false, false},
   };
   for (const Case& c : cases) {
@@ -241,8 +239,8 @@ TEST(SceneLoader, LongValuesAreCutAndTheirLinesConsumed) {
   const std::string a = meshFile("one.3ds", 1);
   Scene s;
   // 99 characters of the value are kept: the zeros, not the 7 after them.
-  const Loaded r = load(s, "TEXTUREID=" + std::string(99, '0') + "7\nLIGHTS=" +
-                               std::string(200, 'O') + "\nFOG=ON\nFILENAME=" + a + "\nEOF\n");
+  const Loaded r = load(s, "TEXTUREID=" + std::string(99, '0') + "7\nLIGHTS=" + std::string(200, 'O') +
+                               "\nFOG=ON\nFILENAME=" + a + "\nEOF\n");
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_FALSE(s.lightingEnabled);
   EXPECT_TRUE(s.fogEnabled);
@@ -279,7 +277,7 @@ TEST(SceneLoader, WarningLineNumbersRunOverAllFiles) {
 TEST(SceneLoader, The256thEntryOfTheProcessEndsItsLoadOnce) {
   scene::SceneLineCounter = 254;
   Scene first, second, third;
-  load(first, "LIGHTS=ON\nEOF\n", false);  // entry 254
+  load(first, "LIGHTS=ON\nEOF\n", false);                      // entry 254
   load(second, "LIGHTS=ON\nVORTEX=ON\nFOG=ON\nEOF\n", false);  // 255, 256: FOG not read
   EXPECT_TRUE(second.lightingEnabled);
   EXPECT_FALSE(second.fogEnabled);
@@ -354,13 +352,14 @@ TEST(SceneLoader, AnObserverSeesEveryEntryWithItsLine) {
   };
   const scene::SceneLoadObserver previous = scene::setSceneLoadObserver({observe, &watch});
   Scene s;
-  const Loaded r = load(s, "FOG\nON\r\nSHADING=PHONG\nskipped line\nTEXTUREID=3\nFILENAME=" + watch.refuse +
-                               "\nTEXTUREID=" + std::string(120, '4') + "\nFILENAME=" + taken + "\nBAD=1\nLIGHTS=ON\n");
+  const Loaded r =
+      load(s, "FOG\nON\r\nSHADING=PHONG\nskipped line\nTEXTUREID=3\nFILENAME=" + watch.refuse +
+                  "\nTEXTUREID=" + std::string(120, '4') + "\nFILENAME=" + taken + "\nBAD=1\nLIGHTS=ON\n");
   scene::setSceneLoadObserver(previous);
 
   const std::vector<std::pair<int32_t, int32_t>> expected = {
-      {1, scene::KeywordFog},      {3, scene::KeywordShading}, {5, scene::KeywordTextureId},
-      {6, scene::KeywordFilename}, {7, scene::KeywordTextureId}, {8, scene::KeywordFilename},
+      {1, scene::KeywordFog},         {3, scene::KeywordShading},   {5, scene::KeywordTextureId},
+      {6, scene::KeywordFilename},    {7, scene::KeywordTextureId}, {8, scene::KeywordFilename},
       {9, scene::KeywordUnrecognised}};
   ASSERT_EQ(watch.seen.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -390,7 +389,8 @@ TEST(SceneLoader, AnObserverSeesEveryEntryWithItsLine) {
 // a quiet log shows nothing, a showing one shows the same boxes in order.
 TEST(SceneLoader, WithALogWarningsAreRecordsWithFileLineAndBox) {
   using display::FailureKind;
-  const std::string path = writeTempFile("warned.dat", "LIGHTS=ON\nSHADING=NOPE\nFOG=ON\nbad line\nOMNI=1,2,3,4\n");
+  const std::string path =
+      writeTempFile("warned.dat", "LIGHTS=ON\nSHADING=NOPE\nFOG=ON\nbad line\nOMNI=1,2,3,4\n");
   for (const bool show : {false, true}) {
     SCOPED_TRACE(show ? "shown" : "quiet");
     scene::SceneLineCounter = 1;
@@ -400,7 +400,7 @@ TEST(SceneLoader, WithALogWarningsAreRecordsWithFileLineAndBox) {
     Scene s;
     EXPECT_FALSE(s.load(path.c_str(), log));  // nothing that ends the show
     EXPECT_TRUE(s.lightingEnabled);
-    EXPECT_FALSE(s.fogEnabled);  // the line after the bad SHADING value is lost
+    EXPECT_FALSE(s.fogEnabled);      // the line after the bad SHADING value is lost
     EXPECT_EQ(s.omniLightCount, 0);  // the load ended at "bad line"
     struct Expected {
       int32_t line;
@@ -449,10 +449,11 @@ TEST(SceneLoader, WithALogAMissingFileWarnsAndARefusedMeshStopsTheLoadAsAValue) 
   const std::string missing = tempDirectory() + "/gone.3ds";
   Scene s;
   display::Failure failure;
-  ASSERT_NO_THROW(failure = s.load(writeTempFile("refused.dat", "FILENAME=" + mesh + "\nLIGHTS=ON\nFILENAME=" +
-                                                                    missing + "\nFOG=ON\nEOF\n")
-                                       .c_str(),
-                                   log));
+  ASSERT_NO_THROW(
+      failure = s.load(writeTempFile("refused.dat", "FILENAME=" + mesh + "\nLIGHTS=ON\nFILENAME=" + missing +
+                                                        "\nFOG=ON\nEOF\n")
+                           .c_str(),
+                       log));
   EXPECT_EQ(failure.kind, FailureKind::MeshFileUnreadable);
   EXPECT_EQ(failure.file, platform::mapPath(missing.c_str()));
   EXPECT_EQ(failure.text, "cannot open 3ds-file");

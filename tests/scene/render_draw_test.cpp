@@ -31,11 +31,9 @@ TEST_F(RenderDraw, TrianglesSitAtTheMeshPositionTurnedAboutTheWorldOrigin) {
     double x, y;  // where the unit square's centre lands
   };
   const Case cases[] = {
-      {vec(0, 0, 0), vec(0, 0, 0), 0, 0},
-      {vec(2, 1, 0), vec(0, 0, 0), 2, 1},
+      {vec(0, 0, 0), vec(0, 0, 0), 0, 0},    {vec(2, 1, 0), vec(0, 0, 0), 2, 1},
       {vec(2, 0, 0), vec(0, 180, 0), -2, 0},  // swings round the origin, not its own place
-      {vec(2, 0, 0), vec(0, 0, 90), 0, 2},
-      {vec(0, 2, 0), vec(180, 0, 0), 0, -2},
+      {vec(2, 0, 0), vec(0, 0, 90), 0, 2},   {vec(0, 2, 0), vec(180, 0, 0), 0, -2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -78,10 +76,8 @@ TEST_F(RenderDraw, TextureMappedMeshesCarryTheirVertexCoordinates) {
     double x, y;
     std::array<uint8_t, 3> colour;
   };
-  const Probe probes[] = {{-1, -1, {255, 0, 0}},
-                          {1, -1, {0, 255, 0}},
-                          {1, 1, {255, 255, 0}},
-                          {-1, 1, {0, 0, 255}}};
+  const Probe probes[] = {
+      {-1, -1, {255, 0, 0}}, {1, -1, {0, 255, 0}}, {1, 1, {255, 255, 0}}, {-1, 1, {0, 0, 255}}};
   for (const Probe& p : probes) {
     const auto at = project(p.x, p.y, 0);
     EXPECT_EQ(rgbAt(int(at[0]), int(at[1])), p.colour) << p.x << ", " << p.y;
@@ -97,8 +93,8 @@ TEST_F(RenderDraw, AFlareMeshDrawsOneQuadPerVertexAtTheVertexPositions) {
   display::TextureTable[6] = texture;
   auto mesh = makeMesh({vec(-3, 0, 0), vec(0, 2, 0), vec(3, -1, 0)}, {{0, 1, 2}});
   mesh->mappingMode = geometry::FlarePoints;
-  mesh->position = vec(5, 0, 0);    // not added to flares
-  mesh->rotation = vec(0, 0, 90);   // but the rotation is: (x, y) turns to (-y, x)
+  mesh->position = vec(5, 0, 0);   // not added to flares
+  mesh->rotation = vec(0, 0, 90);  // but the rotation is: (x, y) turns to (-y, x)
   mesh->textureId = 6;
   addMesh(scene, std::move(mesh));
   glColor3f(1, 0, 0);

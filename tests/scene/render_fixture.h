@@ -51,8 +51,7 @@ inline std::unique_ptr<Mesh> makeMesh(const std::vector<Vector>& corners,
 
 // A square in the plane z, centre (x, y), half-size h, counter-clockwise seen from +z.
 inline std::unique_ptr<Mesh> makeSquare(float x, float y, float z, float h) {
-  return makeMesh({vec(x - h, y - h, z), vec(x + h, y - h, z), vec(x + h, y + h, z),
-                   vec(x - h, y + h, z)},
+  return makeMesh({vec(x - h, y - h, z), vec(x + h, y - h, z), vec(x + h, y + h, z), vec(x - h, y + h, z)},
                   {{0, 1, 2}, {0, 2, 3}});
 }
 
@@ -63,7 +62,7 @@ inline void addMesh(scene::Scene& scene, std::unique_ptr<Mesh> mesh) {
 
 struct Box {
   int x0 = GlWidth, y0 = GlHeight, x1 = -1, y1 = -1;  // inclusive pixel bounds
-  long lit = 0;                                      // pixels not black
+  long lit = 0;                                       // pixels not black
 };
 
 inline Box litBox() {

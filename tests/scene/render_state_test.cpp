@@ -84,16 +84,14 @@ TEST_F(RenderState, FrameEndResetsTheStateWhateverTheSceneDid) {
       s.addSpotLight(0, 0, 0, 0.5f);
       s.spotLights[0]->textureId = 4;
     }
-    for (GLenum cap : {GL_CULL_FACE, GL_FOG, GL_BLEND, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                       GL_LIGHTING})
+    for (GLenum cap : {GL_CULL_FACE, GL_FOG, GL_BLEND, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_LIGHTING})
       glEnable(cap);
     glDisable(GL_DEPTH_TEST);
     glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
     s.render();
 
     EXPECT_EQ(s.frameCounter, 1);
-    for (GLenum cap : {GL_CULL_FACE, GL_FOG, GL_BLEND, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T,
-                       GL_LIGHTING})
+    for (GLenum cap : {GL_CULL_FACE, GL_FOG, GL_BLEND, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_LIGHTING})
       EXPECT_FALSE(enabled(cap)) << std::hex << cap;
     EXPECT_TRUE(enabled(GL_DEPTH_TEST));
     EXPECT_EQ(currentColour(), (std::array<float, 4>{1, 1, 1, 1}));
@@ -116,7 +114,7 @@ TEST_F(RenderState, FrameEndResetsTheStateWhateverTheSceneDid) {
 
 TEST_F(RenderState, LightsAreSetInTheViewStayEnabledAndOnlySpotLightsGlow) {
   scene.rollEnabled = false;
-  scene.addOmniLight(1, 2, 3, 1);    // GL light 0
+  scene.addOmniLight(1, 2, 3, 1);     // GL light 0
   scene.addSpotLight(4, 0, 0, 0.5f);  // GL light 1: a glow of half-size 0.5 at (4, 0, 0)
   scene.spotLights[0]->direction = vec(0, 0, 5);
   glColor3f(0, 1, 0);
@@ -239,7 +237,7 @@ TEST_F(RenderState, ABlendMeshLeavesBlendingOnAndDepthTestOffForTheMeshesAfterIt
     std::array<uint8_t, 3> second;  // colour where the second mesh lies
   };
   const Case cases[] = {
-      {"after a blend mesh", true, true, {255, 0, 255}},  // drawn, added onto blue
+      {"after a blend mesh", true, true, {255, 0, 255}},            // drawn, added onto blue
       {"after an invisible blend mesh", true, false, {0, 0, 255}},  // hidden by depth
       {"after an opaque mesh", false, true, {0, 0, 255}},
   };

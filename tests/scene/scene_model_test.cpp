@@ -11,8 +11,7 @@ using scene::Scene;
 
 TEST(SceneModel, FreshSceneIsEmptyWithDepthClearing) {
   Scene s;
-  EXPECT_TRUE(s.meshes.empty() && s.magnets.empty() && s.omniLights.empty() &&
-              s.spotLights.empty());
+  EXPECT_TRUE(s.meshes.empty() && s.magnets.empty() && s.omniLights.empty() && s.spotLights.empty());
   EXPECT_EQ(s.meshCount + s.magnetCount + s.spotLightCount + s.omniLightCount, 0);
   EXPECT_EQ(s.lightCounter, 0);
   EXPECT_EQ(s.frameCounter, 0);
@@ -78,8 +77,8 @@ TEST_F(CameraApply, MultipliesTheLookAtOntoTheCurrentMatrix) {
   camera.position.set(3, 0, 0, 0);
   camera.apply();
   glGetFloatv(GL_MODELVIEW_MATRIX, m);
-  EXPECT_NEAR(m[2], 1.0f, 1e-6);   // world x maps to view z
-  EXPECT_NEAR(m[5], 1.0f, 1e-6);   // world y stays up
+  EXPECT_NEAR(m[2], 1.0f, 1e-6);  // world x maps to view z
+  EXPECT_NEAR(m[5], 1.0f, 1e-6);  // world y stays up
   EXPECT_NEAR(m[14], -3.0f, 1e-6);
 }
 

@@ -75,22 +75,21 @@ Bytes file3ds(const Bytes& content) { return chunk3ds(0x4D4D, content); }
 
 Bytes toolFile3ds(const Bytes& editorContent) {
   const Bytes colour = chunk3ds(0x0011, Bytes{char(200), char(180), char(40)});
-  const Bytes material =
-      chunk3ds(0xAFFF, chunk3ds(0xA000, Bytes("Default") + '\0') + chunk3ds(0xA010, colour) +
-                           chunk3ds(0xA020, colour) +
-                           chunk3ds(0xA200, chunk3ds(0xA300, Bytes("STONE.BMP") + '\0')));
+  const Bytes material = chunk3ds(0xAFFF, chunk3ds(0xA000, Bytes("Default") + '\0') +
+                                              chunk3ds(0xA010, colour) + chunk3ds(0xA020, colour) +
+                                              chunk3ds(0xA200, chunk3ds(0xA300, Bytes("STONE.BMP") + '\0')));
   Bytes camera;
   for (float f : {0.f, -100.f, 50.f, 0.f, 0.f, 0.f, 0.f, 35.f}) camera += leFloat(f);
   Bytes light;
   for (float f : {10.f, 20.f, 30.f}) light += leFloat(f);
   light = chunk3ds(0x4600, light + chunk3ds(0x0010, leFloat(1) + leFloat(1) + leFloat(1)));
-  const Bytes editor = chunk3ds(0x3D3E, le32(3)) + material + chunk3ds(0x0100, leFloat(1)) +
-                       editorContent + objectBlock3ds("Camera01", chunk3ds(0x4700, camera)) +
+  const Bytes editor = chunk3ds(0x3D3E, le32(3)) + material + chunk3ds(0x0100, leFloat(1)) + editorContent +
+                       objectBlock3ds("Camera01", chunk3ds(0x4700, camera)) +
                        objectBlock3ds("Light01", light);
   const Bytes node = chunk3ds(0xB010, Bytes("Box01") + '\0' + le16(0) + le16(0) + le16(0xFFFF));
-  const Bytes keyframer = chunk3ds(
-      0xB000, chunk3ds(0xB00A, le16(5) + Bytes("MAXSCENE") + '\0' + le32(100)) +
-                  chunk3ds(0xB008, le32(0) + le32(100)) + chunk3ds(0xB002, node));
+  const Bytes keyframer =
+      chunk3ds(0xB000, chunk3ds(0xB00A, le16(5) + Bytes("MAXSCENE") + '\0' + le32(100)) +
+                           chunk3ds(0xB008, le32(0) + le32(100)) + chunk3ds(0xB002, node));
   return file3ds(chunk3ds(0x0002, le32(3)) + chunk3ds(0x3D3D, editor) + keyframer);
 }
 
@@ -135,8 +134,8 @@ namespace {
 struct TempDirectory {
   std::string path;
   TempDirectory() {
-    path = (std::filesystem::temp_directory_path() / ("talv_fixtures_" + std::to_string(::getpid())))
-               .string();
+    path =
+        (std::filesystem::temp_directory_path() / ("talv_fixtures_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(path);
   }
   ~TempDirectory() {

@@ -40,8 +40,8 @@ void GlTest::SetUp() {
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  for (GLenum cap : {GL_LIGHTING, GL_BLEND, GL_CULL_FACE, GL_FOG, GL_TEXTURE_2D,
-                     GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_DEPTH_TEST})
+  for (GLenum cap : {GL_LIGHTING, GL_BLEND, GL_CULL_FACE, GL_FOG, GL_TEXTURE_2D, GL_TEXTURE_GEN_S,
+                     GL_TEXTURE_GEN_T, GL_DEPTH_TEST})
     glDisable(cap);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);

@@ -18,8 +18,7 @@ fs::path scratchRoot() {
   const std::string program = fs::read_symlink("/proc/self/exe", failure).filename().string();
   fs::path tmp = fs::temp_directory_path(failure);
   if (failure) tmp = fs::current_path();
-  return tmp /
-         ((program.empty() ? std::string("talv-tests") : program) + "-" + std::to_string(getpid()));
+  return tmp / ((program.empty() ? std::string("talv-tests") : program) + "-" + std::to_string(getpid()));
 }
 
 struct ScratchCleanup : ::testing::Environment {

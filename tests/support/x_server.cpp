@@ -20,8 +20,7 @@ constexpr int DisplayDigitsMax = 16;  // the display number Xvfb writes back, wi
 }  // namespace
 
 XServer::XServer() {
-  if (access(XvfbPath, X_OK) != 0 || access(XdotoolPath, X_OK) != 0 ||
-      access(XwininfoPath, X_OK) != 0) {
+  if (access(XvfbPath, X_OK) != 0 || access(XdotoolPath, X_OK) != 0 || access(XwininfoPath, X_OK) != 0) {
     failure = "Xvfb, xwininfo and xdotool are needed (scripts/install-deps.sh installs them)";
     return;
   }
@@ -39,8 +38,8 @@ XServer::XServer() {
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, 1), dup2(null, 2), close(null);
     const std::string fd = std::to_string(ends[1]);
-    execl(XvfbPath, XvfbPath, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-          "tcp", static_cast<char*>(nullptr));
+    execl(XvfbPath, XvfbPath, "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   close(ends[1]);

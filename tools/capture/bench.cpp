@@ -70,12 +70,13 @@ double ratio(double part, double whole) { return whole > 0.0 ? part / whole : 0.
 std::string statsJson(const FrameStats& stats, double floorMedian) {
   char text[256];
   std::snprintf(text, sizeof text,
-                "{\"frames\": %" PRId64 ", \"median_ms\": %.3f, \"p95_ms\": %.3f, "
-                "\"p99_ms\": %.3f, \"max_ms\": %.3f, \"over_budget\": %" PRId64 ", "
+                "{\"frames\": %" PRId64
+                ", \"median_ms\": %.3f, \"p95_ms\": %.3f, "
+                "\"p99_ms\": %.3f, \"max_ms\": %.3f, \"over_budget\": %" PRId64
+                ", "
                 "\"fps\": %.1f, \"median_to_floor\": %.2f}",
-                stats.frames, stats.medianMs, stats.p95Ms, stats.p99Ms, stats.maxMs,
-                stats.overBudget, stats.fps,
-                ratio(stats.medianMs, floorMedian));
+                stats.frames, stats.medianMs, stats.p95Ms, stats.p99Ms, stats.maxMs, stats.overBudget,
+                stats.fps, ratio(stats.medianMs, floorMedian));
   return text;
 }
 
@@ -95,18 +96,16 @@ FrameStats statsOf(std::vector<double> timesMs) {
   stats.p95Ms = percentile(95);
   stats.p99Ms = percentile(99);
   stats.maxMs = timesMs.back();
-  stats.overBudget = int64_t(timesMs.end() - std::upper_bound(timesMs.begin(), timesMs.end(),
-                                                              FrameBudgetMs));
+  stats.overBudget = int64_t(timesMs.end() - std::upper_bound(timesMs.begin(), timesMs.end(), FrameBudgetMs));
   stats.fps = stats.medianMs > 0.0 ? 1000.0 / stats.medianMs : 0.0;
   return stats;
 }
 
 std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames) {
   const size_t kept = std::min(frames.size(), size_t(SlowestListed));
-  std::partial_sort(frames.begin(), frames.begin() + std::ptrdiff_t(kept), frames.end(),
-                    [](const SlowFrame& a, const SlowFrame& b) {
-                      return a.ms != b.ms ? a.ms > b.ms : a.atS < b.atS;
-                    });
+  std::partial_sort(
+      frames.begin(), frames.begin() + std::ptrdiff_t(kept), frames.end(),
+      [](const SlowFrame& a, const SlowFrame& b) { return a.ms != b.ms ? a.ms > b.ms : a.atS < b.atS; });
   frames.resize(kept);
   return frames;
 }
@@ -120,9 +119,9 @@ std::string benchTable(const BenchReport& report) {
   table += "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7\n";
   auto row = [&](const char* name, const FrameStats& s) {
     std::snprintf(line, sizeof line,
-                  "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f %7.2f %7.2f %10" PRId64 "\n", name,
-                  s.frames, s.medianMs, s.p95Ms, s.fps, ratio(s.medianMs, report.floor.medianMs),
-                  s.p99Ms, s.maxMs, s.overBudget);
+                  "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f %7.2f %7.2f %10" PRId64 "\n", name, s.frames,
+                  s.medianMs, s.p95Ms, s.fps, ratio(s.medianMs, report.floor.medianMs), s.p99Ms, s.maxMs,
+                  s.overBudget);
     table += line;
   };
   row("floor", report.floor);
@@ -185,8 +184,7 @@ int runBench(const Options& options) {
   BenchJob job;
   job.options = &options;
   const playback::TimelinePlan plan = playback::planTimeline(options.fps);
-  ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown
-                                                 : options.toMs * options.fps / 1000 + 1);
+  ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown : options.toMs * options.fps / 1000 + 1);
   job.progress = &progress;
   FrameRun run = frameRunOf(options, &job);
   run.timedStartUp = true;

@@ -56,13 +56,13 @@ std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames);
 FrameStats statsOf(std::vector<double> timesMs);
 
 struct BenchReport {
-  int fps = 60;                                   // frame step of the run
-  StartUpTimes startUp;                           // ms
-  double peakMemoryMiB = 0.0;                     // peak resident set
-  FrameStats floor;                               // clear and swap only
-  FrameStats segments[driver::SegmentCount];      // frames of each segment
+  int fps = 60;                                          // frame step of the run
+  StartUpTimes startUp;                                  // ms
+  double peakMemoryMiB = 0.0;                            // peak resident set
+  FrameStats floor;                                      // clear and swap only
+  FrameStats segments[driver::SegmentCount];             // frames of each segment
   std::vector<SlowFrame> slowest[driver::SegmentCount];  // when each segment is slowest
-  SegmentProfile draws[driver::SegmentCount];     // where each segment's time goes
+  SegmentProfile draws[driver::SegmentCount];            // where each segment's time goes
 };
 
 // The report as a table (standard output) and as JSON.

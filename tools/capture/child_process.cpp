@@ -37,8 +37,8 @@ std::string findProgram(const std::string& name) {
   return "";
 }
 
-bool startProcess(const std::string& program, const std::vector<std::string>& args,
-                  bool feedInput, ChildProcess& child, std::string& error) {
+bool startProcess(const std::string& program, const std::vector<std::string>& args, bool feedInput,
+                  ChildProcess& child, std::string& error) {
   child = ChildProcess{};
   std::signal(SIGPIPE, SIG_IGN);
   int ends[2] = {-1, -1};

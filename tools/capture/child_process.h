@@ -27,8 +27,8 @@ struct ChildProcess {
 // Starts program (a path) with args (argv[0] included). With `feedInput` its
 // standard input is a pipe from us; otherwise it reads nothing. False with a
 // reason when it cannot be started.
-bool startProcess(const std::string& program, const std::vector<std::string>& args,
-                  bool feedInput, ChildProcess& child, std::string& error);
+bool startProcess(const std::string& program, const std::vector<std::string>& args, bool feedInput,
+                  ChildProcess& child, std::string& error);
 
 // Writes all bytes to the child's input; false when it has gone away.
 bool feedProcess(ChildProcess& child, const void* bytes, size_t count);

@@ -79,8 +79,7 @@ struct SceneSnapshot {
 // Renders the scene with only mesh `only` shown (-1: none), with or without
 // its lights, and puts the scene back as it was.
 double timedScene(scene::Scene& s, const SceneSnapshot& snapshot, int only, bool lights) {
-  for (size_t i = 0; i < s.meshes.size(); ++i)
-    s.meshes[i]->visible = int(i) == only && snapshot.visible[i];
+  for (size_t i = 0; i < s.meshes.size(); ++i) s.meshes[i]->visible = int(i) == only && snapshot.visible[i];
   decltype(s.omniLights) omni;
   decltype(s.spotLights) spots;
   if (!lights) {
@@ -98,9 +97,9 @@ double timedScene(scene::Scene& s, const SceneSnapshot& snapshot, int only, bool
 
 std::string meshName(int index, const geometry::Mesh& mesh) {
   char text[96];
-  const char* mode = mesh.mappingMode == geometry::FlarePoints        ? "flares"
+  const char* mode = mesh.mappingMode == geometry::FlarePoints          ? "flares"
                      : mesh.mappingMode == geometry::EnvironmentMapping ? "env map"
-                                                                      : "textured";
+                                                                        : "textured";
   if (mesh.mappingMode == geometry::FlarePoints)
     std::snprintf(text, sizeof text, "mesh %d: %d flares%s", index, mesh.vertexCount,
                   mesh.blend ? "" : ", opaque");
@@ -148,8 +147,8 @@ void profileFrame(int segment, SegmentProfile& profile) {
 }
 
 std::string profileTable(const SegmentProfile (&profiles)[driver::SegmentCount]) {
-  std::string table = "draws: mean ms of each piece drawn on its own, every " +
-                      std::to_string(ProfileStride) + "th frame\n";
+  std::string table =
+      "draws: mean ms of each piece drawn on its own, every " + std::to_string(ProfileStride) + "th frame\n";
   char line[160];
   for (int k = 0; k < driver::SegmentCount; ++k) {
     std::snprintf(line, sizeof line, "segment %d\n", k + 1);

@@ -42,12 +42,12 @@ struct FrameInfo {
 using driver::StartUpTimes;  // the program's start-up, timed for the bench
 
 struct FrameRun {
-  int fps = 60;                 // frames per second of demo time
-  int width = 800;              // frame size in pixels: other than the window's 800 x 600,
-  int height = 600;             // frames are drawn off screen, the picture 4:3 and centred
-  std::string contentDir;       // folder to run in
-  bool timedStartUp = false;    // time the start-up steps (into RunRecord::startUp)
-  void* context = nullptr;      // handed to the callbacks
+  int fps = 60;               // frames per second of demo time
+  int width = 800;            // frame size in pixels: other than the window's 800 x 600,
+  int height = 600;           // frames are drawn off screen, the picture 4:3 and centred
+  std::string contentDir;     // folder to run in
+  bool timedStartUp = false;  // time the start-up steps (into RunRecord::startUp)
+  void* context = nullptr;    // handed to the callbacks
   // Called once the demo has started, before the first frame (may be null).
   void (*beforeTimeline)(void* context) = nullptr;
   // Called for every shown frame; false ends the timeline after it.
@@ -61,11 +61,11 @@ struct FrameRun {
 };
 
 struct RunRecord {
-  int64_t framesShown = 0;             // frames handed to onFrame
-  int64_t lastDrawMs = 0;              // drawing time of the last of them, ms
-  StartUpTimes startUp;                // filled when timedStartUp
-  std::string musicPath;               // the music file the demo streamed
-  std::vector<playback::VolumeChange> volumes;   // every output volume it set
+  int64_t framesShown = 0;                      // frames handed to onFrame
+  int64_t lastDrawMs = 0;                       // drawing time of the last of them, ms
+  StartUpTimes startUp;                         // filled when timedStartUp
+  std::string musicPath;                        // the music file the demo streamed
+  std::vector<playback::VolumeChange> volumes;  // every output volume it set
 };
 
 // A run as the options ask for it: their frame rate, frame size and content

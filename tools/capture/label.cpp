@@ -13,8 +13,8 @@ uint8_t blend(uint8_t under, uint8_t over, unsigned coverage) {
 
 }  // namespace
 
-bool drawLabel(Picture& picture, int x, int baseline, const std::string& text,
-               const LabelStyle& style, std::string& error) {
+bool drawLabel(Picture& picture, int x, int baseline, const std::string& text, const LabelStyle& style,
+               std::string& error) {
   common::Font font;
   if (!common::openFont(LabelFont, style.pixelSize, 1.0, font, error)) return false;
 

@@ -17,13 +17,13 @@ namespace capture {
 inline const std::string LabelFont = std::string(common::FontDirectory) + "DejaVuSans.ttf";
 
 struct LabelStyle {
-  int pixelSize = 13;                  // pixels per em
-  uint8_t r = 230, g = 230, b = 230;   // text colour
+  int pixelSize = 13;                 // pixels per em
+  uint8_t r = 230, g = 230, b = 230;  // text colour
 };
 
 // Draws `text` with its baseline at y, starting at x. False with a reason
 // when the font cannot be loaded.
-bool drawLabel(Picture& picture, int x, int baseline, const std::string& text,
-               const LabelStyle& style, std::string& error);
+bool drawLabel(Picture& picture, int x, int baseline, const std::string& text, const LabelStyle& style,
+               std::string& error);
 
 }  // namespace capture

@@ -56,8 +56,8 @@ std::string figures(const LookFigures& f) {
 }  // namespace
 
 double meanLuma(const Picture& picture) {
-  const size_t pixels = size_t(picture.width > 0 ? picture.width : 0) *
-                        size_t(picture.height > 0 ? picture.height : 0);
+  const size_t pixels =
+      size_t(picture.width > 0 ? picture.width : 0) * size_t(picture.height > 0 ? picture.height : 0);
   if (pixels == 0 || picture.rgb.size() != pixels * 3) return 0.0;
   double sum = 0.0;
   for (size_t i = 0; i < picture.rgb.size(); i += 3) sum += lumaOf(&picture.rgb[i]);
@@ -66,8 +66,8 @@ double meanLuma(const Picture& picture) {
 
 LookFigures measureLook(const Picture& picture) {
   LookFigures look;
-  const size_t pixels = size_t(picture.width > 0 ? picture.width : 0) *
-                        size_t(picture.height > 0 ? picture.height : 0);
+  const size_t pixels =
+      size_t(picture.width > 0 ? picture.width : 0) * size_t(picture.height > 0 ? picture.height : 0);
   if (pixels == 0 || picture.rgb.size() != pixels * 3) return look;
   double y = 0, yy = 0, rg = 0, rgrg = 0, yb = 0, ybyb = 0;
   for (size_t i = 0; i < picture.rgb.size(); i += 3) {
@@ -90,8 +90,8 @@ LookFigures measureLook(const Picture& picture) {
   look.luma = y / n;
   look.contrast = std::sqrt(variance(y, yy));
   const double meanRg = rg / n, meanYb = yb / n;
-  look.colourfulness = std::sqrt(variance(rg, rgrg) + variance(yb, ybyb)) +
-                       0.3 * std::sqrt(meanRg * meanRg + meanYb * meanYb);
+  look.colourfulness =
+      std::sqrt(variance(rg, rgrg) + variance(yb, ybyb)) + 0.3 * std::sqrt(meanRg * meanRg + meanYb * meanYb);
   return look;
 }
 
@@ -124,8 +124,8 @@ std::string lookTable(const LookReport& report) {
     const SegmentLook& s = report.segments[k];
     std::snprintf(line, sizeof line, "%-8d %-16s %-16s %-16s %-16s %3.0f at %" PRId64 ".%01" PRId64 " s\n",
                   k + 1, figures(s.frames[0]).c_str(), figures(s.frames[1]).c_str(),
-                  figures(s.frames[2]).c_str(), figures(s.average).c_str(), s.darkestLuma,
-                  s.darkestMs / 1000, (s.darkestMs % 1000) / 100);
+                  figures(s.frames[2]).c_str(), figures(s.average).c_str(), s.darkestLuma, s.darkestMs / 1000,
+                  (s.darkestMs % 1000) / 100);
     table += line;
     const std::string name = "segment " + std::to_string(k + 1);
     if (s.average.luma < TargetLuma) missed += " " + name + " luma;";

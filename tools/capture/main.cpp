@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
   options.contentDir = absolute(options.contentDir);
   std::error_code failure;
   if (!fs::is_directory(options.contentDir, failure)) {
-    std::fprintf(stderr, "capture: the content folder %s does not exist\n",
-                 options.contentDir.c_str());
+    std::fprintf(stderr, "capture: the content folder %s does not exist\n", options.contentDir.c_str());
     return ExitFailed;
   }
   if (!options.pngDir.empty()) options.pngDir = absolute(options.pngDir);
@@ -69,18 +68,12 @@ int main(int argc, char** argv) {
 
   switch (options.mode) {
     case capture::Mode::Shots:
-    case capture::Mode::Range:
-      return capture::writePictures(options);
-    case capture::Mode::Video:
-      return capture::writeVideo(options);
-    case capture::Mode::Sheet:
-      return capture::writeSheet(options);
-    case capture::Mode::Bench:
-      return capture::runBench(options);
-    case capture::Mode::Look:
-      return capture::runLook(options);
-    case capture::Mode::Help:
-      break;
+    case capture::Mode::Range: return capture::writePictures(options);
+    case capture::Mode::Video: return capture::writeVideo(options);
+    case capture::Mode::Sheet: return capture::writeSheet(options);
+    case capture::Mode::Bench: return capture::runBench(options);
+    case capture::Mode::Look: return capture::runLook(options);
+    case capture::Mode::Help: break;
   }
   return 0;
 }

@@ -68,8 +68,10 @@ bool parseSeconds(const std::string& text, int64_t& ms) {
   // Digits and one point only: no signs, exponents, hex, inf or nan.
   int points = 0;
   for (const char c : text) {
-    if (c == '.') ++points;
-    else if (c < '0' || c > '9') return false;
+    if (c == '.')
+      ++points;
+    else if (c < '0' || c > '9')
+      return false;
   }
   if (points > 1 || text == ".") return false;
   errno = 0;
@@ -95,10 +97,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       (arg == "--bench" ? bench : look) = true;
       continue;
     }
-    static const char* const valued[] = {"--fps", "--content", "--shots", "--png", "--from",
-                                         "--to", "--video", "--sheet", "--json", "--size"};
-    if (std::find_if(std::begin(valued), std::end(valued),
-                     [&](const char* name) { return arg == name; }) == std::end(valued)) {
+    static const char* const valued[] = {"--fps", "--content", "--shots", "--png",  "--from",
+                                         "--to",  "--video",   "--sheet", "--json", "--size"};
+    if (std::find_if(std::begin(valued), std::end(valued), [&](const char* name) { return arg == name; }) ==
+        std::end(valued)) {
       error = "unknown argument \"" + arg + "\"";
       return false;
     }
@@ -145,18 +147,24 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     return true;
   }
 
-  const int outputs = int(haveShots) + int(!options.videoPath.empty()) +
-                      int(!options.sheetPath.empty()) + int(bench) + int(look);
+  const int outputs = int(haveShots) + int(!options.videoPath.empty()) + int(!options.sheetPath.empty()) +
+                      int(bench) + int(look);
   if (outputs > 1) {
     error = "choose one of --shots, --video, --sheet, --bench and --look";
     return false;
   }
-  if (haveShots) options.mode = Mode::Shots;
-  else if (!options.videoPath.empty()) options.mode = Mode::Video;
-  else if (!options.sheetPath.empty()) options.mode = Mode::Sheet;
-  else if (bench) options.mode = Mode::Bench;
-  else if (look) options.mode = Mode::Look;
-  else if (!options.pngDir.empty()) options.mode = Mode::Range;
+  if (haveShots)
+    options.mode = Mode::Shots;
+  else if (!options.videoPath.empty())
+    options.mode = Mode::Video;
+  else if (!options.sheetPath.empty())
+    options.mode = Mode::Sheet;
+  else if (bench)
+    options.mode = Mode::Bench;
+  else if (look)
+    options.mode = Mode::Look;
+  else if (!options.pngDir.empty())
+    options.mode = Mode::Range;
   else {
     error = "nothing to do: give --shots, --from/--to with --png, --video, --sheet, --bench or --look";
     return false;

@@ -20,22 +20,22 @@ constexpr int MaxFps = 1000;           // one frame per millisecond of the timer
 constexpr int64_t MaxTimeMs = 230000;  // the timeline's last end mark (2300 tenths)
 constexpr int DefaultWidth = 800;      // the window's size
 constexpr int DefaultHeight = 600;
-constexpr int MaxFrameSide = 16384;    // pixels a side; the GL in use is asked for its own limit
+constexpr int MaxFrameSide = 16384;  // pixels a side; the GL in use is asked for its own limit
 
 enum class Mode { Help, Shots, Range, Video, Sheet, Bench, Look };
 
 struct Options {
   Mode mode = Mode::Help;
-  int fps = DefaultFps;              // frames per second of demo time, 1 .. MaxFps
-  std::vector<int64_t> shotsMs;      // Shots: requested times, ms, ascending, no repeats
-  int64_t fromMs = 0;                // Range, Video, Bench: first drawing time wanted, ms
-  int64_t toMs = -1;                 // last drawing time wanted, ms; -1: to the end of the demo
-  std::string pngDir;                // Shots, Range: folder for the PNG files
-  std::string videoPath;             // Video: the MP4 to write
-  std::string sheetPath;             // Sheet: the PNG to write
-  std::string jsonPath;              // Bench: the report to write ("" for the default)
-  std::string contentDir;            // folder holding texture.dat and data/ ("" for the default)
-  int width = DefaultWidth;          // frame size in pixels, 1 .. MaxFrameSide (GL may allow less)
+  int fps = DefaultFps;          // frames per second of demo time, 1 .. MaxFps
+  std::vector<int64_t> shotsMs;  // Shots: requested times, ms, ascending, no repeats
+  int64_t fromMs = 0;            // Range, Video, Bench: first drawing time wanted, ms
+  int64_t toMs = -1;             // last drawing time wanted, ms; -1: to the end of the demo
+  std::string pngDir;            // Shots, Range: folder for the PNG files
+  std::string videoPath;         // Video: the MP4 to write
+  std::string sheetPath;         // Sheet: the PNG to write
+  std::string jsonPath;          // Bench: the report to write ("" for the default)
+  std::string contentDir;        // folder holding texture.dat and data/ ("" for the default)
+  int width = DefaultWidth;      // frame size in pixels, 1 .. MaxFrameSide (GL may allow less)
   int height = DefaultHeight;
 };
 

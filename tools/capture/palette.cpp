@@ -7,7 +7,7 @@ namespace capture {
 
 namespace {
 
-constexpr int LevelBits = 6;                     // histogram bits per channel
+constexpr int LevelBits = 6;  // histogram bits per channel
 constexpr int Levels = 1 << LevelBits;
 constexpr int Bins = Levels * Levels * Levels;
 
@@ -18,8 +18,7 @@ struct Bin {
 
 int binOf(const uint8_t* rgb) {
   const int shift = 8 - LevelBits;
-  return ((rgb[0] >> shift) << (2 * LevelBits)) | ((rgb[1] >> shift) << LevelBits) |
-         (rgb[2] >> shift);
+  return ((rgb[0] >> shift) << (2 * LevelBits)) | ((rgb[1] >> shift) << LevelBits) | (rgb[2] >> shift);
 }
 
 int levelOf(int bin, int channel) { return (bin >> (LevelBits * (2 - channel))) & (Levels - 1); }
@@ -27,8 +26,8 @@ int levelOf(int bin, int channel) { return (bin >> (LevelBits * (2 - channel))) 
 struct Box {
   std::vector<int> bins;  // occupied bins inside
   uint64_t pixels = 0;
-  int axis = 0;           // channel with the widest level range
-  int spread = 0;         // that range, levels
+  int axis = 0;    // channel with the widest level range
+  int spread = 0;  // that range, levels
 };
 
 void measure(Box& box) {

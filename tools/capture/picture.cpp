@@ -25,8 +25,7 @@ Picture readRectangle(int x, int y, int width, int height) {
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
   picture.rgb.resize(bottomUp.size());
   for (int y = 0; y < picture.height; ++y)
-    std::memcpy(&picture.rgb[size_t(y) * row],
-                &bottomUp[size_t(picture.height - 1 - y) * row], row);
+    std::memcpy(&picture.rgb[size_t(y) * row], &bottomUp[size_t(picture.height - 1 - y) * row], row);
   return picture;
 }
 

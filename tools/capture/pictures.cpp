@@ -15,10 +15,10 @@ namespace {
 
 struct PictureJob {
   const Options* options = nullptr;
-  size_t nextShot = 0;     // Shots: index of the first time not yet written
-  int64_t written = 0;     // pictures written
-  std::string first, last; // names of the first and the last picture written
-  std::string error;       // the first failure; the run stops at it
+  size_t nextShot = 0;      // Shots: index of the first time not yet written
+  int64_t written = 0;      // pictures written
+  std::string first, last;  // names of the first and the last picture written
+  std::string error;        // the first failure; the run stops at it
 };
 
 bool save(PictureJob& job, const Picture& picture, const std::string& name) {
@@ -50,7 +50,8 @@ bool onRangeFrame(const FrameInfo& frame, void* context) {
   PictureJob& job = *static_cast<PictureJob*>(context);
   const Options& options = *job.options;
   if (frame.drawMs >= options.fromMs && (options.toMs < 0 || frame.drawMs <= options.toMs)) {
-    if (!save(job, grabSurface(frame.width, frame.height), "frame-" + timeStamp(frame.drawMs) + ".png")) return false;
+    if (!save(job, grabSurface(frame.width, frame.height), "frame-" + timeStamp(frame.drawMs) + ".png"))
+      return false;
   }
   return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
 }
@@ -90,8 +91,7 @@ int writePictures(const Options& options) {
   }
   if (options.mode == Mode::Shots && job.nextShot < options.shotsMs.size()) {
     std::fprintf(stderr, "capture: the demo ended at %s s, before the shot at %s s\n",
-                 timeStamp(record.lastDrawMs).c_str(),
-                 timeStamp(options.shotsMs[job.nextShot]).c_str());
+                 timeStamp(record.lastDrawMs).c_str(), timeStamp(options.shotsMs[job.nextShot]).c_str());
     return 1;
   }
   if (job.written == 0) {
@@ -100,7 +100,8 @@ int writePictures(const Options& options) {
     return 1;
   }
   if (job.written == 1)
-    std::fprintf(stderr, "capture: wrote 1 picture into %s (%s)\n", options.pngDir.c_str(), job.first.c_str());
+    std::fprintf(stderr, "capture: wrote 1 picture into %s (%s)\n", options.pngDir.c_str(),
+                 job.first.c_str());
   else
     std::fprintf(stderr, "capture: wrote %" PRId64 " pictures into %s (%s to %s)\n", job.written,
                  options.pngDir.c_str(), job.first.c_str(), job.last.c_str());

@@ -11,8 +11,8 @@ namespace capture {
 
 namespace {
 
-constexpr int BarWidth = 30;                              // characters between the brackets
-constexpr std::chrono::milliseconds RedrawEvery{250};     // on a terminal
+constexpr int BarWidth = 30;                           // characters between the brackets
+constexpr std::chrono::milliseconds RedrawEvery{250};  // on a terminal
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -35,8 +35,9 @@ std::string progressLine(int64_t done, int64_t total, double seconds, int barWid
   char text[96];
   if (rate > 0.0) {
     const int64_t left = int64_t(double(total - done) / rate + 0.5);
-    std::snprintf(text, sizeof text, "%" PRId64 "/%" PRId64 " frames  %.1f fps  %" PRId64
-                  ":%02" PRId64 " left", done, total, rate, left / 60, left % 60);
+    std::snprintf(text, sizeof text,
+                  "%" PRId64 "/%" PRId64 " frames  %.1f fps  %" PRId64 ":%02" PRId64 " left", done, total,
+                  rate, left / 60, left % 60);
   } else {
     std::snprintf(text, sizeof text, "%" PRId64 "/%" PRId64 " frames", done, total);
   }

@@ -22,12 +22,12 @@ struct ProgressBar {
   void update(int64_t done);  // call after every frame
   void finish(int64_t done);  // the final state and a line end
 
-  const char* label;          // what is being made, shown first
-  int64_t total;              // expected frames (at least 1)
-  bool terminal;              // standard error is a terminal
+  const char* label;  // what is being made, shown first
+  int64_t total;      // expected frames (at least 1)
+  bool terminal;      // standard error is a terminal
   std::chrono::steady_clock::time_point start;
   std::chrono::steady_clock::time_point lastDrawn;
-  int lastTenth = 0;          // off a terminal: tenths already written
+  int lastTenth = 0;  // off a terminal: tenths already written
 };
 
 }  // namespace capture

@@ -14,9 +14,9 @@ namespace capture {
 
 namespace {
 
-constexpr uint8_t Background = 24;       // grey of the sheet behind the cells
-constexpr int LabelBaseline = 13;        // pixels below the top of the label strip
-constexpr int LabelIndent = 2;           // pixels from the cell's left edge
+constexpr uint8_t Background = 24;  // grey of the sheet behind the cells
+constexpr int LabelBaseline = 13;   // pixels below the top of the label strip
+constexpr int LabelIndent = 2;      // pixels from the cell's left edge
 
 struct SheetJob {
   std::vector<int64_t> times;
@@ -63,8 +63,7 @@ bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::stri
   }
   const int cellHeight = LabelHeight + ThumbHeight;
   sheet = blankPicture(SheetGap + SheetColumns * (ThumbWidth + SheetGap),
-                       SheetGap + SheetRows * (cellHeight + SheetGap), Background, Background,
-                       Background);
+                       SheetGap + SheetRows * (cellHeight + SheetGap), Background, Background, Background);
   for (size_t i = 0; i < cells.size(); ++i) {
     const SheetCell& cell = cells[i];
     if (cell.thumbnail.width != ThumbWidth || cell.thumbnail.height != ThumbHeight) {
@@ -74,10 +73,8 @@ bool composeSheet(const std::vector<SheetCell>& cells, Picture& sheet, std::stri
     const int left = SheetGap + int(i % SheetColumns) * (ThumbWidth + SheetGap);
     const int top = SheetGap + int(i / SheetColumns) * (cellHeight + SheetGap);
     char text[64];
-    std::snprintf(text, sizeof text, "segment %d   %.1f s", cell.segment,
-                  double(cell.drawMs) / 1000.0);
-    if (!drawLabel(sheet, left + LabelIndent, top + LabelBaseline, text, LabelStyle{}, error))
-      return false;
+    std::snprintf(text, sizeof text, "segment %d   %.1f s", cell.segment, double(cell.drawMs) / 1000.0);
+    if (!drawLabel(sheet, left + LabelIndent, top + LabelBaseline, text, LabelStyle{}, error)) return false;
     for (int y = 0; y < ThumbHeight; ++y)
       std::copy_n(cell.thumbnail.pixel(0, y), size_t(ThumbWidth) * 3,
                   sheet.pixel(left, top + LabelHeight + y));
@@ -104,8 +101,7 @@ int writeSheet(const Options& options) {
     std::fprintf(stderr, "capture: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "capture: wrote %s (%dx%d)\n", options.sheetPath.c_str(), sheet.width,
-               sheet.height);
+  std::fprintf(stderr, "capture: wrote %s (%dx%d)\n", options.sheetPath.c_str(), sheet.width, sheet.height);
   return 0;
 }
 

@@ -19,12 +19,12 @@
 
 namespace capture {
 
-constexpr int SheetColumns = 3;               // frames per segment
+constexpr int SheetColumns = 3;  // frames per segment
 constexpr int SheetRows = driver::SegmentCount;
-constexpr int ThumbWidth = 266;               // pixels, 800 x 600 scaled by 1/3
+constexpr int ThumbWidth = 266;  // pixels, 800 x 600 scaled by 1/3
 constexpr int ThumbHeight = 200;
-constexpr int SheetGap = 4;                   // pixels between and around cells
-constexpr int LabelHeight = 18;               // pixels above each thumbnail
+constexpr int SheetGap = 4;      // pixels between and around cells
+constexpr int LabelHeight = 18;  // pixels above each thumbnail
 
 struct SheetCell {
   Picture thumbnail;   // ThumbWidth x ThumbHeight

@@ -59,8 +59,8 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
   surface = FrameSurface{};
   const int largest = largestFrameSide();
   if (width < 1 || height < 1 || width > largest || height > largest) {
-    error = std::to_string(width) + "x" + std::to_string(height) +
-            " is more than this GL draws (at most " + std::to_string(largest) + " a side)";
+    error = std::to_string(width) + "x" + std::to_string(height) + " is more than this GL draws (at most " +
+            std::to_string(largest) + " a side)";
     return false;
   }
   // The window's depth precision, so that depth tests decide as they do there.
@@ -71,7 +71,7 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
     error = "this GL has no framebuffer objects to draw a frame off screen";
     return false;
   }
-  const GLenum depthFormat = windowDepthBits <= 16 ? GL_DEPTH_COMPONENT16
+  const GLenum depthFormat = windowDepthBits <= 16   ? GL_DEPTH_COMPONENT16
                              : windowDepthBits <= 24 ? GL_DEPTH_COMPONENT24
                                                      : GL_DEPTH_COMPONENT32;
   gl.genFramebuffers(1, &surface.framebuffer);
@@ -87,8 +87,8 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
   gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, surface.depth);
   if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     closeSurface(surface);
-    error = "this GL cannot draw a " + std::to_string(width) + "x" + std::to_string(height) +
-            " frame off screen";
+    error =
+        "this GL cannot draw a " + std::to_string(width) + "x" + std::to_string(height) + " frame off screen";
     return false;
   }
   surface.width = width;

@@ -17,8 +17,8 @@ struct FrameSurface {
   uint32_t framebuffer = 0;  // GL names; 0 while closed
   uint32_t colour = 0;
   uint32_t depth = 0;
-  int width = 0;             // pixels
-  int height = 0;            // pixels
+  int width = 0;   // pixels
+  int height = 0;  // pixels
 };
 
 // The largest frame this GL can draw, pixels a side.

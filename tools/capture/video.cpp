@@ -29,9 +29,9 @@ struct VideoJob {
   const Options* options = nullptr;
   ChildProcess encoder;
   ProgressBar* progress = nullptr;
-  int64_t frames = 0;        // frames sent to the encoder
-  int64_t firstMs = -1;      // drawing time of the first of them
-  int width = 0, height = 0; // of the first frame; every frame must match
+  int64_t frames = 0;         // frames sent to the encoder
+  int64_t firstMs = -1;       // drawing time of the first of them
+  int width = 0, height = 0;  // of the first frame; every frame must match
   std::string error;
 };
 
@@ -101,8 +101,7 @@ int writeVideo(const Options& options) {
   // A missing music file would end the process inside the demo's start-up,
   // with the encoder half-way: it is looked for first.
   const fs::path music = fs::path(options.contentDir) / platform::mapPath(driver::MusicPath);
-  if (!fs::is_regular_file(music, failure))
-    return failed("the music " + music.string() + " is missing");
+  if (!fs::is_regular_file(music, failure)) return failed("the music " + music.string() + " is missing");
   TemporaryFiles temporary;
   const std::string picturePath = options.videoPath + ".picture.part";
   const std::string soundPath = options.videoPath + ".sound.part";
@@ -111,11 +110,32 @@ int writeVideo(const Options& options) {
 
   const std::string fps = std::to_string(options.fps);
   const std::vector<std::string> encode = {
-      ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
-      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", std::to_string(options.width) + "x" + std::to_string(options.height), "-framerate", fps,
-      "-i", "-",
-      "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-      "-f", "matroska", picturePath};
+      ffmpeg,
+      "-hide_banner",
+      "-loglevel",
+      "error",
+      "-y",
+      "-f",
+      "rawvideo",
+      "-pix_fmt",
+      "rgb24",
+      "-video_size",
+      std::to_string(options.width) + "x" + std::to_string(options.height),
+      "-framerate",
+      fps,
+      "-i",
+      "-",
+      "-c:v",
+      "libx264",
+      "-preset",
+      "veryfast",
+      "-crf",
+      "18",
+      "-pix_fmt",
+      "yuv420p",
+      "-f",
+      "matroska",
+      picturePath};
   VideoJob job;
   job.options = &options;
   std::string error;
@@ -135,20 +155,17 @@ int writeVideo(const Options& options) {
   if (job.frames == 0) return failed("no frame of the demo is drawn in that range");
   if (job.width != options.width || job.height != options.height)
     return failed("the demo drew " + std::to_string(job.width) + "x" + std::to_string(job.height) +
-                  " frames, not " + std::to_string(options.width) + "x" +
-                  std::to_string(options.height));
+                  " frames, not " + std::to_string(options.width) + "x" + std::to_string(options.height));
   if (encoded != 0) return failed("ffmpeg failed to encode the frames");
 
   // The sound runs exactly as long as the picture.
   const int64_t durationMs = job.frames * 1000 / options.fps;
-  if (!writeShapedMusic(record.musicPath, job.firstMs, durationMs, record.volumes, soundPath,
-                        error))
+  if (!writeShapedMusic(record.musicPath, job.firstMs, durationMs, record.volumes, soundPath, error))
     return failed(error);
   const std::vector<std::string> mux = {
-      ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
-      "-i", picturePath, "-i", soundPath,
-      "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k",
-      "-shortest", "-movflags", "+faststart", "-f", "mp4", finishedPath};
+      ffmpeg, "-hide_banner", "-loglevel", "error",      "-y",   "-i",   picturePath, "-i",  soundPath,
+      "-map", "0:v:0",        "-map",      "1:a:0",      "-c:v", "copy", "-c:a",      "aac", "-b:a",
+      "192k", "-shortest",    "-movflags", "+faststart", "-f",   "mp4",  finishedPath};
   ChildProcess muxer;
   if (!startProcess(ffmpeg, mux, false, muxer, error)) return failed(error);
   if (finishProcess(muxer) != 0) return failed("ffmpeg failed to mux the music in");

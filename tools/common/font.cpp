@@ -32,8 +32,7 @@ Font::~Font() = default;
 Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 
-bool openFont(const std::string& fontFile, int pixelSize, double squeeze, Font& font,
-              std::string& error) {
+bool openFont(const std::string& fontFile, int pixelSize, double squeeze, Font& font, std::string& error) {
   auto handles = std::make_unique<FontHandles>();
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) {

@@ -23,13 +23,13 @@ constexpr int PenUnit = 64;  // FreeType's 26.6 fixed point: pen positions in 1/
 
 // One rendered character, valid until the next glyph of the same font.
 struct Glyph {
-  int left = 0;                      // pixels from the pen to the bitmap's first column
-  int top = 0;                       // pixels from the baseline up to the bitmap's first row
-  int width = 0;                     // bitmap columns
-  int rows = 0;                      // bitmap rows
-  int pitch = 0;                     // bytes from one row to the next
-  const uint8_t* coverage = nullptr; // rows * pitch bytes, 0 .. 255, top row first
-  long advance = 0;                  // pen advance, 1/PenUnit pixel
+  int left = 0;                       // pixels from the pen to the bitmap's first column
+  int top = 0;                        // pixels from the baseline up to the bitmap's first row
+  int width = 0;                      // bitmap columns
+  int rows = 0;                       // bitmap rows
+  int pitch = 0;                      // bytes from one row to the next
+  const uint8_t* coverage = nullptr;  // rows * pitch bytes, 0 .. 255, top row first
+  long advance = 0;                   // pen advance, 1/PenUnit pixel
 };
 
 struct FontHandles;  // the FreeType library and face, closed with the Font
@@ -47,8 +47,7 @@ struct Font {
 
 // Opens the font file at pixelSize pixels per em. False with a reason when
 // FreeType cannot start or the file is not a font it can size so.
-bool openFont(const std::string& fontFile, int pixelSize, double squeeze, Font& font,
-              std::string& error);
+bool openFont(const std::string& fontFile, int pixelSize, double squeeze, Font& font, std::string& error);
 
 // Renders one character; false when the font has no glyph for it (or none
 // is open).

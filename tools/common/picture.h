@@ -23,9 +23,7 @@ struct Picture {
   std::vector<uint8_t> rgb;  // width * height * 3 bytes, R G B, top row first
 
   uint8_t* pixel(int x, int y) { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
-  const uint8_t* pixel(int x, int y) const {
-    return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-  }
+  const uint8_t* pixel(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
 };
 
 // A picture of width x height filled with one colour; empty for a size that
@@ -46,12 +44,12 @@ enum class PngLayout {
 constexpr int MaxPngPaletteSize = 256;
 
 struct PngPixels {
-  int width = 0;                    // pixels, above 0
-  int height = 0;                   // pixels, above 0
+  int width = 0;   // pixels, above 0
+  int height = 0;  // pixels, above 0
   PngLayout layout = PngLayout::Rgb;
-  const uint8_t* pixels = nullptr;  // width * height pixels of the layout
-  const uint8_t* palette = nullptr; // Palette only: paletteSize R G B triples
-  int paletteSize = 0;              // Palette only: 1 .. MaxPngPaletteSize
+  const uint8_t* pixels = nullptr;   // width * height pixels of the layout
+  const uint8_t* palette = nullptr;  // Palette only: paletteSize R G B triples
+  int paletteSize = 0;               // Palette only: 1 .. MaxPngPaletteSize
 };
 
 // Writes an 8-bit PNG to a new or emptied file at path. False with a reason

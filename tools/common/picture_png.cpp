@@ -22,8 +22,7 @@ bool describe(const PngPixels& pixels, png_image& image) {
     case PngLayout::Rgb: image.format = PNG_FORMAT_RGB; break;
     case PngLayout::Rgba: image.format = PNG_FORMAT_RGBA; break;
     case PngLayout::Palette:
-      if (!pixels.palette || pixels.paletteSize < 1 || pixels.paletteSize > MaxPngPaletteSize)
-        return false;
+      if (!pixels.palette || pixels.paletteSize < 1 || pixels.paletteSize > MaxPngPaletteSize) return false;
       image.format = PNG_FORMAT_RGB_COLORMAP;
       image.colormap_entries = png_uint_32(pixels.paletteSize);
       break;

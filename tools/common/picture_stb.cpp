@@ -44,8 +44,7 @@ std::vector<uint8_t> stbPixels(const PngPixels& pixels, int& channels) {
       out.assign(pixels.pixels, pixels.pixels + count * 4);
       break;
     case PngLayout::Palette:
-      if (!pixels.palette || pixels.paletteSize < 1 || pixels.paletteSize > MaxPngPaletteSize)
-        return out;
+      if (!pixels.palette || pixels.paletteSize < 1 || pixels.paletteSize > MaxPngPaletteSize) return out;
       channels = 3;
       out.resize(count * 3);
       for (size_t i = 0; i < count; ++i) {
@@ -64,8 +63,7 @@ struct Sink {
 
 void writeToFile(void* context, void* data, int size) {
   auto* sink = static_cast<Sink*>(context);
-  if (!sink->failed && std::fwrite(data, 1, size_t(size), sink->file) != size_t(size))
-    sink->failed = true;
+  if (!sink->failed && std::fwrite(data, 1, size_t(size), sink->file) != size_t(size)) sink->failed = true;
 }
 
 bool encode(std::FILE* file, const PngPixels& pixels) {
@@ -73,8 +71,8 @@ bool encode(std::FILE* file, const PngPixels& pixels) {
   const std::vector<uint8_t> data = stbPixels(pixels, channels);
   if (data.empty()) return false;
   Sink sink{file, false};
-  const int written = stbi_write_png_to_func(writeToFile, &sink, pixels.width, pixels.height,
-                                             channels, data.data(), pixels.width * channels);
+  const int written = stbi_write_png_to_func(writeToFile, &sink, pixels.width, pixels.height, channels,
+                                             data.data(), pixels.width * channels);
   return written != 0 && !sink.failed && std::fflush(file) == 0;
 }
 
@@ -126,8 +124,7 @@ bool readPng(const std::string& path, Picture& picture, std::string& error) {
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
     bytes.insert(bytes.end(), buffer, buffer + got);
   int width = 0, height = 0, channels = 0;
-  stbi_uc* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height,
-                                        &channels, 4);
+  stbi_uc* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
   if (!rgba) {
     error = "cannot read " + path + ": " + stbi_failure_reason();
     return false;

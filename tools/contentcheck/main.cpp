@@ -77,10 +77,7 @@ int main(int argc, char** argv) {
     folder = arg;
   }
   const std::string here = platform::programFolder();
-  const std::string dir = folder                   ? folder
-                          : holdsTextureList(".") ? "."
-                          : here.empty()          ? "."
-                                                  : here;
+  const std::string dir = folder ? folder : holdsTextureList(".") ? "." : here.empty() ? "." : here;
   if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
 
   platform::useSilentAudioOutput();  // the music is decoded, never heard
@@ -91,8 +88,9 @@ int main(int argc, char** argv) {
   const checking::SceneTally* busiest = nullptr;
   for (const checking::SceneTally& scene : report.scenes)
     if (!busiest || scene.triangles > busiest->triangles) busiest = &scene;
-  std::printf("contentcheck: %d error%s, %d warning%s in %s", report.errors(), report.errors() == 1 ? "" : "s",
-              report.warnings(), report.warnings() == 1 ? "" : "s", fullPath(dir).c_str());
+  std::printf("contentcheck: %d error%s, %d warning%s in %s", report.errors(),
+              report.errors() == 1 ? "" : "s", report.warnings(), report.warnings() == 1 ? "" : "s",
+              fullPath(dir).c_str());
   if (busiest)
     std::printf(" (busiest scene %s: %lld of %lld triangles a frame)", busiest->path.c_str(),
                 static_cast<long long>(busiest->triangles), static_cast<long long>(checking::TriangleBudget));

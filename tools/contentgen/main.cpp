@@ -63,12 +63,16 @@ int report(const manifest::Outcome& outcome, const std::string& outDir, bool ifS
         std::fprintf(stderr, "  %s: %s\n", file.path.c_str(), why(file.standing));
     }
     if (ifSafe) {
-      std::fprintf(stderr, "contentgen: left %s as it is (not regenerated); contentgen --force %s "
-                   "replaces these files\n", where.c_str(), where.c_str());
+      std::fprintf(stderr,
+                   "contentgen: left %s as it is (not regenerated); contentgen --force %s "
+                   "replaces these files\n",
+                   where.c_str(), where.c_str());
       return 0;
     }
-    std::fprintf(stderr, "contentgen: nothing written; to keep these files generate into another "
-                 "folder, to replace them: contentgen --force %s\n", where.c_str());
+    std::fprintf(stderr,
+                 "contentgen: nothing written; to keep these files generate into another "
+                 "folder, to replace them: contentgen --force %s\n",
+                 where.c_str());
     return 1;
   }
   for (const manifest::FileStanding& file : outcome.files) {

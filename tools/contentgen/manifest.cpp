@@ -165,7 +165,8 @@ std::map<std::string, Sum> readManifest(const fs::path& outDir, std::vector<std:
     if (got <= 0) break;
     text.append(block, size_t(got));
     if (text.size() > MaxManifestBytes) {
-      warnings.push_back(path.string() + " is longer than a manifest can be; every file in the way "
+      warnings.push_back(path.string() +
+                         " is longer than a manifest can be; every file in the way "
                          "counts as not written by contentgen");
       return {};
     }
@@ -197,8 +198,8 @@ std::string hexCrc(uint32_t crc) {
   return text;
 }
 
-bool writeManifest(const fs::path& scratch, const fs::path& outDir,
-                   const std::map<std::string, Sum>& entries, std::string& error) {
+bool writeManifest(const fs::path& scratch, const fs::path& outDir, const std::map<std::string, Sum>& entries,
+                   std::string& error) {
   std::string text =
       "# contentgen: the files it last wrote in this folder, as CRC-32, bytes and path.\n"
       "# It replaces a file only while the file is as listed here; remove a line and\n"
@@ -238,8 +239,7 @@ Outcome failed(Outcome outcome, const std::string& error) {
 }  // namespace
 
 bool isConflict(Standing standing) {
-  return standing == Standing::Changed || standing == Standing::Unknown ||
-         standing == Standing::NotPlain;
+  return standing == Standing::Changed || standing == Standing::Unknown || standing == Standing::NotPlain;
 }
 
 Outcome writeSetInto(const std::string& outDirText, WriteSet writeSet, bool force) {
@@ -278,16 +278,15 @@ Outcome writeSetInto(const std::string& outDirText, WriteSet writeSet, bool forc
   {
     std::string pattern = (outDir / ".contentgen-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-      return failed(outcome, "cannot make a scratch folder in " + outDir.string() + ": " + std::strerror(errno));
+      return failed(outcome,
+                    "cannot make a scratch folder in " + outDir.string() + ": " + std::strerror(errno));
     scratch.path = pattern;
   }
   if (!writeSet(scratch.path.string(), error)) return failed(outcome, error);
 
   std::map<std::string, Sum> made;
-  for (fs::recursive_directory_iterator it(scratch.path, code), end; !code && it != end;
-       it.increment(code)) {
-    if (it->is_regular_file(code))
-      made[it->path().lexically_relative(scratch.path).generic_string()] = Sum{};
+  for (fs::recursive_directory_iterator it(scratch.path, code), end; !code && it != end; it.increment(code)) {
+    if (it->is_regular_file(code)) made[it->path().lexically_relative(scratch.path).generic_string()] = Sum{};
   }
   if (code) return failed(outcome, "cannot list " + scratch.path.string() + ": " + code.message());
 
@@ -308,14 +307,15 @@ Outcome writeSetInto(const std::string& outDirText, WriteSet writeSet, bool forc
       Sum there;
       if (!sumOf(outDir / path, there, error)) return failed(outcome, error);
       const auto entry = listed.find(path);
-      standing = there == sum                                       ? Standing::Same
-                 : entry == listed.end()                            ? Standing::Unknown
-                 : entry->second == there                           ? Standing::Ours
-                                                                    : Standing::Changed;
+      standing = there == sum             ? Standing::Same
+                 : entry == listed.end()  ? Standing::Unknown
+                 : entry->second == there ? Standing::Ours
+                                          : Standing::Changed;
     }
     if (force && kind == Kind::Folder)
-      return failed(outcome, (outDir / path).string() + " is a folder, where a file of the set belongs; "
-                             "contentgen does not remove folders");
+      return failed(outcome, (outDir / path).string() +
+                                 " is a folder, where a file of the set belongs; "
+                                 "contentgen does not remove folders");
     outcome.files.push_back({path, standing});
   }
   const bool conflicts = std::any_of(outcome.files.begin(), outcome.files.end(),

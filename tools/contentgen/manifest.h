@@ -29,12 +29,12 @@ using WriteSet = bool (*)(const std::string& folder, std::string& error);
 
 // How a file of the set stands against what is in the output folder.
 enum class Standing {
-  New,        // nothing there yet
-  Same,       // there already, byte for byte (by size and CRC-32)
-  Ours,       // there as the generator last wrote it: replaced
-  Changed,    // listed in the manifest but different now: a conflict
-  Unknown,    // not listed, and different from the new file: a conflict
-  NotPlain,   // a folder, link, pipe or device in its place: a conflict
+  New,       // nothing there yet
+  Same,      // there already, byte for byte (by size and CRC-32)
+  Ours,      // there as the generator last wrote it: replaced
+  Changed,   // listed in the manifest but different now: a conflict
+  Unknown,   // not listed, and different from the new file: a conflict
+  NotPlain,  // a folder, link, pipe or device in its place: a conflict
 };
 
 struct FileStanding {
@@ -43,16 +43,16 @@ struct FileStanding {
 };
 
 enum class Result {
-  Written,   // every file of the set is in place, the manifest renewed
-  Stopped,   // conflicts: nothing was written (see `files`)
-  Failed,    // a file could not be read or written (see `error`)
+  Written,  // every file of the set is in place, the manifest renewed
+  Stopped,  // conflicts: nothing was written (see `files`)
+  Failed,   // a file could not be read or written (see `error`)
 };
 
 struct Outcome {
   Result result = Result::Failed;
-  std::vector<FileStanding> files;     // the set's files, sorted; when Stopped early, the conflicts only
-  std::vector<std::string> warnings;   // about the manifest itself (unreadable, bad lines)
-  std::string error;                   // why, when Failed
+  std::vector<FileStanding> files;    // the set's files, sorted; when Stopped early, the conflicts only
+  std::vector<std::string> warnings;  // about the manifest itself (unreadable, bad lines)
+  std::string error;                  // why, when Failed
 };
 
 // True for the standings that stop a write that is not forced.

@@ -57,8 +57,7 @@ bool endsWith(const std::string& text, const char* suffix) {
   const std::size_t n = std::strlen(suffix);
   if (text.size() < n) return false;
   for (std::size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i])
-      return false;
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i]) return false;
   return true;
 }
 
@@ -78,11 +77,11 @@ bool isReadableFile(const std::string& path) {
 // What the walk found in the 3DS file being read: its first line is said
 // when the reader ends the process on the file, all of them when it reads on.
 struct MeshFileNote {
-  std::string path;                 // as given
+  std::string path;  // as given
   geometry::Check3ds check;
 };
-MeshFileNote current;                // the 3DS file the reader works on
-std::vector<MeshFileNote> damaged;   // files read with faults, in reading order
+MeshFileNote current;               // the 3DS file the reader works on
+std::vector<MeshFileNote> damaged;  // files read with faults, in reading order
 
 // Walks the file the reader is about to read; null when reading is over.
 void note3dsFile(const char* path) {
@@ -94,7 +93,8 @@ void note3dsFile(const char* path) {
 // process; this adds which file and why, then lets it end.
 void sayWhyTheReaderEnded(int) {
   if (!current.path.empty())
-    std::fprintf(stderr, "meshdump: %s: %s\n", current.path.c_str(), geometry::first3dsProblem(current.check).c_str());
+    std::fprintf(stderr, "meshdump: %s: %s\n", current.path.c_str(),
+                 geometry::first3dsProblem(current.check).c_str());
   std::fflush(stderr);
 }
 

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
   preview::Settings settings;
   settings.fps = preview::PreviewFps;
   std::error_code failure;
-  const fs::path content = options.contentDir.empty() ? fs::path(platform::programFolder())
-                                                      : fs::path(options.contentDir);
+  const fs::path content =
+      options.contentDir.empty() ? fs::path(platform::programFolder()) : fs::path(options.contentDir);
   const fs::path made = fs::absolute(content, failure);
   settings.contentDir = (failure ? content : made).lexically_normal().string();
   const fs::path shots = options.shotDir.empty() ? fs::current_path(failure) : fs::path(options.shotDir);

@@ -38,7 +38,7 @@ constexpr char PreviewCaption[] = "talvenhold preview";  // the title before the
 constexpr int FullVolume = 100;
 constexpr double RateWindowSeconds = 1.0;  // the frame rate is counted over this much wall time
 constexpr char ShotPrefix[] = "talvenhold-";
-constexpr int ShotTries = 10000;           // numbered names tried before giving up
+constexpr int ShotTries = 10000;  // numbered names tried before giving up
 
 // ---- What the readers report ------------------------------------------------
 
@@ -202,7 +202,7 @@ void drawStill(const Still& still) {
   glPushMatrix();
   glLoadIdentity();
   glRasterPos2f(-1.0f, 1.0f);  // the viewport's upper left corner
-  glPixelZoom(1.0f, -1.0f);     // the rows downward, top row first
+  glPixelZoom(1.0f, -1.0f);    // the rows downward, top row first
   glDrawPixels(still.width, still.height, GL_RGB, GL_UNSIGNED_BYTE, still.rgb.data());
   glPopMatrix();
   glMatrixMode(GL_PROJECTION);
@@ -279,8 +279,7 @@ void keepMusicInStep(Session& s) {
     s.musicHeld = s.paused;
   }
   if (s.paused || s.shown < 0) return;
-  if (s.lastResync >= 0 && s.shown >= s.lastResync && s.shown - s.lastResync < ResyncGapFrames)
-    return;
+  if (s.lastResync >= 0 && s.shown >= s.lastResync && s.shown - s.lastResync < ResyncGapFrames) return;
   const double at = audioChannelGetPosition(driver::musicStream);
   if (at < 0.0) return;  // the stream cannot tell, or has played to its end
   if (std::fabs(at + s.musicShortfall - showSecondsOf(s, s.shown)) > MusicDriftSeconds) {
@@ -334,8 +333,10 @@ void toggleFullscreen(Session& s) {
   if (setWindowFullscreen(display::DisplayWindow.window, !s.fullscreen))
     s.fullscreen = !s.fullscreen;
   else
-    std::fprintf(stderr, "preview: the display did not switch %s full screen (a display without a "
-                 "window manager cannot); the window stays as it was\n", s.fullscreen ? "out of" : "to");
+    std::fprintf(stderr,
+                 "preview: the display did not switch %s full screen (a display without a "
+                 "window manager cannot); the window stays as it was\n",
+                 s.fullscreen ? "out of" : "to");
 }
 
 void takeMessages(Session& s) {
@@ -545,7 +546,8 @@ bool reloadContent(Session& s) {
       addTroubles(log.failures);
     }
     // Changed since the check: the loaders' own words, placed.
-    if (!good) errors = troubles.empty() ? std::vector<std::string>{"the content could not be read"} : troubles;
+    if (!good)
+      errors = troubles.empty() ? std::vector<std::string>{"the content could not be read"} : troubles;
   }
   effects::resetRandom(random);
   glFogf(GL_FOG_END, fogEnd);

@@ -41,12 +41,12 @@ constexpr double MusicDriftSeconds = 0.15;  // the music is put back when furthe
 constexpr int ResyncGapFrames = 60;         // frames at least between two such corrections
 
 struct Settings {
-  int fps = 60;                // frames per second of show time
-  std::string contentDir;      // absolute path of the content folder
-  std::string shotDir;         // absolute path of the folder S saves into
-  int64_t startFrame = 0;      // the first frame to show
-  bool loop = false;           // loop the segment of the first frame
-  bool fullscreen = false;     // start full screen
+  int fps = 60;             // frames per second of show time
+  std::string contentDir;   // absolute path of the content folder
+  std::string shotDir;      // absolute path of the folder S saves into
+  int64_t startFrame = 0;   // the first frame to show
+  bool loop = false;        // loop the segment of the first frame
+  bool fullscreen = false;  // start full screen
 };
 
 // The frame on screen, kept to redraw while paused and to write as a PNG:
@@ -56,32 +56,32 @@ using Still = common::Picture;
 struct Session {
   int fps = 60;
   std::string contentDir;
-  std::string shotDir;                      // where S saves; "" for the folder started in
-  std::string previousDir;                  // where the process was before the session
-  std::unique_ptr<playback::StepTimer> timer; // the show clock's readings
+  std::string shotDir;                         // where S saves; "" for the folder started in
+  std::string previousDir;                     // where the process was before the session
+  std::unique_ptr<playback::StepTimer> timer;  // the show clock's readings
   playback::ShowPlayer player;
   int64_t segmentStarts[driver::SegmentCount + 1] = {};  // first frame of each, then the end
-  int64_t shown = -1;       // the frame on screen; -1 before the first
-  int shownSegment = 1;     // its segment, 1 .. 8
+  int64_t shown = -1;                                    // the frame on screen; -1 before the first
+  int shownSegment = 1;                                  // its segment, 1 .. 8
   Still still;
   bool paused = false;
-  bool atEnd = false;       // the last frame has been shown: stopped there
-  bool loop = false;        // at the end of the shown frame's segment, back to its start
-  bool stepOne = false;     // draw one frame though paused ('.')
+  bool atEnd = false;    // the last frame has been shown: stopped there
+  bool loop = false;     // at the end of the shown frame's segment, back to its start
+  bool stepOne = false;  // draw one frame though paused ('.')
   bool quit = false;
   bool fullscreen = false;
-  int64_t pendingSeek = -1; // the frame to show next; -1: none asked for
-  bool musicHeld = false;   // the music stream is paused
-  int64_t lastResync = -1;  // frame at which the music was last put back
+  int64_t pendingSeek = -1;     // the frame to show next; -1: none asked for
+  bool musicHeld = false;       // the music stream is paused
+  int64_t lastResync = -1;      // frame at which the music was last put back
   double musicShortfall = 0.0;  // s the stream landed before the place asked for (a
                                 // format that seeks coarsely); not counted as drift
-  int musicResyncs = 0;     // times it was put back for drifting
+  int musicResyncs = 0;         // times it was put back for drifting
   ContentWatch watch;
-  std::string problem;      // the content's trouble for the title, "" when all is well
+  std::string problem;                // the content's trouble for the title, "" when all is well
   std::vector<std::string> problems;  // every error, "PATH:LINE: message" as contentcheck says it
-  int reloads = 0;          // reloads that took
-  std::vector<std::string> shots;  // PNGs written, absolute paths
-  std::string title;        // the window title last set
+  int reloads = 0;                    // reloads that took
+  std::vector<std::string> shots;     // PNGs written, absolute paths
+  std::string title;                  // the window title last set
   // The measured frame rate (wall clock, for the title only).
   std::chrono::steady_clock::time_point rateStart{};
   int rateFrames = 0;

@@ -124,10 +124,9 @@ void ManualTimer::stepEachRead(uint32_t milliseconds) { manualStep = millisecond
 uint32_t ManualTimer::readings() const { return manualReadings; }
 
 AudioRecorder::AudioRecorder()
-    : previous(setAudioBackend({recordedVersion, recordedInit, recordedStart,
-                                recordedStreamCreateFile, recordedStreamPlay,
-                                recordedChannelGetLevel, recordedSetVolume, recordedStreamFree,
-                                recordedFree, recordedChannelSetPosition,
+    : previous(setAudioBackend({recordedVersion, recordedInit, recordedStart, recordedStreamCreateFile,
+                                recordedStreamPlay, recordedChannelGetLevel, recordedSetVolume,
+                                recordedStreamFree, recordedFree, recordedChannelSetPosition,
                                 recordedChannelGetPosition, recordedChannelPause})) {
   recorder = this;
   audioCalls.clear();

@@ -77,13 +77,13 @@ struct ManualTimer {
 
 // One call to the audio library, as it was made.
 struct AudioCall {
-  std::string name;  // "getVersion", "init", "start", "streamCreateFile", "streamPlay",
-                     // "channelGetLevel", "setVolume", "streamFree", "free",
-                     // "channelSetPosition", "channelPause"
-  int64_t value = 0;  // init: device; streamPlay, channelGetLevel, streamFree,
-                      // channelSetPosition: the handle; setVolume: the volume;
-                      // channelPause: 1 to hold, 0 to resume; otherwise 0
-  std::string path;   // streamCreateFile: the path
+  std::string name;      // "getVersion", "init", "start", "streamCreateFile", "streamPlay",
+                         // "channelGetLevel", "setVolume", "streamFree", "free",
+                         // "channelSetPosition", "channelPause"
+  int64_t value = 0;     // init: device; streamPlay, channelGetLevel, streamFree,
+                         // channelSetPosition: the handle; setVolume: the volume;
+                         // channelPause: 1 to hold, 0 to resume; otherwise 0
+  std::string path;      // streamCreateFile: the path
   double seconds = 0.0;  // channelSetPosition: the position asked for, s
 };
 
@@ -104,7 +104,7 @@ struct AudioRecorder {
   bool initSucceeds = true;
   uint32_t stream = 1;  // the handle streamCreateFile gives (0: creation fails)
   bool playSucceeds = true;
-  uint32_t level = 0;   // what channelGetLevel gives
+  uint32_t level = 0;     // what channelGetLevel gives
   double position = 0.0;  // what channelGetPosition gives, s
   bool paused = false;    // the last channelPause asked for
 

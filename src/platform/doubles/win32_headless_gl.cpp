@@ -38,9 +38,8 @@ bool open(std::string& error) {
     return false;
   }
   // The client area is the context's size: the frame is left out.
-  window = CreateWindowExA(0, HeadlessClass, "talvenhold headless", WS_POPUP, 0, 0,
-                           HeadlessGlWidth, HeadlessGlHeight, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+  window = CreateWindowExA(0, HeadlessClass, "talvenhold headless", WS_POPUP, 0, 0, HeadlessGlWidth,
+                           HeadlessGlHeight, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (!window) {
     error = lastError("CreateWindowEx");
     return false;

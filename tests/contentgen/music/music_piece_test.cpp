@@ -60,7 +60,10 @@ TEST(MusicPiece, DecodesToAbout212SecondsOfStereoVorbisAtAFewMegabytes) {
 TEST(MusicPiece, IsMasteredWithoutClippingOrDcAtAComfortableLoudness) {
     musictest::Decoded d;
     ASSERT_TRUE(decodedPiece(d));
-    struct Range { const char* name; double lowDb, highDb; };
+    struct Range {
+        const char* name;
+        double lowDb, highDb;
+    };
     const Range ranges[music::SectionCount] = {
         {"intro", -26.0, -16.0},   {"landscape", -17.0, -10.0}, {"break", -25.0, -15.0},
         {"build", -18.0, -10.0},   {"acid", -18.0, -10.0},      {"climax", -17.0, -10.0},
@@ -69,8 +72,9 @@ TEST(MusicPiece, IsMasteredWithoutClippingOrDcAtAComfortableLoudness) {
     double sectionRms[music::SectionCount] = {};
     for (int s = 0; s < music::SectionCount; ++s) {
         const double from = music::beatSeconds(music::SectionStartBeat[std::size_t(s)]);
-        const double to = s + 1 < music::SectionCount ? music::beatSeconds(music::SectionStartBeat[std::size_t(s) + 1])
-                                                      : music::pieceSeconds();
+        const double to = s + 1 < music::SectionCount
+                              ? music::beatSeconds(music::SectionStartBeat[std::size_t(s) + 1])
+                              : music::pieceSeconds();
         const music::Levels m = music::measureLevels(d.samples, frameAt(from), frameAt(to));
         sectionRms[s] = music::toDb(m.rms);
         EXPECT_GE(sectionRms[s], ranges[s].lowDb) << ranges[s].name;
@@ -90,8 +94,9 @@ TEST(MusicPiece, IsMasteredWithoutClippingOrDcAtAComfortableLoudness) {
     EXPECT_LE(lufs, -12.0);
     // The piece plays on through the closing fade and only then falls silent.
     EXPECT_GT(music::toDb(music::measureLevels(d.samples, frameAt(200.0), frameAt(205.0)).rms), -20.0);
-    EXPECT_LT(music::toDb(music::measureLevels(d.samples, d.samples.size() / 2 - 100, d.samples.size() / 2).peak),
-              -40.0);
+    EXPECT_LT(
+        music::toDb(music::measureLevels(d.samples, d.samples.size() / 2 - 100, d.samples.size() / 2).peak),
+        -40.0);
 }
 
 // Log energy (dB) per 10 ms hop in three bands: lows under 150 Hz, mids,
@@ -174,12 +179,13 @@ TEST(MusicPiece, SectionsChangeWithinABeatOfEachPictureChange) {
     const double beat = music::beatSeconds(1.0);
     for (double mark : music::PictureChangeSeconds) {
         const Split s = bestSplit(energy, mark);
-        EXPECT_LE(std::fabs(s.seconds - mark), beat) << "picture change at " << mark << " s; music changes at "
-                                                     << s.seconds << " s";
+        EXPECT_LE(std::fabs(s.seconds - mark), beat)
+            << "picture change at " << mark << " s; music changes at " << s.seconds << " s";
         EXPECT_GT(s.share, 0.10) << "the change at " << mark << " s is too faint";
     }
     // Mid-phrase moments of the landscape, the climax and the close.
-    for (double steady : {34.0, 120.0, 186.0}) EXPECT_LT(bestSplit(energy, steady).share, 0.05) << steady << " s";
+    for (double steady : {34.0, 120.0, 186.0})
+        EXPECT_LT(bestSplit(energy, steady).share, 0.05) << steady << " s";
 }
 
 // In time: the low-band onsets (the kicks) of the grooves fall on a grid of
@@ -196,8 +202,10 @@ TEST(MusicPiece, PlaysOnItsBeatGridAndInTune) {
     const int grooves[] = {1, 5, 7};
     std::vector<double> phase(beatHops, 0.0);
     for (int s : grooves) {
-        const std::size_t from = frameAt(music::beatSeconds(music::SectionStartBeat[std::size_t(s)] + 1)) / Hop;
-        const std::size_t to = frameAt(music::beatSeconds(music::SectionStartBeat[std::size_t(s)] + 48)) / Hop;
+        const std::size_t from =
+            frameAt(music::beatSeconds(music::SectionStartBeat[std::size_t(s)] + 1)) / Hop;
+        const std::size_t to =
+            frameAt(music::beatSeconds(music::SectionStartBeat[std::size_t(s)] + 48)) / Hop;
         for (std::size_t h = from; h < to; ++h) phase[h % beatHops] += onset[h];
     }
     const auto strongest = std::size_t(std::max_element(phase.begin(), phase.end()) - phase.begin());
@@ -209,7 +217,8 @@ TEST(MusicPiece, PlaysOnItsBeatGridAndInTune) {
     EXPECT_GT(phase[strongest], 2.0 * others) << "the beat does not stand out";
 
     const double breakStart = music::beatSeconds(music::SectionStartBeat[2]);
-    const std::vector<double> bass = musictest::monoOf(d.samples, frameAt(breakStart + 0.3), frameAt(breakStart + 3.8));
+    const std::vector<double> bass =
+        musictest::monoOf(d.samples, frameAt(breakStart + 0.3), frameAt(breakStart + 3.8));
     const double hz = musictest::lowestPeakHz(bass, Rate, 30.0, 200.0);
     EXPECT_NEAR(hz, 43.654, 43.654 * 0.007);
 }

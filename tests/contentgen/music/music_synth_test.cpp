@@ -79,13 +79,15 @@ double svfGainDb(double cutoff, double q, double hz) {
 }
 
 TEST(MusicFilter, LowpassPassesBelowCutsAboveAndResonatesAtTheCutoff) {
-    struct Case { double cutoff, q, hz, lowDb, highDb; };
+    struct Case {
+        double cutoff, q, hz, lowDb, highDb;
+    };
     const Case cases[] = {
-        {1000.0, 0.7071, 100.0, -0.5, 0.5},   // passband
-        {1000.0, 0.7071, 1000.0, -3.5, -2.5}, // -3 dB at the cutoff
-        {1000.0, 0.7071, 8000.0, -200.0, -34.0}, // 12 dB an octave
-        {1000.0, 5.0, 1000.0, 13.0, 15.0},    // resonance: about 20 log10(Q)
-        {20000.0, 0.7071, 100.0, -0.5, 0.5},  // cutoff clamped below Nyquist stays stable
+        {1000.0, 0.7071, 100.0, -0.5, 0.5},       // passband
+        {1000.0, 0.7071, 1000.0, -3.5, -2.5},     // -3 dB at the cutoff
+        {1000.0, 0.7071, 8000.0, -200.0, -34.0},  // 12 dB an octave
+        {1000.0, 5.0, 1000.0, 13.0, 15.0},        // resonance: about 20 log10(Q)
+        {20000.0, 0.7071, 100.0, -0.5, 0.5},      // cutoff clamped below Nyquist stays stable
     };
     for (const Case& c : cases) {
         const double g = svfGainDb(c.cutoff, c.q, c.hz);
@@ -127,7 +129,8 @@ TEST(MusicVoices, EveryNoteStartsAndEndsAtSilenceWithinItsLength) {
         music::renderVoice(e, 42, out);
         ASSERT_GE(out.size(), 2u * 100) << c.name;
         const std::size_t frames = out.size() / 2;
-        EXPECT_LE(frames, std::size_t((music::beatSeconds(2.0) + music::MaxTailSeconds) * music::SampleRate) + 1)
+        EXPECT_LE(frames,
+                  std::size_t((music::beatSeconds(2.0) + music::MaxTailSeconds) * music::SampleRate) + 1)
             << c.name;
         double peak = 0.0;
         for (float s : out) peak = std::max(peak, double(std::fabs(s)));
@@ -140,7 +143,8 @@ TEST(MusicVoices, EveryNoteStartsAndEndsAtSilenceWithinItsLength) {
         EXPECT_LT(opening, 0.25 * peak) << c.name << " starts with a step";
         // The last samples have faded to (near) nothing.
         double closing = 0.0;
-        for (std::size_t n = frames - 32; n < frames; ++n) closing = std::max(closing, double(std::fabs(out[2 * n])));
+        for (std::size_t n = frames - 32; n < frames; ++n)
+            closing = std::max(closing, double(std::fabs(out[2 * n])));
         EXPECT_LT(closing, 0.01 * peak) << c.name << " ends with a step";
     }
 }
@@ -167,7 +171,10 @@ TEST(MusicVoices, PitchedNotesSoundAtTheirWrittenPitch) {
 TEST(MusicVoices, MalformedNotesGiveFiniteBoundedSound) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { const char* what; music::NoteEvent note; };
+    struct Case {
+        const char* what;
+        music::NoteEvent note;
+    };
     auto with = [](music::Voice v, auto change) {
         music::NoteEvent e;
         e.voice = v;
@@ -176,15 +183,21 @@ TEST(MusicVoices, MalformedNotesGiveFiniteBoundedSound) {
     };
     const Case cases[] = {
         {"NaN velocity", with(music::Voice::Lead, [&](music::NoteEvent& e) { e.velocity = nan; })},
-        {"NaN brightness", with(music::Voice::Acid, [&](music::NoteEvent& e) { e.brightness = nan; e.brightnessEnd = inf; })},
+        {"NaN brightness", with(music::Voice::Acid,
+                                [&](music::NoteEvent& e) {
+                                    e.brightness = nan;
+                                    e.brightnessEnd = inf;
+                                })},
         {"endless gate", with(music::Voice::Pad, [&](music::NoteEvent& e) { e.lengthBeats = inf; })},
         {"NaN gate", with(music::Voice::Riser, [&](music::NoteEvent& e) { e.lengthBeats = nan; })},
         {"negative gate", with(music::Voice::Bass, [&](music::NoteEvent& e) { e.lengthBeats = -3.0; })},
         {"note far out of range", with(music::Voice::Bell, [&](music::NoteEvent& e) { e.note = 100000; })},
         {"negative velocity", with(music::Voice::Kick, [&](music::NoteEvent& e) { e.velocity = -2.0; })},
     };
-    const std::size_t limit = std::size_t((music::PieceBeats * 60.0 / music::BeatsPerMinute + music::MaxTailSeconds) *
-                                          music::SampleRate) + 1;
+    const std::size_t limit =
+        std::size_t((music::PieceBeats * 60.0 / music::BeatsPerMinute + music::MaxTailSeconds) *
+                    music::SampleRate) +
+        1;
     for (const Case& c : cases) {
         std::vector<float> out;
         music::renderVoice(c.note, 1, out);
@@ -227,14 +240,18 @@ TEST(MusicScore, IsWrittenWithoutFaultsInsideThePiece) {
     // Each section starts within half a beat of its picture change.
     for (std::size_t i = 0; i < music::PictureChangeSeconds.size(); ++i) {
         const double start = music::beatSeconds(music::SectionStartBeat[i + 1]);
-        EXPECT_LE(std::fabs(start - music::PictureChangeSeconds[i]), music::beatSeconds(0.5)) << "section " << i + 1;
+        EXPECT_LE(std::fabs(start - music::PictureChangeSeconds[i]), music::beatSeconds(0.5))
+            << "section " << i + 1;
     }
     EXPECT_NEAR(music::pieceSeconds(), 212.0, 0.5);
 }
 
 TEST(MusicRender, RangesAreClampedAndExcerptsMatchTheLongerRender) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { double from, to; std::size_t frames; };
+    struct Case {
+        double from, to;
+        std::size_t frames;
+    };
     const Case cases[] = {
         {-5.0, 0.5, std::size_t(0.5 * music::SampleRate)},
         {3.0, 3.0, 0},
@@ -251,9 +268,11 @@ TEST(MusicRender, RangesAreClampedAndExcerptsMatchTheLongerRender) {
     // second kick, which the limiter is already turning down for.
     const std::vector<float> longer = music::renderScore(0.0, 27.0);
     const std::vector<float> excerpt = music::renderScore(25.4, 26.403);
-    ASSERT_EQ(excerpt.size(), 2 * (std::size_t(std::llround(26.403 * music::SampleRate)) - std::size_t(25.4 * music::SampleRate)));
+    ASSERT_EQ(excerpt.size(), 2 * (std::size_t(std::llround(26.403 * music::SampleRate)) -
+                                   std::size_t(25.4 * music::SampleRate)));
     const std::size_t offset = 2 * std::size_t(std::llround(25.4 * music::SampleRate));
-    for (std::size_t i = 0; i < excerpt.size(); ++i) ASSERT_EQ(excerpt[i], longer[offset + i]) << "sample " << i;
+    for (std::size_t i = 0; i < excerpt.size(); ++i)
+        ASSERT_EQ(excerpt[i], longer[offset + i]) << "sample " << i;
 }
 
 TEST(MusicFiles, BadPathsAndEmptyRangesFailWithAReason) {

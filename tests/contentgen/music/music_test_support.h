@@ -72,7 +72,9 @@ inline std::string sharedPiecePath(std::string& error) {
         explicit Lock(const std::string& path) : fd(open(path.c_str(), O_CREAT | O_RDWR, 0644)) {
             if (fd >= 0) flock(fd, LOCK_EX);
         }
-        ~Lock() { if (fd >= 0) close(fd); }
+        ~Lock() {
+            if (fd >= 0) close(fd);
+        }
     } lock(folder + "/music_piece.lock");
     if (std::filesystem::exists(name)) return name;
     const std::string temporary = name + ".tmp" + std::to_string(getpid());
@@ -96,7 +98,8 @@ inline std::string sharedPiecePath(std::string& error) {
 inline std::vector<double> monoOf(const std::vector<float>& stereo, std::size_t first, std::size_t last) {
     last = std::min(last, stereo.size() / 2);
     std::vector<double> mono;
-    for (std::size_t n = first; n < last; ++n) mono.push_back(0.5 * (double(stereo[2 * n]) + double(stereo[2 * n + 1])));
+    for (std::size_t n = first; n < last; ++n)
+        mono.push_back(0.5 * (double(stereo[2 * n]) + double(stereo[2 * n + 1])));
     return mono;
 }
 
@@ -134,7 +137,8 @@ inline double lowestPeakHz(const std::vector<double>& x, double sampleRate, doub
     if (n < 1024) return 0.0;
     const double pi = 3.14159265358979323846;
     std::vector<std::complex<double>> a(n);
-    for (std::size_t i = 0; i < n; ++i) a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(n)));
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(n)));
     fft(a);
     const double binHz = sampleRate / double(n);
     const auto lo = std::max<std::size_t>(2, std::size_t(minHz / binHz));
@@ -151,7 +155,8 @@ inline double lowestPeakHz(const std::vector<double>& x, double sampleRate, doub
             const std::size_t top = std::min(hi, b + b / 25 + 1);
             for (std::size_t k = b + 1; k <= top; ++k)
                 if (mag[k] > mag[b] && mag[k] >= mag[k + 1]) b = k;
-            const double l = std::log(mag[b - 1] + 1e-30), c = std::log(mag[b]), r = std::log(mag[b + 1] + 1e-30);
+            const double l = std::log(mag[b - 1] + 1e-30), c = std::log(mag[b]),
+                         r = std::log(mag[b + 1] + 1e-30);
             const double denom = l - 2.0 * c + r;
             const double shift = denom != 0.0 ? 0.5 * (l - r) / denom : 0.0;
             return (double(b) + shift) * binHz;

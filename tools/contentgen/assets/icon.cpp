@@ -15,14 +15,14 @@
 namespace assets {
 namespace {
 
-constexpr int MaxIconSize = 1024;     // px; the largest any theme asks for
-constexpr int SkySource = 512;        // px, the sky disc painted once at this size
-constexpr int StarSource = 256;       // px, the star likewise
-constexpr int Samples = 4;            // per pixel in x and in y
-constexpr double DiscRadius = 0.94;   // the disc's edge, share of the half-width
-constexpr double RimWidth = 0.07;     // the frost rim inside the edge, same unit
-constexpr double RimGain = 0.35;      // the rim's brightness over the sky
-constexpr double StarSpan = 0.8;      // the star's picture across, share of the icon
+constexpr int MaxIconSize = 1024;    // px; the largest any theme asks for
+constexpr int SkySource = 512;       // px, the sky disc painted once at this size
+constexpr int StarSource = 256;      // px, the star likewise
+constexpr int Samples = 4;           // per pixel in x and in y
+constexpr double DiscRadius = 0.94;  // the disc's edge, share of the half-width
+constexpr double RimWidth = 0.07;    // the frost rim inside the edge, same unit
+constexpr double RimGain = 0.35;     // the rim's brightness over the sky
+constexpr double StarSpan = 0.8;     // the star's picture across, share of the icon
 constexpr Colour Frost = {0.62, 0.82, 1.0};
 
 uint8_t toByte(double value) { return uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); }

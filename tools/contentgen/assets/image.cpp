@@ -10,9 +10,7 @@
 namespace assets {
 namespace {
 
-uint8_t toByte(double value) {
-  return uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
-}
+uint8_t toByte(double value) { return uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); }
 
 // A hash of a lattice point to -1 .. 1.
 double lattice(int x, int y, uint32_t seed) {
@@ -82,8 +80,7 @@ double tiledNoise(double x, double y, int period, uint32_t seed) {
   const int ax = wrap(x0, period), bx = wrap(x0 + 1, period);
   const int ay = wrap(y0, period), by = wrap(y0 + 1, period);
   const double top = lattice(ax, ay, seed) + (lattice(bx, ay, seed) - lattice(ax, ay, seed)) * sx;
-  const double bottom =
-      lattice(ax, by, seed) + (lattice(bx, by, seed) - lattice(ax, by, seed)) * sx;
+  const double bottom = lattice(ax, by, seed) + (lattice(bx, by, seed) - lattice(ax, by, seed)) * sx;
   return top + (bottom - top) * sy;
 }
 

@@ -22,17 +22,12 @@ void SceneFile::entry(const std::string& keyword, const std::string& value) {
 
 void SceneFile::onOff(const std::string& keyword, bool on) { entry(keyword, on ? "ON" : "OFF"); }
 
-void SceneFile::number(const std::string& keyword, double value) {
-  entry(keyword, formatNumber(value));
-}
+void SceneFile::number(const std::string& keyword, double value) { entry(keyword, formatNumber(value)); }
 
-void SceneFile::integer(const std::string& keyword, int value) {
-  entry(keyword, std::to_string(value));
-}
+void SceneFile::integer(const std::string& keyword, int value) { entry(keyword, std::to_string(value)); }
 
 void SceneFile::four(const std::string& keyword, double x, double y, double z, double w) {
-  entry(keyword, formatNumber(x) + "," + formatNumber(y) + "," + formatNumber(z) + "," +
-                     formatNumber(w));
+  entry(keyword, formatNumber(x) + "," + formatNumber(y) + "," + formatNumber(z) + "," + formatNumber(w));
 }
 
 void SceneFile::shading(const std::string& mode) { entry("SHADING", mode); }

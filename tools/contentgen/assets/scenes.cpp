@@ -76,8 +76,8 @@ SceneContent sceneWell() {
   f.shading("TEXTUREMAPPING");
   f.integer("TEXTUREID", TexWellFloor);
   f.filename("well_floor.3ds");
-  s.meshes.push_back(mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0),
-                          {220, 215, 205}));
+  s.meshes.push_back(
+      mesh("well_floor.3ds", discShape("well_floor", 0.0, 18.0, -11.0, 48, 8, 8.0, 1.0), {220, 215, 205}));
 
   // The well's wall of ice blocks, seen from inside; its top stays 7 below
   // and 7.5 beside the camera's circle.
@@ -95,8 +95,7 @@ SceneContent sceneWell() {
   f.onOff("CULLBACK", false);
   f.filename("well_tube.3ds");
   s.meshes.push_back(
-      mesh("well_tube.3ds", cylinderShape("well_tube", 1.9, -11.0, 4.0, 32, 3, 4.0, 3.0),
-           {120, 200, 255}));
+      mesh("well_tube.3ds", cylinderShape("well_tube", 1.9, -11.0, 4.0, 32, 3, 4.0, 3.0), {120, 200, 255}));
 
   f.four("OMNI", 6, 14, 6, 1);
   f.four("OMNI", 0, -6, 0, 1);
@@ -148,8 +147,8 @@ SceneContent sceneMagnets() {
   f.onOff("CULLFACE", false);
   f.onOff("BLEND", true);
   f.filename("magnet_stars.3ds");
-  s.meshes.push_back(mesh("magnet_stars.3ds", domeCloud("magnet_stars", 260, 34.0, -34.0, 4321u),
-                          {255, 255, 255}));
+  s.meshes.push_back(
+      mesh("magnet_stars.3ds", domeCloud("magnet_stars", 260, 34.0, -34.0, 4321u), {255, 255, 255}));
 
   f.four("ADDMAGNET", 0, 4, 0, 5);
   f.four("ADDMAGNET", 0, -3, 5, 5);
@@ -192,8 +191,8 @@ SceneContent sceneValley() {
   // sparkle moves as the camera does. A flat polygon of broad triangles
   // (a round disc's thin spokes cost the rasteriser more for less).
   f.filename("valley_lake.3ds");
-  s.meshes.push_back(mesh("valley_lake.3ds", flatDiscShape("valley_lake", 9.5, -1.7, 24, 2),
-                          {150, 200, 255}));
+  s.meshes.push_back(
+      mesh("valley_lake.3ds", flatDiscShape("valley_lake", 9.5, -1.7, 24, 2), {150, 200, 255}));
 
   f.shading("TEXTUREMAPPING");
   f.integer("TEXTUREID", TexSnow);
@@ -219,8 +218,8 @@ SceneContent sceneValley() {
   lanterns.name = "valley_lanterns";
   for (int i = 0; i < 24; ++i) {
     const double a = Tau * i / 24.0;
-    lanterns.points.push_back({float(6.5 * std::cos(a)), float(1.0 + 0.4 * std::sin(3.0 * a)),
-                               float(6.5 * std::sin(a))});
+    lanterns.points.push_back(
+        {float(6.5 * std::cos(a)), float(1.0 + 0.4 * std::sin(3.0 * a)), float(6.5 * std::sin(a))});
   }
   s.meshes.push_back(mesh("valley_lanterns.3ds", lanterns, {255, 240, 220}));
 
@@ -314,8 +313,8 @@ SceneContent sceneVortex() {
     const double y = 1.0 - 2.0 * (i + 0.5) / Spikes;
     const double r = std::sqrt(1.0 - y * y);
     const double around = i * std::numbers::pi * (3.0 - std::sqrt(5.0));
-    appendShape(star, spikeShape("spike", {r * std::cos(around), y, r * std::sin(around)}, 2.0,
-                                 6.5, 0.75, 13, 8));
+    appendShape(star,
+                spikeShape("spike", {r * std::cos(around), y, r * std::sin(around)}, 2.0, 6.5, 0.75, 13, 8));
   }
   s.meshes.push_back(mesh("vortex_star.3ds", star, {230, 180, 90}));
 
@@ -444,8 +443,8 @@ SceneContent sceneSpire() {
   f.onOff("CULLFACE", false);
   f.onOff("BLEND", true);
   f.filename("spire_stars.3ds");
-  s.meshes.push_back(mesh("spire_stars.3ds", domeCloud("spire_stars", 300, 42.0, 8.0, 777u),
-                          {255, 255, 255}));
+  s.meshes.push_back(
+      mesh("spire_stars.3ds", domeCloud("spire_stars", 300, 42.0, 8.0, 777u), {255, 255, 255}));
 
   f.four("OMNI", 0, 0, 0, 1);
   f.four("OMNI", 0, 60, 0, 1);
@@ -458,8 +457,7 @@ SceneContent sceneSpire() {
 }
 
 bool writeText(const std::string& path, const std::string& text, std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file || std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() ||
       std::fclose(file.release()) != 0) {
     error = "cannot write " + path;

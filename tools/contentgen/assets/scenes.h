@@ -28,9 +28,9 @@ struct SceneMesh {
 };
 
 struct SceneContent {
-  std::string file;              // name in data/, e.g. "scene2.dat"
-  SceneFile text;                // its entries
-  std::vector<SceneMesh> meshes; // in FILENAME order
+  std::string file;               // name in data/, e.g. "scene2.dat"
+  SceneFile text;                 // its entries
+  std::vector<SceneMesh> meshes;  // in FILENAME order
 };
 
 // The seven scenes in the order the demo loads them: scene.dat, scene2.dat

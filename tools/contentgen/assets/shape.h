@@ -29,10 +29,10 @@ struct TexCoord {
 using Triangle = std::array<uint32_t, 3>;  // corner indices into Shape::points
 
 struct Shape {
-  std::string name;              // object name written into the file
-  std::vector<Point3> points;    // vertex positions
-  std::vector<TexCoord> uv;      // one per point, or empty (no mapping list)
-  std::vector<Triangle> faces;   // counter-clockwise seen from outside
+  std::string name;             // object name written into the file
+  std::vector<Point3> points;   // vertex positions
+  std::vector<TexCoord> uv;     // one per point, or empty (no mapping list)
+  std::vector<Triangle> faces;  // counter-clockwise seen from outside
 };
 
 // Appends every point, coordinate and face of `part` to `into`, renumbering

@@ -15,9 +15,7 @@ Vec3 add(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 scale(Vec3 a, double k) { return {a.x * k, a.y * k, a.z * k}; }
 double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 cross(Vec3 a, Vec3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 Vec3 unit(Vec3 a) {
   const double length = std::sqrt(dot(a, a));
   return length > 0.0 ? scale(a, 1.0 / length) : Vec3{};
@@ -38,8 +36,7 @@ struct Frame {
 };
 
 Frame curveFrame(const Curve& curve, const Curve& reference, double p) {
-  const Vec3 tangent =
-      unit(sub(curve(p + DerivativeStep), curve(p - DerivativeStep)));
+  const Vec3 tangent = unit(sub(curve(p + DerivativeStep), curve(p - DerivativeStep)));
   const Vec3 ref = reference(p);
   const Vec3 normal = unit(sub(ref, scale(tangent, dot(ref, tangent))));
   return {tangent, normal, cross(tangent, normal)};
@@ -47,8 +44,8 @@ Frame curveFrame(const Curve& curve, const Curve& reference, double p) {
 
 }  // namespace
 
-Shape gridShape(const std::string& name, const Surface& surface, int segments, int sides,
-                double uRepeat, double vRepeat, bool flip) {
+Shape gridShape(const std::string& name, const Surface& surface, int segments, int sides, double uRepeat,
+                double vRepeat, bool flip) {
   Shape shape;
   shape.name = name;
   for (int i = 0; i <= segments; ++i) {
@@ -73,8 +70,8 @@ Shape gridShape(const std::string& name, const Surface& surface, int segments, i
   return shape;
 }
 
-Shape tubeAlongCurve(const std::string& name, const Curve& curve, const Curve& reference,
-                     double radius, int segments, int sides, double uRepeat, double vRepeat) {
+Shape tubeAlongCurve(const std::string& name, const Curve& curve, const Curve& reference, double radius,
+                     int segments, int sides, double uRepeat, double vRepeat) {
   // With binormal = tangent x normal, ds x dt points inward: flip.
   const Surface surface = [&](double s, double t) {
     const Frame f = curveFrame(curve, reference, s);
@@ -85,8 +82,8 @@ Shape tubeAlongCurve(const std::string& name, const Curve& curve, const Curve& r
   return gridShape(name, surface, segments, sides, uRepeat, vRepeat, true);
 }
 
-Shape torusShape(const std::string& name, double ring, double tube, int segments, int sides,
-                 double uRepeat, double vRepeat) {
+Shape torusShape(const std::string& name, double ring, double tube, int segments, int sides, double uRepeat,
+                 double vRepeat) {
   const Curve circle = [ring](double p) {
     return Vec3{ring * std::cos(Tau * p), 0.0, ring * std::sin(Tau * p)};
   };
@@ -94,8 +91,8 @@ Shape torusShape(const std::string& name, double ring, double tube, int segments
   return tubeAlongCurve(name, circle, outward, tube, segments, sides, uRepeat, vRepeat);
 }
 
-Shape torusKnotShape(const std::string& name, int p, int q, double ring, double swing,
-                     double tube, int segments, int sides, double uRepeat, double vRepeat) {
+Shape torusKnotShape(const std::string& name, int p, int q, double ring, double swing, double tube,
+                     int segments, int sides, double uRepeat, double vRepeat) {
   const Curve knot = [=](double s) {
     const double a = Tau * s;
     const double r = ring + swing * std::cos(q * a);
@@ -104,14 +101,13 @@ Shape torusKnotShape(const std::string& name, int p, int q, double ring, double 
   // From the core ring to the knot: always across the knot's direction.
   const Curve offCore = [=](double s) {
     const double a = Tau * s;
-    return Vec3{std::cos(q * a) * std::cos(p * a), std::sin(q * a),
-                std::cos(q * a) * std::sin(p * a)};
+    return Vec3{std::cos(q * a) * std::cos(p * a), std::sin(q * a), std::cos(q * a) * std::sin(p * a)};
   };
   return tubeAlongCurve(name, knot, offCore, tube, segments, sides, uRepeat, vRepeat);
 }
 
-Shape sphereShape(const std::string& name, double radius, int segments, int rings,
-                  double uRepeat, double vRepeat) {
+Shape sphereShape(const std::string& name, double radius, int segments, int rings, double uRepeat,
+                  double vRepeat) {
   const Surface surface = [radius](double s, double t) {
     const double longitude = Tau * s, polar = std::numbers::pi * t;
     return Vec3{radius * std::sin(polar) * std::cos(longitude), radius * std::cos(polar),
@@ -120,16 +116,16 @@ Shape sphereShape(const std::string& name, double radius, int segments, int ring
   return gridShape(name, surface, segments, rings, uRepeat, vRepeat, false);
 }
 
-Shape cylinderShape(const std::string& name, double radius, double y0, double y1, int segments,
-                    int stacks, double uRepeat, double vRepeat) {
+Shape cylinderShape(const std::string& name, double radius, double y0, double y1, int segments, int stacks,
+                    double uRepeat, double vRepeat) {
   const Surface surface = [=](double s, double t) {
     return Vec3{radius * std::cos(Tau * s), y0 + (y1 - y0) * t, radius * std::sin(Tau * s)};
   };
   return gridShape(name, surface, segments, stacks, uRepeat, vRepeat, true);
 }
 
-Shape discShape(const std::string& name, double inner, double outer, double height,
-                int segments, int rings, double uRepeat, double vRepeat) {
+Shape discShape(const std::string& name, double inner, double outer, double height, int segments, int rings,
+                double uRepeat, double vRepeat) {
   const Surface surface = [=](double s, double t) {
     const double r = inner + (outer - inner) * t;
     return Vec3{r * std::cos(Tau * s), height, r * std::sin(Tau * s)};
@@ -137,8 +133,7 @@ Shape discShape(const std::string& name, double inner, double outer, double heig
   return gridShape(name, surface, segments, rings, uRepeat, vRepeat, false);
 }
 
-Shape flatDiscShape(const std::string& name, double radius, double height, int segments,
-                    int rings) {
+Shape flatDiscShape(const std::string& name, double radius, double height, int segments, int rings) {
   const double corner = radius / std::cos(Tau / 2.0 / segments);  // centre to a corner
   const double turn = Tau / 2.0 / segments;  // a side's middle, not a corner, on each axis
   // Only the grid's points are taken, so each ring is a polygon.
@@ -163,8 +158,8 @@ Shape terrainShape(const std::string& name, double half, int cells,
   return gridShape(name, surface, cells, cells, repeats, repeats, true);
 }
 
-Shape spikeShape(const std::string& name, Vec3 direction, double baseDistance, double length,
-                 double radius, int stacks, int sides) {
+Shape spikeShape(const std::string& name, Vec3 direction, double baseDistance, double length, double radius,
+                 int stacks, int sides) {
   const Vec3 axis = unit(direction);
   // Any reference not along the axis gives the cross-section's frame.
   const Vec3 ref = std::abs(axis.y) < 0.9 ? Vec3{0.0, 1.0, 0.0} : Vec3{1.0, 0.0, 0.0};
@@ -186,8 +181,8 @@ double CloudRandom::next() {
   return double(state) / 4294967296.0;
 }
 
-Shape spiralCloud(const std::string& name, int count, int arms, double inner, double radius,
-                  double thickness, uint32_t seed) {
+Shape spiralCloud(const std::string& name, int count, int arms, double inner, double radius, double thickness,
+                  uint32_t seed) {
   Shape shape;
   shape.name = name;
   CloudRandom random{seed != 0 ? seed : 1u};
@@ -213,8 +208,8 @@ Shape domeCloud(const std::string& name, int count, double radius, double minY, 
     const double y = low + (1.0 - low) * random.next();
     const double around = Tau * random.next();
     const double r = std::sqrt(std::fmax(0.0, 1.0 - y * y));
-    shape.points.push_back(toPoint({radius * r * std::cos(around), radius * y,
-                                    radius * r * std::sin(around)}));
+    shape.points.push_back(
+        toPoint({radius * r * std::cos(around), radius * y, radius * r * std::sin(around)}));
   }
   return shape;
 }

@@ -37,8 +37,8 @@ void boxPass(std::vector<float>& data, int width, int height, int radius, bool r
 
 }  // namespace
 
-bool renderText(const std::string& fontFile, const std::string& text, int pixelSize,
-                double squeeze, int spacing, Mask& mask, std::string& error) {
+bool renderText(const std::string& fontFile, const std::string& text, int pixelSize, double squeeze,
+                int spacing, Mask& mask, std::string& error) {
   common::Font font;
   if (!common::openFont(fontFile, pixelSize, squeeze, font, error)) return false;
   const int ascender = font.ascender;

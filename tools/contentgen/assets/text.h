@@ -23,9 +23,9 @@ namespace assets {
 using common::FontDirectory;  // Debian's DejaVu fonts (package fonts-dejavu-core)
 
 struct Mask {
-  int width = 0;              // pixels
-  int height = 0;             // pixels
-  std::vector<float> alpha;   // width * height coverage values 0 .. 1, top row first
+  int width = 0;             // pixels
+  int height = 0;            // pixels
+  std::vector<float> alpha;  // width * height coverage values 0 .. 1, top row first
 
   float at(int x, int y) const { return alpha[size_t(y) * size_t(width) + size_t(x)]; }
 };
@@ -33,8 +33,8 @@ struct Mask {
 // Renders `text` (ASCII) in the font file at `pixelSize` pixels per em,
 // with `spacing` extra pixels after every character. False, with a reason,
 // when the font cannot be loaded.
-bool renderText(const std::string& fontFile, const std::string& text, int pixelSize,
-                double squeeze, int spacing, Mask& mask, std::string& error);
+bool renderText(const std::string& fontFile, const std::string& text, int pixelSize, double squeeze,
+                int spacing, Mask& mask, std::string& error);
 
 // A soft copy of the mask, grown by 3 * radius pixels on every side (three
 // box-blur passes, close to a Gaussian).

@@ -66,9 +66,7 @@ std::vector<AuroraColumn> auroraColumns(int width, uint32_t seed) {
 }
 
 // The column of a picture `width` wide that the fill's u falls in.
-size_t columnOf(double u, int width) {
-  return size_t(std::clamp(int(u * width), 0, std::max(width - 1, 0)));
-}
+size_t columnOf(double u, int width) { return size_t(std::clamp(int(u * width), 0, std::max(width - 1, 0))); }
 
 Colour aurora(const AuroraColumn& column, double height, double level, double strength) {
   const double above = height - (level + column.wave);
@@ -148,10 +146,9 @@ Colour sphereMapPixel(double u, double v, const Sky& sky) {
 
 // Ice reflects the night: violet-blue above, an aurora-green horizon, pale
 // snow below, and a cold moon.
-const Sky IceSky{{0.45, 0.35, 1.0}, {0.35, 1.0, 0.8}, {0.75, 0.9, 1.0}, {1.0, 1.0, 1.0},
-                 0.5, 0.7, 0.5, 0.3};
-const Sky GoldSky{{0.95, 0.6, 0.22}, {1.0, 0.88, 0.5}, {0.85, 0.5, 0.15}, {1.0, 0.95, 0.8},
-                  -0.4, 0.6, 0.7, 0.0};
+const Sky IceSky{{0.45, 0.35, 1.0}, {0.35, 1.0, 0.8}, {0.75, 0.9, 1.0}, {1.0, 1.0, 1.0}, 0.5, 0.7, 0.5, 0.3};
+const Sky GoldSky{
+    {0.95, 0.6, 0.22}, {1.0, 0.88, 0.5}, {0.85, 0.5, 0.15}, {1.0, 0.95, 0.8}, -0.4, 0.6, 0.7, 0.0};
 
 // ---- Tiling surfaces ------------------------------------------------------
 
@@ -192,8 +189,8 @@ Colour panelPixel(double u, double v) {
 Colour icePixel(double u, double v) {
   const double turbulence = tiledFractal(u * 4.0, v * 4.0, 4, 5, 31u);
   const double layers = 0.5 + 0.5 * std::sin((v * 5.0 + turbulence * 1.5) * 2.0 * Pi);
-  const double cracks = std::pow(1.0 - std::abs(std::sin((u * 3.0 + v * 2.0) * 2.0 * Pi +
-                                                         turbulence * 6.0)), 12.0);
+  const double cracks =
+      std::pow(1.0 - std::abs(std::sin((u * 3.0 + v * 2.0) * 2.0 * Pi + turbulence * 6.0)), 12.0);
   Colour c = mix({0.4, 0.6, 1.0}, Frost, layers);
   c = mix(c, {0.45, 0.3, 0.85}, 0.3 * smoothstep(0.2, 0.8, turbulence));
   c = addColour(c, scaleColour(Frost, 0.7 * cracks));
@@ -312,8 +309,8 @@ void addBar(Image& image, double u0, double v0, double u1, double v1, Colour col
 }
 
 // Four L-shaped corner marks of the rectangle (u0, v0) - (u1, v1).
-void addBrackets(Image& image, double u0, double v0, double u1, double v1, double arm,
-                 double thick, Colour colour) {
+void addBrackets(Image& image, double u0, double v0, double u1, double v1, double arm, double thick,
+                 Colour colour) {
   const double armV = arm / CardSqueeze * (3.0 / 4.0);  // equal length on screen
   const double thickU = thick * CardSqueeze * (4.0 / 3.0);
   for (double u : {u0, u1}) {
@@ -329,9 +326,9 @@ void addBrackets(Image& image, double u0, double v0, double u1, double v1, doubl
 
 // One line of text centred at (centreU, centreV), at most maxWidth of the
 // picture wide (the size shrinks to fit), with a soft glow under it.
-bool addTextLine(Image& image, const std::string& font, const std::string& text,
-                 double centreU, double centreV, double height, double maxWidth, int spacing,
-                 Colour colour, Colour glow, double glowGain, std::string& error) {
+bool addTextLine(Image& image, const std::string& font, const std::string& text, double centreU,
+                 double centreV, double height, double maxWidth, int spacing, Colour colour, Colour glow,
+                 double glowGain, std::string& error) {
   int pixels = std::max(4, int(height * image.height));
   Mask mask;
   if (!renderText(font, text, pixels, CardSqueeze, spacing, mask, error)) return false;
@@ -344,8 +341,7 @@ bool addTextLine(Image& image, const std::string& font, const std::string& text,
   const int top = int(centreV * image.height) - mask.height / 2;
   if (glowGain > 0.0) {
     const int radius = std::max(1, pixels / 10);
-    stampMask(image, blurredMask(mask, radius), left - 3 * radius, top - 3 * radius, glow,
-              glowGain);
+    stampMask(image, blurredMask(mask, radius), left - 3 * radius, top - 3 * radius, glow, glowGain);
   }
   stampMask(image, mask, left, top, colour, 1.0);
   return true;
@@ -370,8 +366,8 @@ const Colour Teal{0.2, 0.6, 0.65};
 bool paintTitle(Image& image, std::string& error) {
   // Inside the part a card at depth -20 shows.
   const double width = CardVisibleAt20 * 0.85;
-  if (!addTextLine(image, BoldFont, "quorvane :: talvenhold", 0.5, 0.47, 0.075, width, 2, Ice,
-                   Blue, 1.6, error)) {
+  if (!addTextLine(image, BoldFont, "quorvane :: talvenhold", 0.5, 0.47, 0.075, width, 2, Ice, Blue, 1.6,
+                   error)) {
     return false;
   }
   addFadingRule(image, 0.53, width * 0.5, 0.003, scaleColour(Teal, 0.9));
@@ -387,8 +383,7 @@ void paintSkyBand(Image& image, double horizon) {
   const std::vector<AuroraColumn> columns = auroraColumns(image.width, 93u);
   std::vector<double> mountainsAt(columns.size());
   for (int x = 0; x < image.width; ++x)
-    mountainsAt[size_t(x)] =
-        0.06 * (0.5 + 0.5 * tiledFractal((x + 0.5) / image.width * 6.0, 0.5, 6, 4, 91u));
+    mountainsAt[size_t(x)] = 0.06 * (0.5 + 0.5 * tiledFractal((x + 0.5) / image.width * 6.0, 0.5, 6, 4, 91u));
   const int width = image.width;
   fillImage(image, [&, horizon, width](double u, double v) {
     const double height = (horizon - v) / horizon;  // 0 at the skyline, 1 at the top
@@ -423,18 +418,18 @@ bool paintLandscapeCard(Image& image, std::string& error) {
   paintSkyBand(image, 0.4);
   const Colour line = scaleColour(Teal, 0.55);
   addBar(image, 0.06, 0.897, 0.94, 0.9, line);
-  return addTextLine(image, LightFont, "talvenhold", 0.85, 0.87, 0.03, 0.2, 4,
-                     scaleColour(Ice, 0.6), Blue, 0.0, error);
+  return addTextLine(image, LightFont, "talvenhold", 0.85, 0.87, 0.03, 0.2, 4, scaleColour(Ice, 0.6), Blue,
+                     0.0, error);
 }
 
 bool paintFrontCard(Image& image, std::string& error) {
   addBrackets(image, 0.06, 0.07, 0.94, 0.93, 0.08, 0.004, scaleColour(Teal, 0.8));
-  if (!addTextLine(image, LightFont, "quorvane", 0.16, 0.11, 0.03, 0.2, 4, scaleColour(Ice, 0.6),
-                   Blue, 0.0, error)) {
+  if (!addTextLine(image, LightFont, "quorvane", 0.16, 0.11, 0.03, 0.2, 4, scaleColour(Ice, 0.6), Blue, 0.0,
+                   error)) {
     return false;
   }
-  return addTextLine(image, LightFont, "into the vortex", 0.8, 0.89, 0.03, 0.25, 3,
-                     scaleColour(Ice, 0.6), Blue, 0.0, error);
+  return addTextLine(image, LightFont, "into the vortex", 0.8, 0.89, 0.03, 0.25, 3, scaleColour(Ice, 0.6),
+                     Blue, 0.0, error);
 }
 
 bool paintFrameCard(Image& image, std::string& error) {
@@ -449,23 +444,21 @@ bool paintFrameCard(Image& image, std::string& error) {
     c = addColour(c, aurora(columns[columnOf(u, width)], height, 0.86, 0.5));
     const double glow = 0.25 * std::exp(-std::pow((height - 0.3) * 3.0, 2.0));
     if (glow > 0.002)  // the cloud's noise only where it shows
-      c = addColour(c, scaleColour(AuroraViolet,
-                                   glow * (0.5 + 0.5 * tiledFractal(u * 3.0, v * 3.0, 3, 4, 97u))));
+      c = addColour(
+          c, scaleColour(AuroraViolet, glow * (0.5 + 0.5 * tiledFractal(u * 3.0, v * 3.0, 3, 4, 97u))));
     const double star = tiledNoise(u * 220.0, v * 220.0, 220, 96u);
     return addColour(c, scaleColour(Frost, smoothstep(0.86, 0.98, star)));
   });
   // Brackets just inside what a card at depth -20 shows.
-  addBrackets(image, lo + 0.025, lo + 0.025, hi - 0.025, hi - 0.025, 0.05, 0.003,
-              scaleColour(Teal, 0.8));
-  return addTextLine(image, LightFont, "talvenhold", 0.5, hi - 0.04, 0.02, 0.15, 4,
-                     scaleColour(Ice, 0.5), Blue, 0.0, error);
+  addBrackets(image, lo + 0.025, lo + 0.025, hi - 0.025, hi - 0.025, 0.05, 0.003, scaleColour(Teal, 0.8));
+  return addTextLine(image, LightFont, "talvenhold", 0.5, hi - 0.04, 0.02, 0.15, 4, scaleColour(Ice, 0.5),
+                     Blue, 0.0, error);
 }
 
 bool paintClosing(Image& image, std::string& error) {
   paintSkyBand(image, 0.4);
   // In the lower third, clear of the landscape's centrepiece in mid-view.
-  if (!addTextLine(image, BoldFont, "talvenhold", 0.5, 0.7, 0.08, 0.5, 4, Ice, Blue, 1.6,
-                   error)) {
+  if (!addTextLine(image, BoldFont, "talvenhold", 0.5, 0.7, 0.08, 0.5, 4, Ice, Blue, 1.6, error)) {
     return false;
   }
   addFadingRule(image, 0.755, 0.25, 0.003, scaleColour(Teal, 0.9));
@@ -506,9 +499,7 @@ const std::vector<TextureEntry>& textureList() {
 }
 
 bool paintTexture(int id, Image& image, std::string& error) {
-  const auto sky = [](const Sky& s) {
-    return [&s](double u, double v) { return sphereMapPixel(u, v, s); };
-  };
+  const auto sky = [](const Sky& s) { return [&s](double u, double v) { return sphereMapPixel(u, v, s); }; };
   switch (id) {
     case TexSnow: fillImage(image, snowPixel); return true;
     case TexDot: fillImage(image, dotPixel); return true;
@@ -550,8 +541,7 @@ bool writeTextures(const std::string& outDir, std::string& error) {
     listing += '\n';
   }
   const std::string path = outDir + "/texture.dat";
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file || std::fwrite(listing.data(), 1, listing.size(), file.get()) != listing.size() ||
       std::fclose(file.release()) != 0) {
     error = "cannot write " + path;

@@ -71,8 +71,7 @@ std::string materialChunk(const MaterialColour& colour) {
   rgb.push_back(char(colour.red));
   rgb.push_back(char(colour.green));
   rgb.push_back(char(colour.blue));
-  return chunk(IdMaterial, chunk(IdMaterialName, name) +
-                               chunk(IdDiffuse, chunk(IdColour24, rgb)));
+  return chunk(IdMaterial, chunk(IdMaterialName, name) + chunk(IdDiffuse, chunk(IdColour24, rgb)));
 }
 
 std::string triMeshChunk(const Shape& shape) {
@@ -118,8 +117,8 @@ std::string triMeshChunk(const Shape& shape) {
   for (size_t i = 0; i < shape.faces.size(); ++i) put32(smoothing, 1);
   faces += chunk(IdFaceMaterial, group) + chunk(IdSmoothing, smoothing);
 
-  return chunk(IdTriMesh, chunk(IdVertices, vertices) + mapping + chunk(IdLocalAxes, axes) +
-                              chunk(IdFaces, faces));
+  return chunk(IdTriMesh,
+               chunk(IdVertices, vertices) + mapping + chunk(IdLocalAxes, axes) + chunk(IdFaces, faces));
 }
 
 std::string keyframerChunk(const Shape& shape) {
@@ -160,8 +159,7 @@ bool checkShape(const Shape& shape, std::string& error) {
 
 }  // namespace
 
-bool encode3ds(const Shape& shape, const MaterialColour& colour, std::string& bytes,
-               std::string& error) {
+bool encode3ds(const Shape& shape, const MaterialColour& colour, std::string& bytes, std::string& error) {
   if (!checkShape(shape, error)) return false;
   std::string version;
   put32(version, 3);
@@ -175,17 +173,14 @@ bool encode3ds(const Shape& shape, const MaterialColour& colour, std::string& by
 
   const std::string editor = chunk(IdMeshVersion, meshVersion) + materialChunk(colour) +
                              chunk(IdMasterScale, scale) + chunk(IdObject, object);
-  bytes = chunk(IdMain, chunk(IdVersion, version) + chunk(IdEditor, editor) +
-                            keyframerChunk(shape));
+  bytes = chunk(IdMain, chunk(IdVersion, version) + chunk(IdEditor, editor) + keyframerChunk(shape));
   return true;
 }
 
-bool write3ds(const std::string& path, const Shape& shape, const MaterialColour& colour,
-              std::string& error) {
+bool write3ds(const std::string& path, const Shape& shape, const MaterialColour& colour, std::string& error) {
   std::string bytes;
   if (!encode3ds(shape, colour, bytes, error)) return false;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;

@@ -30,12 +30,10 @@ struct MaterialColour {
 
 // The whole file as bytes. False, with a reason, for a shape the format
 // cannot hold.
-bool encode3ds(const Shape& shape, const MaterialColour& colour, std::string& bytes,
-               std::string& error);
+bool encode3ds(const Shape& shape, const MaterialColour& colour, std::string& bytes, std::string& error);
 
 // encode3ds, then the bytes written to `path`. False, with a reason, when
 // the shape is refused or the file cannot be written.
-bool write3ds(const std::string& path, const Shape& shape, const MaterialColour& colour,
-              std::string& error);
+bool write3ds(const std::string& path, const Shape& shape, const MaterialColour& colour, std::string& error);
 
 }  // namespace assets

@@ -5,8 +5,8 @@
 
 namespace music {
 
-PingPongDelay makePingPongDelay(std::size_t delaySamples, double feedback,
-                                double dampHertz, double sampleRate) {
+PingPongDelay makePingPongDelay(std::size_t delaySamples, double feedback, double dampHertz,
+                                double sampleRate) {
     PingPongDelay d;
     const std::size_t n = std::max<std::size_t>(delaySamples, 1);
     d.left.assign(n, 0.0);

@@ -23,8 +23,8 @@ struct PingPongDelay {
 };
 
 // delaySamples >= 1; feedback is clamped to 0..0.95.
-PingPongDelay makePingPongDelay(std::size_t delaySamples, double feedback,
-                                double dampHertz, double sampleRate);
+PingPongDelay makePingPongDelay(std::size_t delaySamples, double feedback, double dampHertz,
+                                double sampleRate);
 
 // Replaces the send signal (interleaved stereo) by its echoes.
 void processDelayInPlace(PingPongDelay& d, std::vector<float>& signal);

@@ -94,8 +94,8 @@ void renderSnare(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
 }
 
 // Hats and crash: highpassed noise with a metallic band on top.
-void renderMetal(const NoteEvent& note, Rng& rng, std::vector<float>& out, double seconds,
-                 double decay, double highpassHz, double bandHz, double gain) {
+void renderMetal(const NoteEvent& note, Rng& rng, std::vector<float>& out, double seconds, double decay,
+                 double highpassHz, double bandHz, double gain) {
     const HitShape s = shape(seconds, 0.0005, std::min(0.05, seconds * 0.3));
     out.assign(2 * s.length, 0.0f);
     SvfFilter high;
@@ -132,13 +132,13 @@ void renderRiser(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
 void renderDrum(const NoteEvent& note, std::uint64_t seed, std::vector<float>& out) {
     Rng rng = seedRng(seed);
     switch (note.voice) {
-    case Voice::Kick: renderKick(note, rng, out); return;
-    case Voice::Snare: renderSnare(note, rng, out); return;
-    case Voice::ClosedHat: renderMetal(note, rng, out, 0.14, 0.028, 7000.0, 10500.0, 0.5); return;
-    case Voice::OpenHat: renderMetal(note, rng, out, 0.7, 0.18, 6500.0, 9000.0, 0.45); return;
-    case Voice::Crash: renderMetal(note, rng, out, 2.5, 0.5, 3800.0, 6200.0, 0.6); return;
-    case Voice::Riser: renderRiser(note, rng, out); return;
-    default: out.clear(); return;
+        case Voice::Kick: renderKick(note, rng, out); return;
+        case Voice::Snare: renderSnare(note, rng, out); return;
+        case Voice::ClosedHat: renderMetal(note, rng, out, 0.14, 0.028, 7000.0, 10500.0, 0.5); return;
+        case Voice::OpenHat: renderMetal(note, rng, out, 0.7, 0.18, 6500.0, 9000.0, 0.45); return;
+        case Voice::Crash: renderMetal(note, rng, out, 2.5, 0.5, 3800.0, 6200.0, 0.6); return;
+        case Voice::Riser: renderRiser(note, rng, out); return;
+        default: out.clear(); return;
     }
 }
 

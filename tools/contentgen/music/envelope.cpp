@@ -37,25 +37,22 @@ void releaseEnvelope(EnvelopeState& state) {
 double nextEnvelope(EnvelopeState& s) {
     const double out = s.level;
     switch (s.stage) {
-    case EnvelopeStage::Attack:
-        s.level += s.attackStep;
-        if (s.level >= 1.0) {
-            s.level = 1.0;
-            s.stage = EnvelopeStage::Decay;
-        }
-        break;
-    case EnvelopeStage::Decay:
-        s.level += (s.sustain - s.level) * s.decayCoeff;
-        break;
-    case EnvelopeStage::Release:
-        s.level += (-ReleaseUndershoot - s.level) * s.releaseCoeff;
-        if (s.level <= 0.0) {
-            s.level = 0.0;
-            s.stage = EnvelopeStage::Done;
-        }
-        break;
-    case EnvelopeStage::Done:
-        break;
+        case EnvelopeStage::Attack:
+            s.level += s.attackStep;
+            if (s.level >= 1.0) {
+                s.level = 1.0;
+                s.stage = EnvelopeStage::Decay;
+            }
+            break;
+        case EnvelopeStage::Decay: s.level += (s.sustain - s.level) * s.decayCoeff; break;
+        case EnvelopeStage::Release:
+            s.level += (-ReleaseUndershoot - s.level) * s.releaseCoeff;
+            if (s.level <= 0.0) {
+                s.level = 0.0;
+                s.stage = EnvelopeStage::Done;
+            }
+            break;
+        case EnvelopeStage::Done: break;
     }
     return out;
 }

@@ -10,9 +10,9 @@
 namespace music {
 
 struct SvfFilter {
-    double g = 0.0;      // tan(pi * cutoff / sampleRate)
-    double k = 2.0;      // damping, 1 / Q; 2 = no resonance, near 0 = self-oscillating
-    double a1 = 0.0;     // derived coefficients
+    double g = 0.0;   // tan(pi * cutoff / sampleRate)
+    double k = 2.0;   // damping, 1 / Q; 2 = no resonance, near 0 = self-oscillating
+    double a1 = 0.0;  // derived coefficients
     double a2 = 0.0;
     double a3 = 0.0;
     double ic1eq = 0.0;  // integrator states

@@ -16,10 +16,10 @@ namespace music {
 double integratedLoudness(const std::vector<float>& stereo, double sampleRate);
 
 struct Levels {
-    double peak = 0.0;       // largest |sample|, linear
-    double rms = 0.0;        // root mean square over both channels, linear
-    double dcLeft = 0.0;     // mean of the left channel
-    double dcRight = 0.0;    // mean of the right channel
+    double peak = 0.0;     // largest |sample|, linear
+    double rms = 0.0;      // root mean square over both channels, linear
+    double dcLeft = 0.0;   // mean of the left channel
+    double dcRight = 0.0;  // mean of the right channel
 };
 
 // Levels of frames [first, last) of interleaved stereo (clamped to its length).

@@ -13,9 +13,9 @@
 
 namespace music {
 
-constexpr double MasterGain = 0.6;          // linear, applied after the highpass
-constexpr double CeilingDbfs = -2.0;        // leaves room for the encoder's overshoot
-constexpr std::size_t LimiterLookahead = 96; // frames, about 2 ms
+constexpr double MasterGain = 0.6;            // linear, applied after the highpass
+constexpr double CeilingDbfs = -2.0;          // leaves room for the encoder's overshoot
+constexpr std::size_t LimiterLookahead = 96;  // frames, about 2 ms
 
 // Masters interleaved stereo in place. `pieceFrames` is the length of the
 // whole piece (the final fade is placed against it, even when `mix` holds

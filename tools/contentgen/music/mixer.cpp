@@ -17,25 +17,23 @@ constexpr double Pi = 3.14159265358979323846;
 // Level of each voice in the mix, in the order of the Voice enum.
 double voiceLevel(Voice v) {
     switch (v) {
-    case Voice::Bass: return 0.55;
-    case Voice::Acid: return 0.32;
-    case Voice::Pad: return 0.16;
-    case Voice::Lead: return 0.26;
-    case Voice::Pluck: return 0.16;
-    case Voice::Bell: return 0.2;
-    case Voice::Kick: return 0.85;
-    case Voice::Snare: return 0.42;
-    case Voice::ClosedHat: return 0.22;
-    case Voice::OpenHat: return 0.16;
-    case Voice::Crash: return 0.2;
-    case Voice::Riser: return 0.18;
+        case Voice::Bass: return 0.55;
+        case Voice::Acid: return 0.32;
+        case Voice::Pad: return 0.16;
+        case Voice::Lead: return 0.26;
+        case Voice::Pluck: return 0.16;
+        case Voice::Bell: return 0.2;
+        case Voice::Kick: return 0.85;
+        case Voice::Snare: return 0.42;
+        case Voice::ClosedHat: return 0.22;
+        case Voice::OpenHat: return 0.16;
+        case Voice::Crash: return 0.2;
+        case Voice::Riser: return 0.18;
     }
     return 0.0;
 }
 
-bool ducked(Voice v) {
-    return v == Voice::Bass || v == Voice::Acid || v == Voice::Pad || v == Voice::Pluck;
-}
+bool ducked(Voice v) { return v == Voice::Bass || v == Voice::Acid || v == Voice::Pad || v == Voice::Pluck; }
 
 // True when the note starts inside the first `frames` frames; false for
 // negative, infinite or NaN starts too.
@@ -43,9 +41,9 @@ bool startsWithin(const NoteEvent& e, std::size_t frames) {
     return e.startBeat >= 0.0 && e.startBeat * SamplesPerBeat < double(frames);
 }
 
-constexpr double DuckDepth = 0.35;     // gain taken away at the kick's peak
-constexpr double DuckAttack = 0.004;   // seconds to full depth (a ramp, not a step)
-constexpr double DuckRelease = 0.16;   // seconds, time constant of the recovery
+constexpr double DuckDepth = 0.35;    // gain taken away at the kick's peak
+constexpr double DuckAttack = 0.004;  // seconds to full depth (a ramp, not a step)
+constexpr double DuckRelease = 0.16;  // seconds, time constant of the recovery
 
 // Ducking gain over the whole mix: 1 where no kick is near.
 std::vector<float> duckCurve(const Score& score, std::size_t frames) {

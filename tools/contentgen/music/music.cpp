@@ -87,7 +87,8 @@ std::vector<float> renderScore(double fromSeconds, double toSeconds) {
     const std::size_t rendered = std::min<std::size_t>(PieceFrames, last + LimiterLookahead + 1);
     std::vector<float> mix = mixScore(buildScore(), rendered);
     masterMix(mix, PieceFrames);
-    return std::vector<float>(mix.begin() + std::ptrdiff_t(2 * first), mix.begin() + std::ptrdiff_t(2 * last));
+    return std::vector<float>(mix.begin() + std::ptrdiff_t(2 * first),
+                              mix.begin() + std::ptrdiff_t(2 * last));
 }
 
 bool writeMusic(const std::string& path, std::string& error) {

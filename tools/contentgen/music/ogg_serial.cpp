@@ -11,11 +11,11 @@ namespace music {
 
 namespace {
 
-constexpr std::size_t PageHeader = 27;    // bytes before the segment table
-constexpr std::size_t SerialAt = 14;      // offsets within the page header
+constexpr std::size_t PageHeader = 27;  // bytes before the segment table
+constexpr std::size_t SerialAt = 14;    // offsets within the page header
 constexpr std::size_t ChecksumAt = 22;
 constexpr std::size_t SegmentsAt = 26;
-constexpr long MaxFileBytes = 1L << 30;   // more than a piece of music needs
+constexpr long MaxFileBytes = 1L << 30;  // more than a piece of music needs
 
 const std::array<uint32_t, 256>& crcTable() {
     static const std::array<uint32_t, 256> table = [] {

@@ -46,8 +46,9 @@ double sineOfCycle(double phase) {
     if (t < -0.25) t = -0.5 - t;
     const double x = TwoPi * t;
     const double x2 = x * x;
-    return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 +
-               x2 * (1.0 / 362880.0 + x2 * (-1.0 / 39916800.0))))));
+    return x * (1.0 + x2 * (-1.0 / 6.0 +
+                            x2 * (1.0 / 120.0 +
+                                  x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0 + x2 * (-1.0 / 39916800.0))))));
 }
 
 double nextSine(Oscillator& osc) {
@@ -83,8 +84,6 @@ double nextTriangle(Oscillator& osc) {
     return osc.integrator;
 }
 
-double noteHertz(double midiNote) {
-    return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0);
-}
+double noteHertz(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
 
 }  // namespace music

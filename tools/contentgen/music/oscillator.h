@@ -9,9 +9,9 @@
 namespace music {
 
 struct Oscillator {
-    double phase = 0.0;      // position in the cycle, 0 <= phase < 1
-    double increment = 0.0;  // cycles per sample, frequency / sample rate, below 0.5
-    double integrator = -1.0; // triangle state, -1..1; -1 matches phase 0
+    double phase = 0.0;        // position in the cycle, 0 <= phase < 1
+    double increment = 0.0;    // cycles per sample, frequency / sample rate, below 0.5
+    double integrator = -1.0;  // triangle state, -1..1; -1 matches phase 0
 };
 
 // Sets the frequency in Hz; values at or above Nyquist are clamped below it.

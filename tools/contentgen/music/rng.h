@@ -31,8 +31,6 @@ inline std::uint64_t nextBits(Rng& rng) {
 }
 
 // Uniform in [-1, 1), from the top 53 bits.
-inline double nextNoise(Rng& rng) {
-    return double(nextBits(rng) >> 11) * (2.0 / 9007199254740992.0) - 1.0;
-}
+inline double nextNoise(Rng& rng) { return double(nextBits(rng) >> 11) * (2.0 / 9007199254740992.0) - 1.0; }
 
 }  // namespace music

@@ -86,16 +86,18 @@ std::size_t stepsIn(const Bar& bar, std::string_view pattern) {
     return std::min(pattern.size(), std::size_t(bar.beats * 4));
 }
 
-void drums(Writer& w, const Bar& bar, Voice v, std::string_view pattern, double velocity,
-           double pan = 0.0, double reverb = 0.08) {
+void drums(Writer& w, const Bar& bar, Voice v, std::string_view pattern, double velocity, double pan = 0.0,
+           double reverb = 0.08) {
     for (std::size_t i = 0; i < stepsIn(bar, pattern); ++i) {
         double level = 0.0;
         switch (pattern[i]) {
-        case 'X': level = 1.0; break;
-        case 'x': level = 0.78; break;
-        case 'o': level = 0.42; break;
-        case '.': continue;
-        default: w.score.problems.push_back("drum pattern: unknown step '" + std::string(1, pattern[i]) + "'"); continue;
+            case 'X': level = 1.0; break;
+            case 'x': level = 0.78; break;
+            case 'o': level = 0.42; break;
+            case '.': continue;
+            default:
+                w.score.problems.push_back("drum pattern: unknown step '" + std::string(1, pattern[i]) + "'");
+                continue;
         }
         // Hats breathe a little; everything else hits as written.
         if (v == Voice::ClosedHat || v == Voice::OpenHat) level *= 0.9 + 0.1 * nextNoise(w.humanise);
@@ -131,9 +133,9 @@ void riser(Writer& w, double beat, double beats, double velocity) {
 struct BassStyle {
     Voice voice = Voice::Bass;
     double velocity = 0.9;
-    double brightness = 0.4;      // unaccented notes
+    double brightness = 0.4;  // unaccented notes
     double accentBrightness = 0.7;
-    double staccato = 0.8;        // fraction of the written length that sounds
+    double staccato = 0.8;  // fraction of the written length that sounds
 };
 
 void bassLine(Writer& w, const Bar& bar, const Chord& c, std::string_view pattern, const BassStyle& s) {
@@ -143,12 +145,19 @@ void bassLine(Writer& w, const Bar& bar, const Chord& c, std::string_view patter
         const char ch = pattern[i];
         int note = 0;
         switch (ch) {
-        case 'R': case 'r': note = root; break;
-        case 'O': case 'o': note = root + 12; break;
-        case 'F': case 'f': note = root + 7; break;
-        case 'T': case 't': note = root + c.tones[1]; break;
-        case '.': case '-': continue;
-        default: w.score.problems.push_back("bass pattern: unknown step '" + std::string(1, ch) + "'"); continue;
+            case 'R':
+            case 'r': note = root; break;
+            case 'O':
+            case 'o': note = root + 12; break;
+            case 'F':
+            case 'f': note = root + 7; break;
+            case 'T':
+            case 't': note = root + c.tones[1]; break;
+            case '.':
+            case '-': continue;
+            default:
+                w.score.problems.push_back("bass pattern: unknown step '" + std::string(1, ch) + "'");
+                continue;
         }
         std::size_t held = 1;
         while (i + held < steps && pattern[i + held] == '-') ++held;
@@ -197,7 +206,7 @@ struct ArpStyle {
     double velocity = 0.6;
     double brightnessFrom = 0.5;  // across the bar
     double brightnessTo = 0.5;
-    double pan = 0.45;        // alternate steps go left and right by this much
+    double pan = 0.45;  // alternate steps go left and right by this much
     double delay = 0.3;
     double reverb = 0.2;
 };
@@ -244,17 +253,22 @@ int parsePitch(std::string_view s) {
     if (s.size() < 2 || s[0] < 'A' || s[0] > 'G') return -1;
     int pc = letters[s[0] - 'A'];
     std::size_t i = 1;
-    if (s[i] == '#') { ++pc; ++i; }
-    else if (s[i] == 'b') { --pc; ++i; }
+    if (s[i] == '#') {
+        ++pc;
+        ++i;
+    } else if (s[i] == 'b') {
+        --pc;
+        ++i;
+    }
     if (i + 1 != s.size() || s[i] < '0' || s[i] > '8') return -1;
     return 12 * (s[i] - '0' + 1) + pc;
 }
 
 struct MelodyStyle {
     Voice voice = Voice::Lead;
-    int transpose = 0;       // semitones
+    int transpose = 0;  // semitones
     double velocity = 0.8;
-    double legato = 0.92;    // sounding fraction of each written length
+    double legato = 0.92;  // sounding fraction of each written length
     double brightness = 0.5;
     double pan = 0.0;
     double delay = 0.3;
@@ -277,7 +291,10 @@ double melody(Writer& w, double beat, int bars, std::string_view text, const Mel
         int sixteenths = 0;
         if (slash != std::string_view::npos && slash + 1 < token.size()) {
             for (char ch : token.substr(slash + 1)) {
-                if (ch < '0' || ch > '9' || sixteenths > 64) { sixteenths = -1; break; }
+                if (ch < '0' || ch > '9' || sixteenths > 64) {
+                    sixteenths = -1;
+                    break;
+                }
                 sixteenths = sixteenths * 10 + (ch - '0');
             }
         }
@@ -326,8 +343,7 @@ constexpr std::string_view ThemeC =
     " E5/3 G5/3 E5/2 B4/4 D5/4 | C5/4 B4/4 A4/8";
 
 // Slow falling line for the break, over Fmaj7 Em7 Dm7 Am.
-constexpr std::string_view ThemeFall =
-    "E5/8 C5/8 | B4/12 -/4 | D5/8 A4/8 | G4/12 -/4 | C5/8 A4/8 | E4/16";
+constexpr std::string_view ThemeFall = "E5/8 C5/8 | B4/12 -/4 | D5/8 A4/8 | G4/12 -/4 | C5/8 A4/8 | E4/16";
 
 const std::vector<const Chord*> MainChords = {&Am, &F, &C, &G};
 const std::vector<const Chord*> SecondChords = {&F, &G, &Em, &Am};
@@ -601,7 +617,8 @@ void journey(Writer& w) {
     const std::vector<const Chord*> breakdown = {&Dm7, &Dm7, &Fmaj7, &E};
     for (std::size_t i = 8; i < 12; ++i) {
         const Chord& c = *breakdown[i - 8];
-        pad(w, bars[i].start, 4.0, c, PadStyle{0.85, 0.3 + 0.1 * double(i - 8), 0.4 + 0.1 * double(i - 8), 0.6});
+        pad(w, bars[i].start, 4.0, c,
+            PadStyle{0.85, 0.3 + 0.1 * double(i - 8), 0.4 + 0.1 * double(i - 8), 0.6});
         bassHold(w, bars[i].start, 4.0, c, 0.7, 0.05);
         ArpStyle fall;
         fall.voice = Voice::Bell;

@@ -53,36 +53,36 @@ constexpr bool sectionsRiseWithinThePiece() {
 static_assert(sectionsRiseWithinThePiece(), "every section needs beats of its own inside the piece");
 
 enum class Voice {
-    Bass,       // round saw bass with a sub octave
-    Acid,       // squelchy resonant saw bass
-    Pad,        // three detuned saws, slow filter, stereo
-    Lead,       // two detuned saws and a pulse, vibrato
-    Pluck,      // short filtered pulse for arpeggios and stabs
-    Bell,       // additive glassy bell
+    Bass,   // round saw bass with a sub octave
+    Acid,   // squelchy resonant saw bass
+    Pad,    // three detuned saws, slow filter, stereo
+    Lead,   // two detuned saws and a pulse, vibrato
+    Pluck,  // short filtered pulse for arpeggios and stabs
+    Bell,   // additive glassy bell
     Kick,
     Snare,
     ClosedHat,
     OpenHat,
     Crash,
-    Riser,      // swept noise for builds; its length is the gate
+    Riser,  // swept noise for builds; its length is the gate
 };
 
 struct NoteEvent {
     Voice voice = Voice::Pad;
-    double startBeat = 0.0;     // beats from the start of the piece
-    double lengthBeats = 1.0;   // gate length in beats (drums: ignored but for the riser)
-    int note = 69;              // MIDI note number, 69 = A4; ignored by drums
-    double velocity = 1.0;      // 0..1
-    double pan = 0.0;           // -1 left .. 1 right
-    double brightness = 0.5;    // 0..1, filter opening at the note start
-    double brightnessEnd = 0.5; // 0..1, filter opening reached at the end of the gate
-    double delaySend = 0.0;     // 0..1, level into the ping-pong echo
-    double reverbSend = 0.0;    // 0..1, level into the room
+    double startBeat = 0.0;      // beats from the start of the piece
+    double lengthBeats = 1.0;    // gate length in beats (drums: ignored but for the riser)
+    int note = 69;               // MIDI note number, 69 = A4; ignored by drums
+    double velocity = 1.0;       // 0..1
+    double pan = 0.0;            // -1 left .. 1 right
+    double brightness = 0.5;     // 0..1, filter opening at the note start
+    double brightnessEnd = 0.5;  // 0..1, filter opening reached at the end of the gate
+    double delaySend = 0.0;      // 0..1, level into the ping-pong echo
+    double reverbSend = 0.0;     // 0..1, level into the room
 };
 
 struct Score {
-    std::vector<NoteEvent> events;     // in the order written, not sorted
-    std::vector<std::string> problems; // faults found while writing it (empty when sound)
+    std::vector<NoteEvent> events;      // in the order written, not sorted
+    std::vector<std::string> problems;  // faults found while writing it (empty when sound)
 };
 
 Score buildScore();

@@ -255,7 +255,9 @@ void renderBell(const NoteEvent& note, Rng& rng, std::vector<float>& out) {
 
 NoteEvent sanitized(const NoteEvent& in) {
     // A value that is not a number would poison every sample after it.
-    auto unit = [](double v, double fallback) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : fallback; };
+    auto unit = [](double v, double fallback) {
+        return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : fallback;
+    };
     NoteEvent note = in;
     note.velocity = unit(in.velocity, 0.0);
     note.brightness = unit(in.brightness, 0.5);
@@ -268,13 +270,13 @@ void renderVoice(const NoteEvent& event, std::uint64_t seed, std::vector<float>&
     const NoteEvent note = sanitized(event);
     Rng rng = seedRng(seed);
     switch (note.voice) {
-    case Voice::Bass: renderBass(note, rng, out); return;
-    case Voice::Acid: renderAcid(note, rng, out); return;
-    case Voice::Pad: renderPad(note, rng, out); return;
-    case Voice::Lead: renderLead(note, rng, out); return;
-    case Voice::Pluck: renderPluck(note, rng, out); return;
-    case Voice::Bell: renderBell(note, rng, out); return;
-    default: renderDrum(note, seed, out); return;
+        case Voice::Bass: renderBass(note, rng, out); return;
+        case Voice::Acid: renderAcid(note, rng, out); return;
+        case Voice::Pad: renderPad(note, rng, out); return;
+        case Voice::Lead: renderLead(note, rng, out); return;
+        case Voice::Pluck: renderPluck(note, rng, out); return;
+        case Voice::Bell: renderBell(note, rng, out); return;
+        default: renderDrum(note, seed, out); return;
     }
 }
 
