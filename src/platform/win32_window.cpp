@@ -9,7 +9,10 @@
 // WM_CLOSE), when they go to it at once; everything the platform does not
 // name (painting, mouse, non-client hit tests) gets Windows' own default
 // handling and never reaches the program. The system menu's modal loop
-// (Alt or F10 alone) is not entered: the show must keep running.
+// (Alt or F10 alone) is not entered: the show must keep running. The
+// window is a Unicode one: the program's texts are UTF-8 (the preview's
+// title has a middle dot) and reach Windows as UTF-16, whatever the
+// system's code page.
 // Not here: what the messages do (the program's window procedure), message
 // boxes (win32_boxes.cpp).
 // Depends on user32, gdi32, opengl32 and winmm (timer resolution).
@@ -57,6 +60,7 @@ constexpr DWORD HighResolutionTimer = 0x00000002;
 
 bool classRegistered = false;
 std::string registeredClass;
+std::wstring registeredClassWide;  // the same name as Windows is given it
 WindowProcedure classProcedure = nullptr;
 std::vector<std::unique_ptr<NativeWindow>> liveWindows;
 std::vector<HGLRC> liveContexts;
@@ -98,21 +102,31 @@ void deliver(NativeWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
     pending.push_back({w, message, wParam, lParam});
 }
 
+// UTF-8 to UTF-16; a byte that is not UTF-8 becomes U+FFFD.
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring out(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length);
+  return out;
+}
+
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* w = static_cast<NativeWindow*>(create->lpCreateParams);
     if (w) w->hwnd = hwnd;  // known from the first message on
   }
   NativeWindow* w = byHandle(hwnd);
-  if (!w || !classProcedure) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (!w || !classProcedure) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_SIZE:
     case WM_CLOSE: deliver(w, message, wParam, lParam); return 0;
     case WM_ACTIVATE:
       deliver(w, message, LOWORD(wParam), 0);
       // Windows' own handling gives the activated window the keyboard focus.
-      return DefWindowProcA(hwnd, message, wParam, lParam);
+      return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SYSCOMMAND:
       // The screen saver and monitor power-down ask here and need the
       // program's answer now.
@@ -124,7 +138,7 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       // Only when something dispatches Windows' message itself; peekMessage
       // hands keys to the program as they are.
       return callProcedure(w, message, wParam, lParam);
-    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
@@ -241,27 +255,29 @@ RECT monitorRect(HWND hwnd) {
 
 bool registerWindowClass(const char* className, WindowProcedure procedure) {
   if (classRegistered || !className || !procedure) return false;
-  WNDCLASSA wc{};
+  const std::wstring name = wide(className);
+  WNDCLASSW wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;  // a GL window keeps its own DC
   wc.lpfnWndProc = windowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hInstance = GetModuleHandleW(nullptr);
   wc.hIcon = LoadIcon(nullptr, IDI_WINLOGO);
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  wc.lpszClassName = className;
-  if (!RegisterClassA(&wc)) return false;
+  wc.lpszClassName = name.c_str();
+  if (!RegisterClassW(&wc)) return false;
   // Millisecond sleeps for the pacing, and no screen saver or monitor
   // power-down while the demo runs.
   if (!timerResolutionSet) timerResolutionSet = timeBeginPeriod(TimerResolutionMs) == TIMERR_NOERROR;
   SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
   classRegistered = true;
   registeredClass = className;
+  registeredClassWide = name;
   classProcedure = procedure;
   return true;
 }
 
 bool unregisterWindowClass(const char* className) {
   if (!classRegistered || !className || registeredClass != className || !liveWindows.empty()) return false;
-  if (!UnregisterClassA(className, GetModuleHandleA(nullptr))) return false;
+  if (!UnregisterClassW(registeredClassWide.c_str(), GetModuleHandleW(nullptr))) return false;
   classRegistered = false;
   classProcedure = nullptr;
   pending.clear();
@@ -315,9 +331,9 @@ WindowHandle createWindow(const char* title, int x, int y, int width, int height
   RECT rect{0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   liveWindows.push_back(std::move(made));  // the procedure knows it from its first message
-  const HWND hwnd =
-      CreateWindowExA(exStyle, registeredClass.c_str(), w->title.c_str(), style, x, y, rect.right - rect.left,
-                      rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleA(nullptr), w);
+  const HWND hwnd = CreateWindowExW(exStyle, registeredClassWide.c_str(), wide(w->title).c_str(), style, x, y,
+                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), w);
   w->hwnd = hwnd;
   w->dc = hwnd ? GetDC(hwnd) : nullptr;
   if (!hwnd || !w->dc) {
@@ -357,7 +373,7 @@ void setFocus(WindowHandle window) {
 void setWindowText(WindowHandle window, const char* text) {
   if (!live(window)) return;
   window->title = text ? text : "";
-  SetWindowTextA(window->hwnd, window->title.c_str());
+  SetWindowTextW(window->hwnd, wide(window->title).c_str());
 }
 
 const char* windowText(WindowHandle window) { return live(window) ? window->title.c_str() : ""; }
@@ -366,20 +382,20 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
   if (!live(window)) return false;
   if (fullscreen == window->fullscreen) return true;
   const HWND hwnd = window->hwnd;
-  const DWORD visible = GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE;
+  const DWORD visible = GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE;
   if (fullscreen) {
     // Over the whole monitor in the desktop's own mode.
-    window->windowedStyle = DWORD(GetWindowLongA(hwnd, GWL_STYLE)) & ~WS_VISIBLE;
+    window->windowedStyle = DWORD(GetWindowLongW(hwnd, GWL_STYLE)) & ~WS_VISIBLE;
     GetWindowRect(hwnd, &window->windowedRect);
     const RECT screen = monitorRect(hwnd);
-    SetWindowLongA(hwnd, GWL_STYLE, LONG(FullscreenStyle | visible));
+    SetWindowLongW(hwnd, GWL_STYLE, LONG(FullscreenStyle | visible));
     SetWindowPos(hwnd, HWND_TOP, screen.left, screen.top, screen.right - screen.left,
                  screen.bottom - screen.top, SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
     RECT client{};
     GetClientRect(hwnd, &client);
     if (client.right != screen.right - screen.left || client.bottom != screen.bottom - screen.top) {
       // Not carried out: the window as it was.
-      SetWindowLongA(hwnd, GWL_STYLE, LONG(window->windowedStyle | visible));
+      SetWindowLongW(hwnd, GWL_STYLE, LONG(window->windowedStyle | visible));
       const RECT& r = window->windowedRect;
       SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                    SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOOWNERZORDER);
@@ -387,7 +403,7 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
     }
   } else {
     const DWORD style = window->windowedStyle ? window->windowedStyle : WindowedStyle;
-    SetWindowLongA(hwnd, GWL_STYLE, LONG(style | visible));
+    SetWindowLongW(hwnd, GWL_STYLE, LONG(style | visible));
     RECT r = window->windowedRect;
     if (r.right <= r.left || r.bottom <= r.top) {  // made full screen: a window of its client size
       RECT client{};
@@ -479,7 +495,7 @@ bool peekMessage(Message& message) {
   MSG msg{};
   // Sent messages are handled inside PeekMessage and land in `pending`
   // first; the posted one it returns comes after them.
-  while (pending.empty() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (pending.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       pending.push_back({nullptr, WM_QUIT, msg.wParam, msg.lParam});
       break;
@@ -493,7 +509,7 @@ bool peekMessage(Message& message) {
       pending.push_back({nullptr, msg.message, msg.wParam, msg.lParam});
       break;
     }
-    DispatchMessageA(&msg);  // painting, the mouse, timers: Windows' own handling
+    DispatchMessageW(&msg);  // painting, the mouse, timers: Windows' own handling
   }
   if (pending.empty()) return false;
   message = pending.front();
@@ -503,9 +519,9 @@ bool peekMessage(Message& message) {
 
 void postMessage(const Message& message) {
   NativeWindow* w = live(message.window);
-  if (w && PostMessageA(w->hwnd, message.message, message.wParam, message.lParam)) return;
+  if (w && PostMessageW(w->hwnd, message.message, message.wParam, message.lParam)) return;
   if (!message.window &&
-      PostThreadMessageA(GetCurrentThreadId(), message.message, message.wParam, message.lParam))
+      PostThreadMessageW(GetCurrentThreadId(), message.message, message.wParam, message.lParam))
     return;
   // A window that is gone, or a full queue: kept in order here, and
   // dispatchMessage then drops what has no live window.
@@ -529,7 +545,7 @@ intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
     if (command == SC_CLOSE) return callProcedure(window, WM_CLOSE, 0, 0);
     if (command == SC_KEYMENU || command == SC_SCREENSAVE || command == SC_MONITORPOWER) return 0;
     // The frame's own commands (minimise, maximise, move, size) as Windows does them.
-    return DefWindowProcA(window->hwnd, message, wParam, lParam);
+    return DefWindowProcW(window->hwnd, message, wParam, lParam);
   }
   return 0;
 }

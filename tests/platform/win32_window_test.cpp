@@ -347,6 +347,13 @@ TEST_F(Win32WindowTest, ClientAreaTitleAndFullscreenSwitch) {
   EXPECT_STREQ(title, "Tavu GL");
   EXPECT_STREQ(windowText(window), "Tavu GL");
   EXPECT_STREQ(windowText(nullptr), "");
+  // The program's texts are UTF-8: Windows must get the characters, not
+  // the bytes read in the system's code page ("Â·" for a middle dot).
+  setWindowText(window, "12.5 s \xC2\xB7 segment 2 \xE2\x80\x94 k\xC3\xA4\xC3\xA4mos");
+  wchar_t wideTitle[64] = {};
+  GetWindowTextW(hwnd, wideTitle, 64);
+  EXPECT_STREQ(wideTitle, L"12.5 s \u00B7 segment 2 \u2014 k\u00E4\u00E4mos");
+  EXPECT_STREQ(windowText(window), "12.5 s \xC2\xB7 segment 2 \xE2\x80\x94 k\xC3\xA4\xC3\xA4mos");
 
   showInFront();
   drain();
