@@ -61,8 +61,20 @@ set(talv_windows_portable_tests
   scene/scene_model_test.cpp)
 # The golden-frame test's program (tests/capture).
 
+# The tests that show windows and type keys share Wine's one desktop: keys
+# go to the window in front, so two such tests at once could take each
+# other's keys. They hold this lock (the golden frames' too); the rest run
+# beside them.
+set(TALV_WINE_DESKTOP_LOCK wine_desktop)
+
+# talv_windows_test_program(NAME [SHOWS_WINDOWS] SOURCES...)
 function(talv_windows_test_program name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(ARG "SHOWS_WINDOWS" "" "" ${ARGN})
+  set(lock "")
+  if(ARG_SHOWS_WINDOWS)
+    set(lock PROPERTIES RESOURCE_LOCK ${TALV_WINE_DESKTOP_LOCK})
+  endif()
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE talv_playback talv_checking talv_driver talv_effects
                         talv_scene talv_display talv_geometry talv_platform talv_test_support)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
@@ -73,10 +85,11 @@ function(talv_windows_test_program name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    ${lock})
 endfunction()
 
-talv_windows_test_program(talv_windows_platform_tests ${talv_windows_platform_tests})
+talv_windows_test_program(talv_windows_platform_tests SHOWS_WINDOWS ${talv_windows_platform_tests})
 talv_windows_test_program(talv_windows_portable_tests ${talv_windows_portable_tests})
 
 # The audio backend without a device: the same tests with Wine's sound
