@@ -12,11 +12,7 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // libstdc++'s configuration may have it already
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 
 #include <cstring>
 #include <vector>

@@ -4,11 +4,7 @@
 // Depends on kernel32 and the C runtime's handle-to-stream calls.
 #include "platform/text_file.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // libstdc++'s configuration may have it already
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 
 #include <fcntl.h>
 #include <io.h>

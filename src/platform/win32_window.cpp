@@ -20,11 +20,7 @@
 
 #include "platform/frame_pacing.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // libstdc++'s configuration may have it already
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 #include <mmsystem.h>
 
 #include <GL/gl.h>

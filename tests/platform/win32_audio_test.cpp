@@ -14,11 +14,7 @@
 #include "platform/music_stream.h"
 #include "platform/platform.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 #include <mmsystem.h>
 
 #include <gtest/gtest.h>

@@ -4,11 +4,7 @@
 // console form is asked for, boxes go to standard error instead.
 #include "platform/platform.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 
 #include <gtest/gtest.h>
 

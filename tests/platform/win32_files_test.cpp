@@ -3,11 +3,7 @@
 // turned away at once, never waited on.
 #include "platform/text_file.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,7 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 #include <mmsystem.h>
 
 #include <gtest/gtest.h>

@@ -6,11 +6,7 @@
 // display offers.
 #include "platform/platform.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

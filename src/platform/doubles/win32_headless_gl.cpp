@@ -7,11 +7,7 @@
 
 #include "platform/platform.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX  // libstdc++'s configuration may have it already
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32.h"
 
 namespace platform {
 namespace {
