@@ -232,19 +232,20 @@ size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames) {
   return done;
 }
 
-bool seekMusicStream(MusicStream& stream, double seconds) {
-  if (stream.format == MusicFormat::None || !std::isfinite(seconds) || seconds < 0.0) return false;
-  const double frame = std::floor(seconds * double(stream.frequency));
-  if (stream.lengthFrames != 0 && frame > double(stream.lengthFrames)) return false;
+namespace {
+
+// The next read starts at `frame`; false, and nothing moved, past the end
+// or where the decoder refuses.
+bool seekMusicFrame(MusicStream& stream, uint64_t frame) {
+  if (stream.lengthFrames != 0 && frame > stream.lengthFrames) return false;
   if (stream.format == MusicFormat::Wave) {
-    if (frame > double(stream.lengthFrames)) return false;
-    stream.nextFrame = uint64_t(frame);
+    stream.nextFrame = frame;
     stream.ended = stream.nextFrame == stream.lengthFrames;
     return true;
   }
-  if (frame > double(std::numeric_limits<unsigned>::max())) return false;
+  if (frame > std::numeric_limits<unsigned>::max()) return false;
   // At the very end there is no sample to seek to: read to it instead.
-  if (stream.lengthFrames != 0 && uint64_t(frame) == stream.lengthFrames) {
+  if (stream.lengthFrames != 0 && frame == stream.lengthFrames) {
     stb_vorbis_seek_start(stream.decoder.get());
     stream.nextFrame = stream.lengthFrames;
     stream.ended = true;
@@ -257,9 +258,27 @@ bool seekMusicStream(MusicStream& stream, double seconds) {
     if (was != 0 && !stb_vorbis_seek(stream.decoder.get(), unsigned(was))) stream.ended = true;
     return false;
   }
-  stream.nextFrame = uint64_t(frame);
+  stream.nextFrame = frame;
   stream.ended = false;
   return true;
+}
+
+}  // namespace
+
+bool seekMusicStream(MusicStream& stream, double seconds) {
+  if (stream.format == MusicFormat::None || !std::isfinite(seconds) || seconds < 0.0) return false;
+  const double frame = std::floor(seconds * double(stream.frequency));
+  // Beyond any stream this reader opens (a WAV file's frames are bounded by MaxMusicFileBytes).
+  if (frame > double(std::numeric_limits<unsigned>::max())) return false;
+  return seekMusicFrame(stream, uint64_t(frame));
+}
+
+bool skipMusicFrames(MusicStream& stream, uint64_t frames) {
+  if (stream.format == MusicFormat::None) return false;
+  if (frames == 0 || stream.ended) return true;
+  const uint64_t left = stream.lengthFrames - std::min(stream.nextFrame, stream.lengthFrames);
+  if (stream.lengthFrames != 0 && frames >= left) return seekMusicFrame(stream, stream.lengthFrames);
+  return seekMusicFrame(stream, stream.nextFrame + frames);
 }
 
 // stb_vorbis's own 16-bit conversion overflows an int on values far out
@@ -287,6 +306,7 @@ size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, 
   if (frames == 0) return 0;
   QueuedBlock block;
   block.outputStart = queue.queuedFrames;
+  block.streamStart = stream.nextFrame - frames;
   block.frames = uint32_t(frames);
   block.level = measureAndScale(samples, frames, MusicChannels, volume);
   queue.blocks.push_back(block);
@@ -295,7 +315,11 @@ size_t queueMusicBlock(PlayQueue& queue, MusicStream& stream, int16_t* samples, 
 }
 
 uint64_t playingFrame(const PlayQueue& queue, uint64_t played) {
-  return queue.startFrame + std::min(played, queue.queuedFrames);
+  for (const QueuedBlock& block : queue.blocks)
+    if (played < block.outputStart + block.frames)
+      return block.streamStart + (played > block.outputStart ? played - block.outputStart : 0);
+  if (queue.blocks.empty()) return queue.startFrame;
+  return queue.blocks.back().streamStart + queue.blocks.back().frames;  // the output ran dry
 }
 
 uint32_t playingLevel(const PlayQueue& queue, uint64_t played) {
@@ -309,6 +333,29 @@ bool allPlayed(const PlayQueue& queue, uint64_t played) { return played >= queue
 void forgetPlayedBlocks(PlayQueue& queue, uint64_t played) {
   while (queue.blocks.size() > 1 && played >= queue.blocks.front().outputStart + queue.blocks.front().frames)
     queue.blocks.pop_front();
+}
+
+void startPlayPace(PlayPace& pace, uint64_t played) {
+  pace = PlayPace{};
+  pace.startPlayed = played;
+}
+
+uint64_t framesBehindClock(PlayPace& pace, uint32_t nowMs, uint64_t played, uint32_t frequency) {
+  if (!pace.moving) {
+    if (played <= pace.startPlayed) return 0;  // not started yet: its start-up is no lag
+    pace.moving = true;
+    pace.startMs = nowMs;
+    pace.startPlayed = played;
+    return 0;
+  }
+  // Unsigned difference: right across the timer's wrap after 49.7 days.
+  const double elapsedFrames = double(uint32_t(nowMs - pace.startMs)) * double(frequency) / 1000.0;
+  const int64_t lag = int64_t(elapsedFrames) - (int64_t(played) - int64_t(pace.startPlayed));
+  pace.leastLag = std::min(pace.leastLag, lag);
+  const int64_t behind = lag - pace.leastLag - int64_t(pace.skipped);
+  if (behind <= int64_t(uint64_t(MaxPaceLagMs) * frequency / 1000)) return 0;
+  pace.skipped += uint64_t(behind);
+  return uint64_t(behind);
 }
 
 }  // namespace platform

@@ -88,6 +88,11 @@ size_t readMusicFrames(MusicStream& stream, int16_t* samples, size_t frames);
 // past the stream's end, or a seek the decoder refuses.
 bool seekMusicStream(MusicStream& stream, double seconds);
 
+// Moves the stream `frames` on from where the next read starts; past the
+// end it stops at the end (and is ended). False, and nothing moved, when the
+// decoder refuses the seek.
+bool skipMusicFrames(MusicStream& stream, uint64_t frames);
+
 // A decoded value (full scale +-1) as a 16-bit sample: rounded to the
 // nearest, held to -32768 .. 32767, 0 for not-a-number. Damaged music can
 // decode to any value.
@@ -101,6 +106,7 @@ double musicStreamSeconds(const MusicStream& stream);
 // One block handed to the output.
 struct QueuedBlock {
   uint64_t outputStart = 0;  // output frames queued before it since the last reset
+  uint64_t streamStart = 0;  // the stream frame it starts with (a skip lies between two blocks)
   uint32_t frames = 0;       // its length in frames
   uint32_t level = 0;        // its peak before the volume, as measureAndScale gives it
 };
@@ -131,5 +137,37 @@ uint64_t playingFrame(const PlayQueue& queue, uint64_t played);
 uint32_t playingLevel(const PlayQueue& queue, uint64_t played);
 bool allPlayed(const PlayQueue& queue, uint64_t played);
 void forgetPlayedBlocks(PlayQueue& queue, uint64_t played);
+
+// ---- Keeping step with the clock ---------------------------------------------
+//
+// An output that runs dry (its feeding thread held up, or the sound server
+// below it starved of time) plays everything after late by as long as it was
+// dry, while the show's clock, the millisecond timer, runs on: on a busy
+// machine the music fell seconds behind the picture over a run. The pace
+// compares the frames played with the time gone by since the output started
+// moving and says how many frames the stream should skip for what is heard
+// to meet the clock again. The output's steady delay (a sound server that
+// reports frames as played when it takes them) is the smallest lag seen,
+// and is left alone; only lag that grows beyond it is made up.
+
+constexpr uint32_t MaxPaceLagMs = 60;  // lag made up only past this: unheard, and above the outputs' jitter
+
+struct PlayPace {
+  bool moving = false;       // the output has played a frame since it (re)started
+  uint32_t startMs = 0;      // the timer when it was first seen moving
+  uint64_t startPlayed = 0;  // output frames played then (before that: at the standstill)
+  int64_t leastLag = 0;      // frames; the smallest lag seen since: the output's steady delay
+  uint64_t skipped = 0;      // frames the stream was told to skip since
+};
+
+// The output starts, or goes on after a pause, with `played` frames played
+// since its last reset: time standing still until then is not lag.
+void startPlayPace(PlayPace& pace, uint64_t played);
+
+// With `played` output frames played at timer `nowMs` (milliseconds, as the
+// show's clock reads it): the frames the stream should skip now, 0 while
+// the output keeps step. What it returns counts as skipped from then on, so
+// a skip still on its way through the output is not asked for twice.
+uint64_t framesBehindClock(PlayPace& pace, uint32_t nowMs, uint64_t played, uint32_t frequency);
 
 }  // namespace platform

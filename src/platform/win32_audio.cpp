@@ -7,14 +7,17 @@
 // Each block's peak is measured before the volume is applied to it; the
 // level reported is that of the block playing now, found from
 // waveOutGetPosition, as is the position, so what the show reads follows
-// what is heard rather than what was decoded ahead. Streams must have the
-// output's frequency (nothing is resampled). A tool that only checks the
+// what is heard rather than what was decoded ahead. Where the output ran
+// dry and fell behind the timer, the stream skips what it lost before the
+// next block (PlayPace), so the music stays with the show's clock. Streams
+// must have the output's frequency (nothing is resampled). A tool that only checks the
 // music asks for the silent output instead: no device, streams made and
 // measured but never played. Not here: what the program does with the level
 // and volume (the demo clock).
-// Depends on winmm and music_stream.h.
+// Depends on winmm, music_stream.h and the system's millisecond timer.
 #include "platform/music_stream.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 #include "platform/win32.h"
 #include <mmsystem.h>
@@ -30,9 +33,9 @@ namespace platform {
 namespace {
 
 // Buffers in flight: ~370 ms at 44100 Hz, room for a feeding thread held
-// up on a busy machine (Wine drops music to keep its clock when its sound
-// server runs dry). The position and level come from what has played, so a
-// longer ring delays only the volume's steps.
+// up on a busy machine. The position and level come from what has played,
+// so a longer ring delays only the volume's steps and the making up for a
+// dry spell.
 constexpr int RingBlocks = 8;
 constexpr DWORD FeedWaitMs = 20;         // the feeder looks again at least this often
 constexpr uint32_t MinFrequency = 8000;  // Hz; outside these the output is not opened
@@ -56,6 +59,7 @@ uint32_t outputFrequency = 0;
 uint32_t playingStream = 0;  // 0: none
 bool held = false;           // the playing stream is paused
 PlayQueue queue;
+PlayPace pace;  // keeps what is heard in step with the timer the show's clock reads
 std::atomic<int> outputVolume{100};
 // The silent output (useSilentAudioOutput): no device is opened; streams are
 // made, decoded and measured but never played.
@@ -85,6 +89,11 @@ bool finished() { return allPlayed(queue, playedFrames()) && streamOf(playingStr
 void feed() {
   MusicStream* stream = streamOf(playingStream);
   if (held) return;
+  // What a dry spell below made the music late by is skipped before the next block.
+  if (stream && !stream->ended) {
+    const uint64_t behind = framesBehindClock(pace, systemMilliseconds(), playedFrames(), outputFrequency);
+    if (behind != 0) skipMusicFrames(*stream, behind);
+  }
   for (RingBlock& block : ring) {
     if (block.queued && (block.header.dwFlags & WHDR_DONE)) block.queued = false;
     if (block.queued || !stream || stream->ended) continue;
@@ -119,6 +128,7 @@ void resetOutput() {
 void restartFrom(uint64_t frame) {
   resetOutput();
   resetPlayQueue(queue, frame);
+  startPlayPace(pace, 0);
   if (held) {
     waveOutPause(output);
     return;
@@ -179,6 +189,7 @@ bool waveStart() {
   if (!output) return false;
   held = false;
   waveOutRestart(output);
+  startPlayPace(pace, playedFrames());
   if (playingStream != 0) feed();
   return true;
 }
@@ -256,6 +267,7 @@ bool waveChannelPause(uint32_t channel, bool paused) {
     waveOutPause(output);
   } else {
     waveOutRestart(output);
+    startPlayPace(pace, playedFrames());
     feed();
   }
   return true;

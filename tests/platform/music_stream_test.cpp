@@ -347,6 +347,109 @@ TEST_F(MusicStreamTest, PlayedCountGivesPositionAndTheLevelOfTheBlockHeard) {
   EXPECT_TRUE(allPlayed(queue, 0));
 }
 
+TEST_F(MusicStreamTest, SkippedFramesAreLeftOutOfStreamAndPosition) {
+  MusicStream stream, reference;
+  ASSERT_TRUE(openMusicStream(stream, music.c_str(), 0, 0));
+  ASSERT_TRUE(openMusicStream(reference, music.c_str(), 0, 0));
+  const std::vector<int16_t> all = readFrames(reference, 3 * ContentFrequency);
+  constexpr size_t Block = 2048;
+  PlayQueue queue;
+  resetPlayQueue(queue, 0);
+  std::vector<int16_t> samples(Block * MusicChannels);
+  ASSERT_EQ(queueMusicBlock(queue, stream, samples.data(), Block, 100), Block);
+  ASSERT_TRUE(skipMusicFrames(stream, 30000));
+  ASSERT_EQ(stream.nextFrame, Block + 30000);
+  ASSERT_EQ(queueMusicBlock(queue, stream, samples.data(), Block, 100), Block);
+  EXPECT_TRUE(std::equal(samples.begin(), samples.end(), all.begin() + ptrdiff_t((Block + 30000) * 2)));
+  // The output plays on without a break; the position jumps where the skip lies.
+  EXPECT_EQ(playingFrame(queue, Block - 1), Block - 1);
+  EXPECT_EQ(playingFrame(queue, Block), Block + 30000);
+  EXPECT_EQ(playingFrame(queue, 2 * Block - 1), 2 * Block + 30000 - 1);
+  EXPECT_EQ(playingFrame(queue, 5 * Block), 2 * Block + 30000);  // ran dry after the last block
+
+  // A skip past the end ends the stream; nothing is left to read.
+  EXPECT_TRUE(skipMusicFrames(stream, stream.lengthFrames));
+  EXPECT_EQ(stream.nextFrame, stream.lengthFrames);
+  EXPECT_TRUE(stream.ended);
+  EXPECT_TRUE(readFrames(stream, 10).empty());
+}
+
+namespace {
+
+// An output sampled every 20 ms for 20 s: it plays in step with the timer
+// except while it is dry (plays nothing), and reports its count in steps of
+// `stepMs` (0: to the frame). Returns the frames the pace asked to skip.
+struct DrySpell {
+  uint32_t fromMs;
+  uint32_t lengthMs;
+};
+std::vector<uint64_t> skipsFor(uint32_t startUpMs, uint32_t stepMs, const std::vector<DrySpell>& spells,
+                               uint32_t timerStartMs = 1000) {
+  PlayPace pace;
+  startPlayPace(pace, 0);
+  std::vector<uint64_t> skips;
+  for (uint32_t t = 0; t <= 20000; t += 20) {
+    uint32_t dry = std::min(t, startUpMs);
+    for (const DrySpell& spell : spells)
+      if (t > spell.fromMs) dry += std::min(t - spell.fromMs, spell.lengthMs);
+    uint32_t playedMs = t - dry;
+    if (stepMs) playedMs -= playedMs % stepMs;
+    const uint64_t played = uint64_t(playedMs) * 441 / 10;
+    if (const uint64_t skip = framesBehindClock(pace, timerStartMs + t, played, ContentFrequency))
+      skips.push_back(skip);
+  }
+  return skips;
+}
+
+}  // namespace
+
+TEST(MusicPace, MakesUpForTheTimeTheOutputWasDryAndNothingElse) {
+  const uint64_t limit = MaxPaceLagMs * 441 / 10;
+  struct Case {
+    const char* what;
+    uint32_t startUpMs, stepMs;
+    std::vector<DrySpell> spells;
+    uint32_t dryMs;  // the music's lag without the pace
+  };
+  const Case cases[] = {
+      {"in step", 0, 0, {}, 0},
+      {"slow to start, then in step", 300, 0, {}, 0},
+      {"counting in steps of 50 ms", 40, 50, {}, 0},
+      {"one short dry spell", 0, 0, {{3000, 40}}, 40},
+      {"two short ones adding up", 0, 0, {{3000, 40}, {9000, 40}}, 80},
+      {"one long dry spell", 0, 0, {{5000, 400}}, 400},
+      {"many short ones", 100, 10, {{2000, 35}, {2500, 35}, {3000, 35}, {3500, 35}, {4000, 35}}, 175},
+  };
+  for (const Case& c : cases) {
+    uint64_t skipped = 0;
+    for (uint64_t skip : skipsFor(c.startUpMs, c.stepMs, c.spells)) {
+      EXPECT_GT(skip, limit) << c.what;  // a lag within the limit is left alone
+      skipped += skip;
+    }
+    // Made up to within the limit, and never more than was lost (to within one 20 ms look).
+    const double leftMs = double(c.dryMs) - double(skipped) / 44.1;
+    EXPECT_GE(leftMs, -20.0) << c.what;
+    EXPECT_LE(leftMs, double(MaxPaceLagMs)) << c.what;
+  }
+  // The timer wrapping around during the run changes nothing.
+  EXPECT_EQ(skipsFor(0, 0, {{5000, 400}}, 0xFFFFFFFFu - 7000), skipsFor(0, 0, {{5000, 400}}));
+}
+
+TEST(MusicPace, APauseIsNoLag) {
+  PlayPace pace;
+  startPlayPace(pace, 0);
+  EXPECT_EQ(framesBehindClock(pace, 0, 0, ContentFrequency), 0u);
+  EXPECT_EQ(framesBehindClock(pace, 10, 441, ContentFrequency), 0u);      // moving from here
+  EXPECT_EQ(framesBehindClock(pace, 1010, 44541, ContentFrequency), 0u);  // 1 s in step
+  // Held for 5 s; the output's count stands still meanwhile. It goes on from where it stood.
+  startPlayPace(pace, 44541);
+  EXPECT_EQ(framesBehindClock(pace, 6010, 44541, ContentFrequency), 0u);
+  EXPECT_EQ(framesBehindClock(pace, 6030, 45423, ContentFrequency), 0u);
+  EXPECT_EQ(framesBehindClock(pace, 8030, 45423 + 88200, ContentFrequency), 0u);
+  // Two seconds in step after the pause, then dry for half a second.
+  EXPECT_EQ(framesBehindClock(pace, 8530, 45423 + 88200, ContentFrequency), 22050u);
+}
+
 TEST_F(MusicStreamTest, TheEndOfTheStreamQueuesAShortBlockThenNothing) {
   MusicStream stream;
   ASSERT_TRUE(openMusicStream(stream, music.c_str(), 0, 0));
