@@ -48,8 +48,8 @@ std::FILE* openWritable(const char* path, DWORD disposition) {
   if (handle == INVALID_HANDLE_VALUE) {
     // The callers read errno, as after open(): the name taken, or the rest.
     const DWORD error = GetLastError();
-    errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? EEXIST
-            : error == ERROR_ACCESS_DENIED                               ? EACCES
+    errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS      ? EEXIST
+            : error == ERROR_ACCESS_DENIED                                   ? EACCES
             : error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ? ENOENT
                                                                              : EIO;
     return nullptr;
@@ -68,8 +68,8 @@ bool isRegularFile(const char* path) {
   // Device names (NUL, CON, COM1, in any folder) report plain attributes
   // on some systems: the look at an opened handle tells them apart, and
   // opening one for reading does not wait.
-  HANDLE handle = CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);

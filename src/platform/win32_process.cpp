@@ -21,8 +21,8 @@
 // main's argv from in the code page: msvcrt.dll exports it, mingw-w64's
 // headers do not declare it. CommandLineToArgvW would split the same way
 // but brings shell32.dll.
-extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment,
-                                      int expandWildcards, void* startupInfo);
+extern "C" int __cdecl __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expandWildcards,
+                                      void* startupInfo);
 
 namespace platform {
 namespace {
@@ -97,7 +97,8 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return args;
   }
   std::vector<std::string> args;
-  for (int i = 0; i < count; ++i) args.push_back(wideArgs[i] ? utf8FromWide(wideArgs[i], wcslen(wideArgs[i])) : "");
+  for (int i = 0; i < count; ++i)
+    args.push_back(wideArgs[i] ? utf8FromWide(wideArgs[i], wcslen(wideArgs[i])) : "");
   return args;
 }
 

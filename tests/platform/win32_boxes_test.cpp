@@ -119,7 +119,8 @@ TEST(Win32MessageBox, TextsOutsideTheCodePageAreShownAsWritten) {
     }
     found = true;
     EnumChildWindows(box, collectWideText, reinterpret_cast<LPARAM>(&seen));
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
   });
   const int answer = showMessageBox(text, caption, MB_OK | MB_ICONSTOP);
   look.join();

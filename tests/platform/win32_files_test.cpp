@@ -174,12 +174,12 @@ TEST(Win32Names, NamesThatAreNotUtf8NameNothing) {
   ASSERT_TRUE(existsWide(root / L"café.dat"));
   const std::string base = root.string() + "\\";
   const std::string names[] = {
-      base + "caf\xE9.dat",         // é in code page 1252
-      base + "\xC4",                // Ä in code page 1252
-      base + "\xD0",                // a sequence cut short
-      base + "\xD0\x94\xFF.dat",    // a byte UTF-8 never has
-      base + "\xC0\xAF.dat",        // an overlong '/'
-      base + "\xED\xA0\x80.dat",    // a surrogate written as UTF-8
+      base + "caf\xE9.dat",       // é in code page 1252
+      base + "\xC4",              // Ä in code page 1252
+      base + "\xD0",              // a sequence cut short
+      base + "\xD0\x94\xFF.dat",  // a byte UTF-8 never has
+      base + "\xC0\xAF.dat",      // an overlong '/'
+      base + "\xED\xA0\x80.dat",  // a surrogate written as UTF-8
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -103,7 +103,8 @@ TEST(Win32ProgramFolder, OutsideTheCodePageFolderAndArgumentsArriveInUtf8) {
   namespace fs = std::filesystem;
   wchar_t self[MAX_PATH] = {};
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  const fs::path root = fs::temp_directory_path() / ("talv_win32_process_" + std::to_string(GetCurrentProcessId()));
+  const fs::path root =
+      fs::temp_directory_path() / ("talv_win32_process_" + std::to_string(GetCurrentProcessId()));
   const fs::path folder = root / L"Дмитрий 東京";
   fs::remove_all(root);  // Wine reuses process ids, and a failed run leaves its files
   fs::create_directories(folder);
@@ -134,8 +135,7 @@ TEST(Win32ProgramFolder, OutsideTheCodePageFolderAndArgumentsArriveInUtf8) {
   std::ostringstream report;
   report << in.rdbuf();
   const std::string folderName = root.string() + "\\Дмитрий 東京";  // the root is ASCII
-  EXPECT_EQ(report.str(), folderName + "\n" + folderName + "\n" +
-                              "аргумент с пробелом\nΩmega\nsay \"да\"\n");
+  EXPECT_EQ(report.str(), folderName + "\n" + folderName + "\n" + "аргумент с пробелом\nΩmega\nsay \"да\"\n");
   in.close();
   std::error_code ignored;
   fs::remove_all(root, ignored);

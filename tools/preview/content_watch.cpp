@@ -48,7 +48,8 @@ std::map<std::string, FileStamp> contentStamps() {
   std::error_code failure;
   for (fs::recursive_directory_iterator it(DataFolder, failure), end; !failure && it != end;
        it.increment(failure)) {
-    if (it->is_regular_file(failure)) stamps[genericName(it->path())] = stampOf(platform::utf8FromPath(it->path()));
+    if (it->is_regular_file(failure))
+      stamps[genericName(it->path())] = stampOf(platform::utf8FromPath(it->path()));
   }
   // The bitmaps may live anywhere the list says. Read as the program reads
   // it (and opened the same checked way): a pipe or device in its place is

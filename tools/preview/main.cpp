@@ -47,11 +47,12 @@ int main(int argc, char** argv) {
   preview::Settings settings;
   settings.fps = preview::PreviewFps;
   std::error_code failure;
-  const fs::path content = platform::pathFromUtf8(options.contentDir.empty() ? platform::programFolder()
-                                                                            : options.contentDir);
+  const fs::path content =
+      platform::pathFromUtf8(options.contentDir.empty() ? platform::programFolder() : options.contentDir);
   const fs::path made = fs::absolute(content, failure);
   settings.contentDir = platform::utf8FromPath((failure ? content : made).lexically_normal());
-  const fs::path shots = options.shotDir.empty() ? fs::current_path(failure) : platform::pathFromUtf8(options.shotDir);
+  const fs::path shots =
+      options.shotDir.empty() ? fs::current_path(failure) : platform::pathFromUtf8(options.shotDir);
   const fs::path shotsMade = fs::absolute(shots, failure);
   settings.shotDir = platform::utf8FromPath((failure ? shots : shotsMade).lexically_normal());
   settings.startFrame = preview::startFrameFor(options.fromSeconds, options.segment, settings.fps);
