@@ -11,7 +11,10 @@
 # ChangeDisplaySettings switches modes for real. With TALV_WINE_AUDIO=none
 # the prefix is another one (wine-prefix-audio-none unless WINEPREFIX is
 # set), with no audio driver: a machine without a sound device. Wine's own logs are quiet unless WINEDEBUG
-# says otherwise. The X server is the caller's (DISPLAY).
+# says otherwise. The X server is the caller's (DISPLAY). Under a locale
+# whose characters are not UTF-8 (LANG=C, or none set) Wine cannot say a
+# file name outside ASCII on Linux at all, so the programs run under C.UTF-8
+# then; Windows' ANSI code page stays 1252 either way.
 set -eu
 
 program=$1
@@ -40,6 +43,11 @@ if [ ! -f "$WINEPREFIX/.talvenhold-ready" ]; then
       touch "$WINEPREFIX/.talvenhold-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
+fi
+
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then
+  LC_ALL=C.UTF-8
+  export LC_ALL
 fi
 
 exec wine "$program" "$@"

@@ -34,6 +34,7 @@ set(talv_windows_platform_tests
   platform/doubles_test.cpp
   platform/frame_pacing_test.cpp
   platform/gl_context_test.cpp
+  platform/names_test.cpp
   platform/platform_test.cpp)
 # Not here: text_file_test (a named pipe among files), content_file_test
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).

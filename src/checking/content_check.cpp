@@ -78,13 +78,11 @@ struct CheckScope {
         errorSwitch(scene::SceneErrorSwitch) {
     scene::SceneLineCounter = 1;  // where the program starts it
     scene::SceneErrorSwitch = true;
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer)) previousFolder = buffer;
+    previousFolder = platform::currentFolder();
   }
   ~CheckScope() {
-    if (!previousFolder.empty() && chdir(previousFolder.c_str()) != 0) {
-      // Nothing better to do: the folder we came from is gone.
-    }
+    // When the folder we came from is gone there is nothing better to do.
+    if (!previousFolder.empty()) platform::enterFolder(previousFolder.c_str());
     scene::setSceneLoadObserver({});
     scene::SceneLineCounter = entryCount;
     scene::SceneErrorSwitch = errorSwitch;
@@ -755,7 +753,7 @@ std::string formatProblem(const ContentProblem& problem) {
 ContentReport checkContent(const std::string& folder) {
   ContentReport report;
   CheckScope scope;
-  if (chdir(folder.c_str()) != 0) {
+  if (!platform::enterFolder(folder.c_str())) {
     report.problems.push_back({".", 0, false, "the content folder " + folder + " cannot be entered"});
     return report;
   }

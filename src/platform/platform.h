@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,6 +101,41 @@ std::string programFolder();
 // icon on Windows does: the program's data names are relative to it. False
 // (and nothing changed) when the folder cannot be found or entered.
 bool enterProgramFolder();
+
+// ---- Arguments, folders and paths in UTF-8 ------------------------------------
+//
+// Every name the program and its tools hold is UTF-8, and every call here
+// and in text_file.h takes and gives UTF-8. On Linux the bytes go to the
+// system as they are; on Windows they are converted at the system call (the
+// W calls), so a folder named outside the ANSI code page is found, and a
+// name that is not UTF-8 names nothing.
+
+// The program's arguments, argv[0] first, in UTF-8. Linux: argv as it is.
+// Windows: main's argv comes in the ANSI code page, where a character
+// outside it is lost, so the command line is taken again in UTF-16, split
+// the way the C runtime split it for main, and converted.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+// True when path names a folder (links followed).
+bool isFolder(const char* path);
+
+// The current directory; "" when the system does not say.
+std::string currentFolder();
+
+// Makes path the current directory. False (and nothing changed) when it
+// cannot be entered.
+bool enterFolder(const char* path);
+
+// A file for binary writing, made or emptied (fopen's "wb"). Null when it
+// cannot be opened so.
+std::FILE* openForWriting(const char* path);
+
+// A std::filesystem::path from UTF-8, and a path's name back in UTF-8 (on
+// Windows from and to the wide form std::filesystem keeps; on Linux the
+// bytes as they are). The standard library's own narrow forms read and give
+// the ANSI code page on Windows: nothing outside the platform uses them.
+std::filesystem::path pathFromUtf8(const std::string& text);
+std::string utf8FromPath(const std::filesystem::path& path);
 
 // ---- For the tools -----------------------------------------------------------
 //

@@ -1,14 +1,25 @@
 // posix_files.cpp - the checked opening of content files on Linux (regular
-// files only, never waiting on what was opened), and the tools' exclusive
-// creation of new files.
+// files only, never waiting on what was opened), the tools' exclusive
+// creation of new files, and the program's arguments, folders and paths,
+// whose UTF-8 is the bytes the system takes as they are.
 // Depends on POSIX file calls.
+#include "platform/platform.h"
 #include "platform/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <vector>
+
 namespace platform {
+namespace {
+
+// A current directory with a longer name is not one a tool can report.
+constexpr size_t MaxFolderName = size_t(1) << 20;
+
+}  // namespace
 
 bool isRegularFile(const char* path) {
   struct stat info;
@@ -40,5 +51,35 @@ std::FILE* createNewFile(const char* path) {
   if (!file) ::close(fd);
   return file;
 }
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 0; argv && i < argc; ++i)
+    if (argv[i]) args.emplace_back(argv[i]);
+  return args;
+}
+
+bool isFolder(const char* path) {
+  struct stat info;
+  return path && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string currentFolder() {
+  std::vector<char> buffer(4096);
+  // ERANGE: the name is longer than the buffer; try again with room.
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE || buffer.size() >= MaxFolderName) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+bool enterFolder(const char* path) { return path && chdir(path) == 0; }
+
+std::FILE* openForWriting(const char* path) { return path ? std::fopen(path, "wb") : nullptr; }
+
+std::filesystem::path pathFromUtf8(const std::string& text) { return std::filesystem::path(text); }
+
+std::string utf8FromPath(const std::filesystem::path& path) { return path.string(); }
 
 }  // namespace platform

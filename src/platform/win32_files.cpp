@@ -1,7 +1,9 @@
 // win32_files.cpp - the checked opening of content files on Windows (regular
-// files on disk only, never a folder, device (CON, NUL, COM1) or pipe), and
-// the tools' exclusive creation of new files.
-// Depends on kernel32 and the C runtime's handle-to-stream calls.
+// files on disk only, never a folder, device (CON, NUL, COM1) or pipe), the
+// tools' exclusive creation of new files, and their folders and paths.
+// Every name is UTF-8 here and goes to Windows as UTF-16 through the W
+// calls, so no name depends on the ANSI code page.
+// Depends on kernel32, win32_text.cpp and the C runtime's handle-to-stream calls.
 #include "platform/text_file.h"
 
 #include "platform/win32.h"
@@ -9,22 +11,65 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
+#include <climits>
+
 namespace platform {
 namespace {
 
 constexpr DWORD NotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
 
+// A current directory with a longer name (in UTF-16 units) is not one a
+// tool can report.
+constexpr DWORD MaxFolderName = 32768;
+
+// A stream over an open handle; the handle is closed when that fails.
+std::FILE* streamOf(HANDLE handle, int flags, const char* mode) {
+  const int fd = _open_osfhandle(intptr_t(handle), flags | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, mode);
+  if (!file) _close(fd);  // closes the handle too
+  return file;
+}
+
+// Opens path for writing with the given disposition; null when that fails.
+// A name that is not UTF-8 is refused as an invalid name.
+std::FILE* openWritable(const char* path, DWORD disposition) {
+  const std::optional<std::wstring> name = wideFromUtf8(path);
+  if (!name || name->empty()) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  HANDLE handle =
+      CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // The callers read errno, as after open(): the name taken, or the rest.
+    const DWORD error = GetLastError();
+    errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS      ? EEXIST
+            : error == ERROR_ACCESS_DENIED                                   ? EACCES
+            : error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND ? ENOENT
+                                                                             : EIO;
+    return nullptr;
+  }
+  return streamOf(handle, _O_WRONLY, "wb");
+}
+
 }  // namespace
 
 bool isRegularFile(const char* path) {
   if (!path || !*path) return false;
-  const DWORD attributes = GetFileAttributesA(path);
+  const std::optional<std::wstring> name = wideFromUtf8(path);
+  if (!name) return false;
+  const DWORD attributes = GetFileAttributesW(name->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & NotAFile)) return false;
   // Device names (NUL, CON, COM1, in any folder) report plain attributes
   // on some systems: the look at an opened handle tells them apart, and
   // opening one for reading does not wait.
-  HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
   CloseHandle(handle);
@@ -35,8 +80,8 @@ ContentFile openContentFile(const char* path) {
   if (!isRegularFile(path)) return nullptr;
   // The look at what was opened: something put in the file's place since
   // the look above is turned away here.
-  HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(wideFromUtf8(path)->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
@@ -44,28 +89,53 @@ ContentFile openContentFile(const char* path) {
     CloseHandle(handle);
     return nullptr;
   }
-  const int fd = _open_osfhandle(intptr_t(handle), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "rb");
-  if (!file) _close(fd);  // closes the handle too
-  return ContentFile(file);
+  return ContentFile(streamOf(handle, _O_RDONLY, "rb"));
 }
 
 std::FILE* createNewFile(const char* path) {
   // CREATE_NEW takes the name only when nothing has it, in one step.
-  HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  const int fd = _open_osfhandle(intptr_t(handle), _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return nullptr;
-  }
-  std::FILE* file = _fdopen(fd, "wb");
-  if (!file) _close(fd);  // closes the handle too
-  return file;
+  return openWritable(path, CREATE_NEW);
 }
+
+std::FILE* openForWriting(const char* path) { return openWritable(path, CREATE_ALWAYS); }
+
+bool isFolder(const char* path) {
+  const std::optional<std::wstring> name = wideFromUtf8(path);
+  if (!name || name->empty()) return false;
+  const DWORD attributes = GetFileAttributesW(name->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string currentFolder() {
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    // The length without the terminator when it fitted, else the room needed.
+    const DWORD length = GetCurrentDirectoryW(DWORD(name.size()), name.data());
+    if (length == 0 || length > MaxFolderName) return "";
+    if (length < name.size()) {
+      name.resize(length);
+      return utf8FromWide(name);
+    }
+    name.resize(length);
+  }
+}
+
+bool enterFolder(const char* path) {
+  const std::optional<std::wstring> name = wideFromUtf8(path);
+  return name && !name->empty() && SetCurrentDirectoryW(name->c_str()) != 0;
+}
+
+std::filesystem::path pathFromUtf8(const std::string& text) {
+  // Bytes that are not UTF-8 become U+FFFD: the path then names nothing,
+  // rather than something read in the ANSI code page.
+  if (text.empty() || text.size() > size_t(INT_MAX)) return {};
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring name(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), name.data(), length);
+  return std::filesystem::path(name);
+}
+
+std::string utf8FromPath(const std::filesystem::path& path) { return utf8FromWide(path.native()); }
 
 }  // namespace platform

@@ -26,7 +26,7 @@ bool start() { return true; }
 uint32_t streamCreateFile(const char* path, uint64_t, uint64_t, uint32_t) {
   if (fileNeeded && !platform::openContentFile(path)) return 0;
   std::error_code ignored;  // kept absolute: a run may leave the content folder afterwards
-  streamedPath = std::filesystem::absolute(path, ignored).string();
+  streamedPath = platform::utf8FromPath(std::filesystem::absolute(platform::pathFromUtf8(path), ignored));
   return MusicHandle;
 }
 

@@ -1,7 +1,8 @@
 // The Win32 message box: the system's presenter shows a real MessageBox
 // with the buttons the flags ask for, its caption and text, and answers
 // with the button clicked (a box closed without one answers OK); once the
-// console form is asked for, boxes go to standard error instead.
+// console form is asked for, boxes go to standard error instead. Texts are
+// UTF-8 and shown as written, in any script.
 #include "platform/platform.h"
 
 #include "platform/win32.h"
@@ -88,6 +89,45 @@ TEST(Win32MessageBox, ShowsTheFlagsButtonsAndAnswersTheClick) {
     EXPECT_FALSE(seen.cancel);
   }
   setBoxPresenter(before);
+}
+
+BOOL CALLBACK collectWideText(HWND child, LPARAM seen) {
+  wchar_t className[32] = {}, text[256] = {};
+  GetClassNameW(child, className, 32);
+  GetWindowTextW(child, text, 256);
+  if (lstrcmpiW(className, L"Static") == 0 && text[0]) *reinterpret_cast<std::wstring*>(seen) += text;
+  return TRUE;
+}
+
+TEST(Win32MessageBox, TextsOutsideTheCodePageAreShownAsWritten) {
+  // A path in a folder named in Cyrillic, in a box whose caption is too:
+  // Windows must be given both in UTF-16, not the bytes read in the code page.
+  const char* const caption = "ERROR Дмитрий";
+  const char* const text = "Unable to open C:\\Дмитрий\\東京\\texture.dat";
+  const BoxPresenter before = setBoxPresenter(nullptr);
+  bool found = false;
+  std::wstring seen;
+  std::thread look([&] {
+    const auto deadline = std::chrono::steady_clock::now() + BoxWait;
+    HWND box = nullptr;
+    while (!(box = FindWindowW(L"#32770", L"ERROR Дмитрий")) && std::chrono::steady_clock::now() < deadline)
+      Sleep(20);
+    if (!box) {
+      // Shown under another caption: closed, so the test ends, and fails.
+      if (HWND other = FindWindowW(L"#32770", nullptr)) PostMessageW(other, WM_CLOSE, 0, 0);
+      return;
+    }
+    found = true;
+    EnumChildWindows(box, collectWideText, reinterpret_cast<LPARAM>(&seen));
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  });
+  const int answer = showMessageBox(text, caption, MB_OK | MB_ICONSTOP);
+  look.join();
+  setBoxPresenter(before);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(answer, IDOK);
+  EXPECT_NE(seen.find(L"Unable to open C:\\Дмитрий\\東京\\texture.dat"), std::wstring::npos);
 }
 
 TEST(Win32MessageBoxDeathTest, ConsoleFormOnceAskedForTakesTheDefault) {

@@ -1,7 +1,8 @@
 // The Win32 clock, context query and program folder: the timer is
 // timeGetTime's count and the switch goes back to it, the folder is the
 // executable's own without a separator at its end, and entering it makes it
-// the current directory.
+// the current directory. A copy of this program in a folder named outside
+// the ANSI code page finds its folder and gets its arguments in UTF-8.
 #include "platform/doubles/doubles.h"
 #include "platform/doubles/headless_gl.h"
 #include "platform/platform.h"
@@ -12,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -73,6 +80,65 @@ TEST(Win32ProgramFolder, IsTheExecutablesFolderAndEnteringItMakesItCurrent) {
   ASSERT_TRUE(enterProgramFolder());
   EXPECT_EQ(currentDirectory(), folder);
   ASSERT_TRUE(SetCurrentDirectoryA(before.c_str()));
+}
+
+constexpr DWORD CopyWait = 120000;  // ms; a test program under Wine starts in seconds
+
+// Run only as the copy the test below starts (the name keeps it out of
+// ordinary runs): writes into its own folder what it was given, one a line.
+TEST(Win32ProgramCopy, DISABLED_ReportsItsFolderAndArguments) {
+  const std::string folder = programFolder();
+  const std::vector<std::string> args = programArguments(__argc, __argv);
+  ASSERT_TRUE(enterProgramFolder());
+  std::string report = folder + "\n" + currentFolder() + "\n";
+  for (size_t i = 1; i < args.size(); ++i)
+    if (args[i].rfind("--gtest", 0) != 0) report += args[i] + "\n";
+  std::FILE* out = createNewFile("report.txt");  // in the folder just entered
+  ASSERT_TRUE(out);
+  ASSERT_EQ(std::fwrite(report.data(), 1, report.size(), out), report.size());
+  ASSERT_EQ(std::fclose(out), 0);
+}
+
+TEST(Win32ProgramFolder, OutsideTheCodePageFolderAndArgumentsArriveInUtf8) {
+  namespace fs = std::filesystem;
+  wchar_t self[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  const fs::path root =
+      fs::temp_directory_path() / ("talv_win32_process_" + std::to_string(GetCurrentProcessId()));
+  const fs::path folder = root / L"Дмитрий 東京";
+  fs::remove_all(root);  // Wine reuses process ids, and a failed run leaves its files
+  fs::create_directories(folder);
+  const fs::path copy = folder / L"копия.exe";
+  ASSERT_TRUE(CopyFileW(self, copy.c_str(), FALSE));
+
+  // Started from another folder, as from a shortcut or a console elsewhere.
+  std::wstring commandLine = L"\"" + copy.wstring() +
+                             L"\" --gtest_also_run_disabled_tests "
+                             L"--gtest_filter=Win32ProgramCopy.DISABLED_ReportsItsFolderAndArguments "
+                             L"\"аргумент с пробелом\" Ωmega \"say \\\"да\\\"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             root.c_str(), &startup, &process));
+  const DWORD waited = WaitForSingleObject(process.hProcess, CopyWait);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_EQ(waited, WAIT_OBJECT_0);
+  EXPECT_EQ(exitCode, 0u);
+
+  std::ifstream in(folder / L"report.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "the copy wrote no report";
+  std::ostringstream report;
+  report << in.rdbuf();
+  const std::string folderName = root.string() + "\\Дмитрий 東京";  // the root is ASCII
+  EXPECT_EQ(report.str(), folderName + "\n" + folderName + "\n" + "аргумент с пробелом\nΩmega\nsay \"да\"\n");
+  in.close();
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <fstream>
 
 namespace capture {
 
@@ -208,10 +207,11 @@ int runBench(const Options& options) {
   report.peakMemoryMiB = platform::peakMemoryMiB();
 
   std::fputs(benchTable(report).c_str(), stdout);
-  std::ofstream out(options.jsonPath, std::ios::binary | std::ios::trunc);
-  out << benchJson(report);
-  out.close();
-  if (!out) {
+  std::FILE* out = platform::openForWriting(options.jsonPath.c_str());
+  const std::string json = benchJson(report);
+  const bool written = out && std::fwrite(json.data(), 1, json.size(), out) == json.size();
+  const bool closed = out && std::fclose(out) == 0;
+  if (!written || !closed) {
     std::fprintf(stderr, "capture: cannot write %s\n", options.jsonPath.c_str());
     return 1;
   }

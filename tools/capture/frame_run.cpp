@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace capture {
 
@@ -59,15 +58,13 @@ void playShow(const FrameRun& run, playback::StepTimer& timer, RunRecord& record
 
 // Back to the caller's working folder whatever happens.
 struct WorkingFolder {
-  std::filesystem::path previous;
+  std::string previous;
   explicit WorkingFolder(const std::string& folder) {
-    std::error_code ignored;
-    previous = std::filesystem::current_path(ignored);
-    std::filesystem::current_path(folder, ignored);
+    previous = platform::currentFolder();
+    platform::enterFolder(folder.c_str());
   }
   ~WorkingFolder() {
-    std::error_code ignored;
-    if (!previous.empty()) std::filesystem::current_path(previous, ignored);
+    if (!previous.empty()) platform::enterFolder(previous.c_str());
   }
 };
 

@@ -30,15 +30,16 @@ namespace fs = std::filesystem;
 
 std::string absolute(const std::string& path) {
   std::error_code failure;
-  const fs::path made = fs::absolute(path, failure);
-  return failure ? path : made.lexically_normal().string();
+  const fs::path made = fs::absolute(platform::pathFromUtf8(path), failure);
+  return failure ? path : platform::utf8FromPath(made.lexically_normal());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (tools::versionAsked(argc, argv, "capture")) return 0;
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> all = platform::programArguments(argc, argv);
+  const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
   capture::Options options;
   std::string error;
   if (!capture::parseOptions(args, options, error)) {
@@ -51,11 +52,10 @@ int main(int argc, char** argv) {
   }
 
   // The demo runs in its content folder: every other path is fixed first.
-  const fs::path here = platform::programFolder();
-  if (options.contentDir.empty()) options.contentDir = here.string();
+  const fs::path here = platform::pathFromUtf8(platform::programFolder());
+  if (options.contentDir.empty()) options.contentDir = platform::utf8FromPath(here);
   options.contentDir = absolute(options.contentDir);
-  std::error_code failure;
-  if (!fs::is_directory(options.contentDir, failure)) {
+  if (!platform::isFolder(options.contentDir.c_str())) {
     std::fprintf(stderr, "capture: the content folder %s does not exist\n", options.contentDir.c_str());
     return ExitFailed;
   }
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (!options.videoPath.empty()) options.videoPath = absolute(options.videoPath);
   if (!options.sheetPath.empty()) options.sheetPath = absolute(options.sheetPath);
   if (options.mode == capture::Mode::Bench && options.jsonPath.empty())
-    options.jsonPath = (here.parent_path() / "bench.json").string();  // build/bench.json
+    options.jsonPath = platform::utf8FromPath(here.parent_path() / "bench.json");  // build/bench.json
   if (!options.jsonPath.empty()) options.jsonPath = absolute(options.jsonPath);
 
   switch (options.mode) {

@@ -3,6 +3,7 @@
 
 #include "frame_run.h"
 #include "picture.h"
+#include "platform/platform.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -22,7 +23,8 @@ struct PictureJob {
 };
 
 bool save(PictureJob& job, const Picture& picture, const std::string& name) {
-  const std::string path = (std::filesystem::path(job.options->pngDir) / name).string();
+  const std::string path =
+      platform::utf8FromPath(platform::pathFromUtf8(job.options->pngDir) / platform::pathFromUtf8(name));
   if (writePng(path, picture, job.error)) {
     job.written += 1;
     if (job.first.empty()) job.first = name;
@@ -73,8 +75,8 @@ std::string timeStamp(int64_t ms) {
 
 int writePictures(const Options& options) {
   std::error_code failure;
-  std::filesystem::create_directories(options.pngDir, failure);
-  if (failure || !std::filesystem::is_directory(options.pngDir)) {
+  std::filesystem::create_directories(platform::pathFromUtf8(options.pngDir), failure);
+  if (failure || !platform::isFolder(options.pngDir.c_str())) {
     std::fprintf(stderr, "capture: cannot make the folder %s\n", options.pngDir.c_str());
     return 1;
   }

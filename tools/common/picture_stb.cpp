@@ -3,9 +3,13 @@
 //
 // stb writes RGB and RGBA only, so a palette picture is written as the RGB
 // it shows; what a viewer sees is the same. This file is the one place the
-// stb implementations are compiled.
-// Depends on Debian's libstb-dev headers.
+// stb implementations are compiled. Paths are UTF-8, opened through the
+// platform.
+// Depends on Debian's libstb-dev headers and the platform's file calls.
 #include "common/picture.h"
+
+#include "platform/platform.h"
+#include "platform/text_file.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -18,6 +22,7 @@
 #include <stb_image.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace common {
@@ -84,7 +89,7 @@ bool writePng(const std::string& path, const PngPixels& pixels, std::string& err
     error = "no picture to write to " + path;
     return false;
   }
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, Closer> file(platform::openForWriting(path.c_str()));
   if (!file) {
     error = "cannot write " + path + ": cannot open the file";
     return false;
@@ -92,7 +97,8 @@ bool writePng(const std::string& path, const PngPixels& pixels, std::string& err
   const bool written = encode(file.get(), pixels);
   const bool closed = std::fclose(file.release()) == 0;
   if (!written || !closed) {
-    std::remove(path.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(platform::pathFromUtf8(path), ignored);
     error = "cannot write " + path + ": the file could not be written whole";
     return false;
   }
@@ -113,7 +119,7 @@ bool writePng(std::FILE* file, const PngPixels& pixels, std::string& error) {
 }
 
 bool readPng(const std::string& path, Picture& picture, std::string& error) {
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, Closer> file(platform::openContentFile(path.c_str()).release());
   if (!file) {
     error = "cannot read " + path + ": cannot open the file";
     return false;

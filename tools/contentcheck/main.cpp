@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,33 +42,30 @@ int usageError(const std::string& problem) {
   return ExitUsage;
 }
 
-bool isFolder(const std::string& path) {
-  std::error_code error;
-  return fs::is_directory(path, error);
-}
-
 // Whether the folder holds an entry named texture.dat, of whatever kind: the
 // mark of a content folder (the check itself says when it is not a file).
 bool holdsTextureList(const std::string& folder) {
   std::error_code error;
-  return fs::symlink_status(fs::path(folder) / "texture.dat", error).type() != fs::file_type::not_found &&
+  return fs::symlink_status(platform::pathFromUtf8(folder) / "texture.dat", error).type() !=
+             fs::file_type::not_found &&
          !error;
 }
 
 // The folder as the summary names it: absolute, links resolved.
 std::string fullPath(const std::string& folder) {
   std::error_code error;
-  const fs::path path = fs::canonical(folder, error);
-  return error ? folder : path.string();
+  const fs::path path = fs::canonical(platform::pathFromUtf8(folder), error);
+  return error ? folder : platform::utf8FromPath(path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (tools::versionAsked(argc, argv, "contentcheck")) return 0;
+  const std::vector<std::string> args = platform::programArguments(argc, argv);
   const char* folder = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
+  for (size_t i = 1; i < args.size(); ++i) {
+    const char* arg = args[i].c_str();
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       std::fputs(Usage, stdout);
       return ExitClean;
@@ -78,7 +76,7 @@ int main(int argc, char** argv) {
   }
   const std::string here = platform::programFolder();
   const std::string dir = folder ? folder : holdsTextureList(".") ? "." : here.empty() ? "." : here;
-  if (dir.empty() || !isFolder(dir)) return usageError("no folder " + dir);
+  if (dir.empty() || !platform::isFolder(dir.c_str())) return usageError("no folder " + dir);
 
   platform::useSilentAudioOutput();  // the music is decoded, never heard
   const checking::ContentReport report = checking::checkContent(dir);

@@ -2,6 +2,7 @@
 #include "content_watch.h"
 
 #include "display/render_state.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 
 #include <filesystem>
@@ -18,13 +19,25 @@ constexpr int ListLinesWatched = 101;  // texture.dat names at most 100 bitmaps;
 FileStamp stampOf(const std::string& path) {
   FileStamp stamp;
   std::error_code failure;
-  const auto modified = fs::last_write_time(path, failure);
+  const fs::path name = platform::pathFromUtf8(path);
+  const auto modified = fs::last_write_time(name, failure);
   if (failure) return stamp;
-  const auto size = fs::file_size(path, failure);
+  const auto size = fs::file_size(name, failure);
   if (failure) return FileStamp{};
   stamp.modified = int64_t(modified.time_since_epoch().count());
   stamp.size = int64_t(size);
   return stamp;
+}
+
+// A relative path's name in UTF-8 with '/' between its parts, whatever the
+// system's separator.
+std::string genericName(const fs::path& path) {
+  std::string name;
+  for (const fs::path& part : path) {
+    if (!name.empty()) name += '/';
+    name += platform::utf8FromPath(part);
+  }
+  return name;
 }
 
 }  // namespace
@@ -35,7 +48,8 @@ std::map<std::string, FileStamp> contentStamps() {
   std::error_code failure;
   for (fs::recursive_directory_iterator it(DataFolder, failure), end; !failure && it != end;
        it.increment(failure)) {
-    if (it->is_regular_file(failure)) stamps[it->path().generic_string()] = stampOf(it->path().string());
+    if (it->is_regular_file(failure))
+      stamps[genericName(it->path())] = stampOf(platform::utf8FromPath(it->path()));
   }
   // The bitmaps may live anywhere the list says. Read as the program reads
   // it (and opened the same checked way): a pipe or device in its place is

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
   if (tools::versionAsked(argc, argv, "preview")) return 0;
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> all = platform::programArguments(argc, argv);
+  const std::vector<std::string> args(all.begin() + (all.empty() ? 0 : 1), all.end());
   preview::Options options;
   std::string error;
   if (!preview::parseOptions(args, options, error)) {
@@ -47,12 +48,13 @@ int main(int argc, char** argv) {
   settings.fps = preview::PreviewFps;
   std::error_code failure;
   const fs::path content =
-      options.contentDir.empty() ? fs::path(platform::programFolder()) : fs::path(options.contentDir);
+      platform::pathFromUtf8(options.contentDir.empty() ? platform::programFolder() : options.contentDir);
   const fs::path made = fs::absolute(content, failure);
-  settings.contentDir = (failure ? content : made).lexically_normal().string();
-  const fs::path shots = options.shotDir.empty() ? fs::current_path(failure) : fs::path(options.shotDir);
+  settings.contentDir = platform::utf8FromPath((failure ? content : made).lexically_normal());
+  const fs::path shots =
+      options.shotDir.empty() ? fs::current_path(failure) : platform::pathFromUtf8(options.shotDir);
   const fs::path shotsMade = fs::absolute(shots, failure);
-  settings.shotDir = (failure ? shots : shotsMade).lexically_normal().string();
+  settings.shotDir = platform::utf8FromPath((failure ? shots : shotsMade).lexically_normal());
   settings.startFrame = preview::startFrameFor(options.fromSeconds, options.segment, settings.fps);
   settings.loop = options.loop;
   settings.fullscreen = options.fullscreen;

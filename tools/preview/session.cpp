@@ -302,8 +302,9 @@ std::string timeText(const Session& s, int64_t frame) {
 
 void writeShot(Session& s) {
   if (s.still.rgb.empty() || s.shown < 0) return;
-  const fs::path folder = s.shotDir.empty() ? fs::path(s.previousDir) : fs::path(s.shotDir);
-  const std::string base = (folder / (ShotPrefix + timeText(s, s.shown) + "s")).string();
+  const fs::path folder = platform::pathFromUtf8(s.shotDir.empty() ? s.previousDir : s.shotDir);
+  const std::string base =
+      platform::utf8FromPath(folder / platform::pathFromUtf8(ShotPrefix + timeText(s, s.shown) + "s"));
   std::string path = base + ".png";
   std::FILE* file = platform::createNewFile(path.c_str());
   for (int n = 2; !file && errno == EEXIST && n < ShotTries; ++n) {
@@ -311,7 +312,7 @@ void writeShot(Session& s) {
     file = platform::createNewFile(path.c_str());
   }
   if (!file) {
-    std::fprintf(stderr, "preview: cannot write a PNG in %s: %s\n", folder.string().c_str(),
+    std::fprintf(stderr, "preview: cannot write a PNG in %s: %s\n", platform::utf8FromPath(folder).c_str(),
                  errno == EEXIST ? "every name is taken" : std::strerror(errno));
     return;
   }
@@ -322,7 +323,7 @@ void writeShot(Session& s) {
     std::fprintf(stderr, "preview: cannot write %s: %s\n", path.c_str(),
                  written ? std::strerror(errno) : error.c_str());
     std::error_code ignored;
-    fs::remove(path, ignored);  // our own unfinished file
+    fs::remove(platform::pathFromUtf8(path), ignored);  // our own unfinished file
     return;
   }
   s.shots.push_back(path);
@@ -366,24 +367,24 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   s.shotDir = settings.shotDir;
   s.loop = settings.loop;
   std::error_code failure;
-  s.previousDir = fs::current_path(failure).string();
-  if (!fs::is_directory(s.contentDir, failure)) {
+  s.previousDir = platform::currentFolder();
+  const fs::path contentFolder = platform::pathFromUtf8(s.contentDir);
+  if (!fs::is_directory(contentFolder, failure)) {
     error = "the content folder " + s.contentDir + " does not exist";
     return 1;
   }
-  if (!fs::is_regular_file(fs::path(s.contentDir) / display::TextureListPath, failure) ||
-      !fs::is_directory(fs::path(s.contentDir) / "data", failure)) {
+  if (!fs::is_regular_file(contentFolder / display::TextureListPath, failure) ||
+      !fs::is_directory(contentFolder / "data", failure)) {
     error = "the content folder " + s.contentDir + " holds no content (texture.dat and data/)";
     return 1;
   }
-  if (!s.shotDir.empty() && !fs::is_directory(s.shotDir, failure)) {
+  if (!s.shotDir.empty() && !fs::is_directory(platform::pathFromUtf8(s.shotDir), failure)) {
     error = "the folder for PNGs " + s.shotDir + " does not exist";
     return 1;
   }
-  fs::current_path(s.contentDir, failure);
-  if (failure || !platform::TextFile().open(display::TextureListPath)) {
+  if (!platform::enterFolder(s.contentDir.c_str()) || !platform::TextFile().open(display::TextureListPath)) {
     error = "the content folder " + s.contentDir + " cannot be read";
-    fs::current_path(s.previousDir, failure);
+    platform::enterFolder(s.previousDir.c_str());
     return 1;
   }
 
@@ -597,8 +598,7 @@ void endSession(Session& s) {
   silence.reset();  // the audio library it stood in for comes back
   s.player = playback::ShowPlayer{};
   s.timer.reset();
-  std::error_code failure;
-  if (!s.previousDir.empty()) fs::current_path(s.previousDir, failure);
+  if (!s.previousDir.empty()) platform::enterFolder(s.previousDir.c_str());
 }
 
 int runPreview(const Settings& settings) {
