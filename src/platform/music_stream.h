@@ -2,7 +2,8 @@
 // Vorbis file decoded with stb_vorbis (or a 16-bit PCM WAV file, as test
 // fixtures and authors' drafts have) into stereo 16-bit blocks, and the
 // bookkeeping that turns the output's count of played frames back into the
-// stream's position and the level the listener hears.
+// stream's position and the level the listener hears, and that keeps what
+// is heard in step with the millisecond timer.
 //
 // Nothing here talks to a device: the Windows backend (win32_audio.cpp)
 // hands the blocks to waveOut and asks it how far it has played; tests drive
