@@ -30,6 +30,9 @@ namespace platform {
 // UTF-8 to UTF-16. Nothing when text is null or not UTF-8: a name that
 // cannot be said exactly is refused, never guessed at.
 std::optional<std::wstring> wideFromUtf8(const char* text);
+// UTF-8 to UTF-16 for what is shown or names nothing yet (titles, paths
+// handed on): a byte that is not UTF-8 becomes U+FFFD.
+std::wstring wideShown(const std::string& text);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string utf8FromWide(const wchar_t* text, size_t length);
 inline std::string utf8FromWide(const std::wstring& text) { return utf8FromWide(text.data(), text.size()); }

@@ -12,7 +12,6 @@
 #include <io.h>
 
 #include <cerrno>
-#include <climits>
 
 namespace platform {
 namespace {
@@ -128,12 +127,7 @@ bool enterFolder(const char* path) {
 std::filesystem::path pathFromUtf8(const std::string& text) {
   // Bytes that are not UTF-8 become U+FFFD: the path then names nothing,
   // rather than something read in the ANSI code page.
-  if (text.empty() || text.size() > size_t(INT_MAX)) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  if (length <= 0) return {};
-  std::wstring name(size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), name.data(), length);
-  return std::filesystem::path(name);
+  return std::filesystem::path(wideShown(text));
 }
 
 std::string utf8FromPath(const std::filesystem::path& path) { return utf8FromWide(path.native()); }

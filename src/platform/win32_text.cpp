@@ -23,6 +23,15 @@ std::optional<std::wstring> wideFromUtf8(const char* text) {
   return out;
 }
 
+std::wstring wideShown(const std::string& text) {
+  if (text.empty() || text.size() > size_t(INT_MAX)) return std::wstring();
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  if (length <= 0) return std::wstring();
+  std::wstring out(size_t(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length);
+  return out;
+}
+
 std::string utf8FromWide(const wchar_t* text, size_t length) {
   if (!text || length == 0 || length > size_t(INT_MAX) / 3) return std::string();
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);

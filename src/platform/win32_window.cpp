@@ -98,16 +98,6 @@ void deliver(NativeWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
     pending.push_back({w, message, wParam, lParam});
 }
 
-// UTF-8 to UTF-16; a byte that is not UTF-8 becomes U+FFFD.
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-  if (length <= 0) return std::wstring();
-  std::wstring out(size_t(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length);
-  return out;
-}
-
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -251,7 +241,7 @@ RECT monitorRect(HWND hwnd) {
 
 bool registerWindowClass(const char* className, WindowProcedure procedure) {
   if (classRegistered || !className || !procedure) return false;
-  const std::wstring name = wide(className);
+  const std::wstring name = wideShown(className);
   WNDCLASSW wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;  // a GL window keeps its own DC
   wc.lpfnWndProc = windowProc;
@@ -327,8 +317,8 @@ WindowHandle createWindow(const char* title, int x, int y, int width, int height
   RECT rect{0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
   liveWindows.push_back(std::move(made));  // the procedure knows it from its first message
-  const HWND hwnd = CreateWindowExW(exStyle, registeredClassWide.c_str(), wide(w->title).c_str(), style, x, y,
-                                    rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+  const HWND hwnd = CreateWindowExW(exStyle, registeredClassWide.c_str(), wideShown(w->title).c_str(), style,
+                                    x, y, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
                                     GetModuleHandleW(nullptr), w);
   w->hwnd = hwnd;
   w->dc = hwnd ? GetDC(hwnd) : nullptr;
@@ -369,7 +359,7 @@ void setFocus(WindowHandle window) {
 void setWindowText(WindowHandle window, const char* text) {
   if (!live(window)) return;
   window->title = text ? text : "";
-  SetWindowTextW(window->hwnd, wide(window->title).c_str());
+  SetWindowTextW(window->hwnd, wideShown(window->title).c_str());
 }
 
 const char* windowText(WindowHandle window) { return live(window) ? window->title.c_str() : ""; }
