@@ -354,8 +354,11 @@ uint64_t framesBehindClock(PlayPace& pace, uint32_t nowMs, uint64_t played, uint
   pace.leastLag = std::min(pace.leastLag, lag);
   const int64_t behind = lag - pace.leastLag - int64_t(pace.skipped);
   if (behind <= int64_t(uint64_t(MaxPaceLagMs) * frequency / 1000)) return 0;
-  pace.skipped += uint64_t(behind);
-  return uint64_t(behind);
+  // Whole blocks, so the stream stays on the block grid it started on; the
+  // rest is made up with a later skip.
+  const uint64_t skip = uint64_t(behind) - uint64_t(behind) % MusicBlockFrames;
+  pace.skipped += skip;
+  return skip;
 }
 
 }  // namespace platform

@@ -166,9 +166,9 @@ struct PlayPace {
 void startPlayPace(PlayPace& pace, uint64_t played);
 
 // With `played` output frames played at timer `nowMs` (milliseconds, as the
-// show's clock reads it): the frames the stream should skip now, 0 while
-// the output keeps step. What it returns counts as skipped from then on, so
-// a skip still on its way through the output is not asked for twice.
+// show's clock reads it): the frames the stream should skip now, in whole
+// blocks of MusicBlockFrames, 0 while the output keeps step. What it returns counts as skipped from then on,
+// so a skip still on its way through the output is not asked for twice.
 uint64_t framesBehindClock(PlayPace& pace, uint32_t nowMs, uint64_t played, uint32_t frequency);
 
 }  // namespace platform

@@ -404,7 +404,6 @@ std::vector<uint64_t> skipsFor(uint32_t startUpMs, uint32_t stepMs, const std::v
 }  // namespace
 
 TEST(MusicPace, MakesUpForTheTimeTheOutputWasDryAndNothingElse) {
-  const uint64_t limit = MaxPaceLagMs * 441 / 10;
   struct Case {
     const char* what;
     uint32_t startUpMs, stepMs;
@@ -423,8 +422,11 @@ TEST(MusicPace, MakesUpForTheTimeTheOutputWasDryAndNothingElse) {
   for (const Case& c : cases) {
     uint64_t skipped = 0;
     for (uint64_t skip : skipsFor(c.startUpMs, c.stepMs, c.spells)) {
-      EXPECT_GT(skip, limit) << c.what;  // a lag within the limit is left alone
+      EXPECT_EQ(skip % MusicBlockFrames, 0u) << c.what;  // whole blocks: the grid is kept
       skipped += skip;
+    }
+    if (c.dryMs <= MaxPaceLagMs) {
+      EXPECT_EQ(skipped, 0u) << c.what;  // within the limit: left alone
     }
     // Made up to within the limit, and never more than was lost (to within one 20 ms look).
     const double leftMs = double(c.dryMs) - double(skipped) / 44.1;
@@ -447,7 +449,7 @@ TEST(MusicPace, APauseIsNoLag) {
   EXPECT_EQ(framesBehindClock(pace, 6030, 45423, ContentFrequency), 0u);
   EXPECT_EQ(framesBehindClock(pace, 8030, 45423 + 88200, ContentFrequency), 0u);
   // Two seconds in step after the pause, then dry for half a second.
-  EXPECT_EQ(framesBehindClock(pace, 8530, 45423 + 88200, ContentFrequency), 22050u);
+  EXPECT_EQ(framesBehindClock(pace, 8530, 45423 + 88200, ContentFrequency), 10 * MusicBlockFrames);
 }
 
 TEST_F(MusicStreamTest, TheEndOfTheStreamQueuesAShortBlockThenNothing) {
