@@ -12,6 +12,7 @@ packages=(
   libpng-dev zlib1g-dev
   fonts-dejavu-extra
   xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
+  weston imagemagick                                    # the Wayland full-screen test
   pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
   dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
