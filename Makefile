@@ -13,6 +13,8 @@
 #                   SHA256SUMS
 #   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
+#   make web-test   the web build's suite: the portable tests compiled by emscripten and run
+#                   under node, and the page's tests in headless Chromium (part of make test)
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -29,6 +31,9 @@ export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 WIN_BUILD := build-windows
 WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
 
+WEB_BUILD := build-web
+WEB_TOOLCHAIN := cmake/emscripten.cmake
+
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TARGETS := 3ds lwo scene
 FUZZ_TIME ?= 60
@@ -37,7 +42,7 @@ FUZZ_SMOKE_TIME ?= 20
 # What playing needs: the program and its content (the content tool comes with it).
 PLAY_TARGETS := talvenhold content
 
-.PHONY: deps deps-play deps-windows deps-package configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+.PHONY: deps deps-play deps-windows deps-package deps-web web-configure web-test configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
         video sheet bench golden package release windows windows-configure test-windows
 
 # Package sets (scripts/install-deps.sh says what each holds): playing needs
@@ -50,6 +55,8 @@ deps-windows:
 	@bash scripts/install-deps.sh windows
 deps-package:
 	@bash scripts/install-deps.sh package
+deps-web:
+	@bash scripts/install-deps.sh web
 
 # The one build folder, with the suite (configure) or without it
 # (configure-play: the program, its content and the tools, none of the test
@@ -128,6 +135,19 @@ test-windows: deps windows-configure
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && ../scripts/with-null-sound.sh \
 	  xvfb-run -a -s "-screen 0 1024x768x24" $(CTEST)
+
+# The web build, compiled here by emscripten; its content is the Linux
+# build's, as the Windows build's is. Its suite: the portable tests under
+# node, the page's tests in headless Chromium.
+web-configure: deps-web
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target content
+	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
+
+web-test: web-configure
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && $(CTEST)
 
 # libFuzzer (clang, ASan, UBSan) on the 3DS reader, the LWOB reader and the
 # scene loader. Seeds come from the tests' fixture writers; new inputs collect

@@ -4,9 +4,12 @@
 #            GLU, stb and what the content tool needs to make the content
 #   test     the whole suite (make test): play, the test libraries, a
 #            private X server and Wayland compositor, a private sound
-#            server, and the windows and package sets, whose suites it runs
+#            server, and the windows, package and web sets, whose suites it
+#            runs
 #   windows  the Windows build and its suite under Wine
 #   package  the Debian packages and their checks
+#   web      the web build (emscripten, without its ports), node to run its
+#            tests and Chromium to run its page headless
 # Any other word names a package (ffmpeg for the video export). With no
 # word: test. A quick no-op when everything is present; otherwise one
 # apt-get run.
@@ -28,6 +31,10 @@ windows=(
 package=(
   dpkg-dev lintian desktop-file-utils appstream man-db
 )
+web=(
+  emscripten nodejs chromium
+  googletest                         # the sources emscripten builds the test library from
+)
 test=(
   clang libclang-rt-14-dev                              # the fuzz run
   libgtest-dev googletest libbenchmark-dev
@@ -43,7 +50,8 @@ for word in "$@"; do
     play) packages+=("${play[@]}") ;;
     windows) packages+=("${play[@]}" "${windows[@]}") ;;
     package) packages+=("${play[@]}" "${package[@]}") ;;
-    test) packages+=("${play[@]}" "${test[@]}" "${windows[@]}" "${package[@]}") ;;
+    web) packages+=("${play[@]}" "${web[@]}") ;;
+    test) packages+=("${play[@]}" "${test[@]}" "${windows[@]}" "${package[@]}" "${web[@]}") ;;
     *) packages+=("$word") ;;
   esac
 done

@@ -1,0 +1,78 @@
+# web.cmake - the web build's test suite: googletest built by emscripten from
+# Debian's sources, the test support, and the portable tests, which ctest runs
+# under node through the cross-compiling emulator (cmake/emscripten.cmake).
+# Included from tests/CMakeLists.txt when EMSCRIPTEN, after
+# talv_test_support is declared.
+
+set(TALV_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "googletest's sources")
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${TALV_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+target_sources(talv_test_support PRIVATE support/system_posix.cpp)
+target_link_libraries(talv_test_support PUBLIC talv_platform talv_platform_doubles gtest)
+
+# The portable tests that need no window, GL context or sound device, as they
+# are (relative to tests/). Not here: the timeline's tests (each draws) and
+# every folder whose tests draw, open windows or run programs.
+set(talv_web_portable_tests
+  driver/content_test.cpp
+  geometry/check_3ds_test.cpp
+  geometry/mesh_dump_test.cpp
+  geometry/mesh_test.cpp
+  geometry/reader_3ds_test.cpp
+  geometry/reader_lwo_test.cpp
+  geometry/vector_test.cpp
+  platform/content_file_test.cpp
+  platform/doubles_test.cpp
+  platform/frame_pacing_test.cpp
+  platform/music_stream_test.cpp
+  platform/names_test.cpp
+  platform/text_file_test.cpp
+  playback/silent_audio_test.cpp
+  scene/deformers_test.cpp
+  scene/loader_test.cpp
+  scene/scene_model_test.cpp)
+
+add_executable(talv_web_portable_tests ${talv_web_portable_tests})
+target_link_libraries(talv_web_portable_tests PRIVATE talv_playback talv_checking talv_driver talv_effects
+                      talv_scene talv_display talv_geometry talv_platform talv_test_support)
+target_include_directories(talv_web_portable_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+# Node's own filesystem in place of the compiler's in-memory one, and the
+# program's exit code as node's. The module is compiled at once, not fetched:
+# this compiler's loader takes node's fetch for a browser's and fails on a
+# file path.
+# The GL calls of the libraries end the program with their name: node has
+# no GL (support/web_no_gl.js).
+target_link_options(talv_web_portable_tests PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+set_property(TARGET talv_web_portable_tests APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+# Left out of those files' tests: the ones that draw (node has no GL), that
+# capture standard output (googletest's capture needs dup, which node's
+# filesystem does not give here) and that make a named pipe (which it cannot
+# make).
+set(talv_web_left_out
+  # Draw.
+  SceneLoaderGl.*
+  CameraApply.*
+  SceneLoader.FogValueNeedsACurrentContext
+  # Capture standard output.
+  MeshDump.UnwritablePathPrintsAnErrorAndReturns
+  ReaderLwo.FormatErrorsPrintTheirMessageAndEndTheProcessWithCode1
+  ReaderLwo.WithALogFailuresAreGivenBackAndNothingIsPrinted
+  # Make a named pipe.
+  ContentFile.OnlyARegularFileOpensAndNothingElseIsWaitedOn
+  Reader3ds.UnreadableOrForeignFilesEndTheProcessWithCode1
+  TextFile.MissingFileAndClosedReaderGiveNothing)
+list(JOIN talv_web_left_out ":" talv_web_left_out)
+add_dependencies(talv_web_portable_tests content)  # the music stream's tests play its music
+# One at a time: getpid is the same number in every program this compiler
+# makes, so the scratch and fixture folders the test support names after it
+# would be shared by two of these programs running at once.
+gtest_discover_tests(talv_web_portable_tests
+  DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 60
+  TEST_FILTER -${talv_web_left_out}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES RESOURCE_LOCK talv_web_process_id)
