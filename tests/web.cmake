@@ -76,3 +76,12 @@ gtest_discover_tests(talv_web_portable_tests
   TEST_FILTER -${talv_web_left_out}
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES RESOURCE_LOCK talv_web_process_id)
+
+# The page's tests in headless Chromium (Debian's chromium, software WebGL),
+# driven by scripts/web/chromium.js over the DevTools protocol; node's own
+# test runner reports each case.
+function(talv_web_page_test name script)
+  add_test(NAME ${name} COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/${script})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+talv_web_page_test(WebDriver.DrivesTheBrowserOnAServedPage driver_test.js)
