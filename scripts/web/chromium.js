@@ -20,6 +20,7 @@
 //   await page.screenshot('shot.png');
 //   await page.beforeScripts('...');  // runs before each document's own scripts
 //   page.consoleErrors   // console errors and uncaught exceptions so far
+//   page.requests        // every address the tab asked for
 //   await browser.close();
 //
 // Not here: serving the page (serve.js), the tests themselves (tests/web/).
@@ -141,6 +142,8 @@ class Page {
     this.targetId = targetId;
     this.consoleErrors = [];  // texts of console.error calls and uncaught exceptions
     this.consoleMessages = [];  // { type, text } of every console call
+    this.requests = [];  // the address of every request the tab made
+    connection.on('Network.requestWillBeSent', sessionId, (p) => this.requests.push(p.request.url));
     connection.on('Runtime.consoleAPICalled', sessionId, (p) => {
       const text = p.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
       this.consoleMessages.push({ type: p.type, text });
@@ -231,6 +234,22 @@ class Page {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
   }
 
+  // Downloads held to bytesPerSecond (0: as fast as they come), to watch a
+  // page while it loads.
+  async throttle(bytesPerSecond) {
+    await this.send('Network.emulateNetworkConditions', {
+      offline: false,
+      latency: 0,
+      downloadThroughput: bytesPerSecond || -1,
+      uploadThroughput: -1,
+    });
+  }
+
+  // Closes the tab.
+  async close() {
+    await this.connection.send('Target.closeTarget', { targetId: this.targetId });
+  }
+
   // A PNG of the page's viewport written to file; its bytes.
   async screenshot(file) {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
@@ -241,8 +260,10 @@ class Page {
 }
 
 class Browser {
-  constructor(child, connection, profile) {
+  constructor(child, connection, profile, width, height) {
     this.child = child;
+    this.width = width;  // every tab's viewport, CSS pixels
+    this.height = height;
     this.connection = connection;
     this.profile = profile;
     this.exited = new Promise((resolve) => child.once('exit', resolve));
@@ -253,7 +274,15 @@ class Browser {
     const { targetId } = await this.connection.send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await this.connection.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this.connection, sessionId, targetId);
-    await Promise.all([page.send('Page.enable'), page.send('Runtime.enable'), page.send('Log.enable')]);
+    await Promise.all([page.send('Page.enable'), page.send('Runtime.enable'), page.send('Log.enable'),
+                       page.send('Network.enable')]);
+    // The viewport is exactly the asked size, one device pixel a CSS pixel.
+    await page.send('Emulation.setDeviceMetricsOverride', {
+      width: this.width,
+      height: this.height,
+      deviceScaleFactor: 1,
+      mobile: false,
+    });
     if (url !== 'about:blank') await page.navigate(url);
     return page;
   }
@@ -269,8 +298,8 @@ class Browser {
   }
 }
 
-// Starts the browser. options: webgl (false: refused), width, height,
-// extraFlags. The browser's own chatter goes to its log in the profile
+// Starts the browser. options: webgl (false: refused), width and height
+// of every tab's viewport (1024 x 768), extraFlags. The browser's own chatter goes to its log in the profile
 // folder, shown when it fails to start.
 async function launch(options = {}) {
   const executable = process.env.CHROMIUM || '/usr/bin/chromium';
@@ -281,7 +310,7 @@ async function launch(options = {}) {
   });
   fs.closeSync(log);
   const connection = new Connection(child.stdio[3], child.stdio[4]);
-  const browser = new Browser(child, connection, profile);
+  const browser = new Browser(child, connection, profile, options.width || 1024, options.height || 768);
   child.once('exit', () => connection.fail(new Error('the browser ended')));
   try {
     await connection.send('Browser.getVersion');

@@ -1,0 +1,226 @@
+// page_test.js - the web build's page (web/index.html, web/page.js) in
+// headless Chromium, around a TEST STUB of the show (fixtures/
+// stub_talvenhold.js, copied in as talvenhold.js; never shipped). Each test
+// serves a scratch site holding the page in a sub-folder, with a stub
+// module and .wasm and .data files of known sizes, and checks the page's
+// states: the download with its size, the start click with the sound
+// running, the picture letterboxed 4:3 on black, the end and "watch again"
+// (without a second download), and one line naming what failed for each
+// thing that can: WebGL, Web Audio, the content, the show itself, a page
+// opened as a file.
+// Run: node tests/web/page_test.js (node's own test runner).
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+
+const { launch } = require('../../scripts/web/chromium.js');
+const { decodePng, pixelAt } = require('../../scripts/web/png.js');
+const { serve } = require('../../scripts/web/serve.js');
+
+const Repository = path.join(__dirname, '..', '..');
+const SubFolder = 'some/host/talvenhold/';  // the page works from any folder of a host
+const WasmBytes = 1200000;
+const DataBytes = 3400000;
+const StubColour = [51, 153, 102, 255];  // the stub's clear colour (0.2, 0.6, 0.4)
+
+let scratch;
+let browser;
+
+// A site folder with the page in SubFolder; `leaveOut` names a file not to write.
+function makeSite(name, leaveOut = '') {
+  const root = path.join(scratch, name);
+  const folder = path.join(root, SubFolder);
+  fs.mkdirSync(folder, { recursive: true });
+  fs.copyFileSync(path.join(Repository, 'web', 'index.html'), path.join(folder, 'index.html'));
+  fs.copyFileSync(path.join(Repository, 'web', 'page.js'), path.join(folder, 'page.js'));
+  fs.copyFileSync(path.join(__dirname, 'fixtures', 'stub_talvenhold.js'), path.join(folder, 'talvenhold.js'));
+  const files = { 'talvenhold.wasm': WasmBytes, 'talvenhold.data': DataBytes };
+  for (const [file, bytes] of Object.entries(files))
+    if (file !== leaveOut) fs.writeFileSync(path.join(folder, file), Buffer.alloc(bytes, 0x5a));
+  return { root, folder };
+}
+
+// The page served from a site, with the stub's options and any hook set
+// before the page's own scripts.
+async function openPage(site, { stub = {}, hook = '', on = browser } = {}) {
+  const server = await serve(site.root);
+  const page = await on.open();
+  await page.beforeScripts(`window.talvStubOptions = ${JSON.stringify(stub)};\n${hook}`);
+  page.server = server;
+  page.address = server.url + SubFolder;
+  return page;
+}
+
+const state = (page) => page.evaluate('document.body.dataset.state');
+const shown = (page, id) =>
+  page.evaluate(`(() => { const r = document.getElementById(${JSON.stringify(id)}).getBoundingClientRect();
+                          return r.width > 0 && r.height > 0; })()`);
+
+before(async () => {
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-page-test-'));
+  browser = await launch({ width: 1200, height: 600 });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+test('from a sub-folder the page downloads the show with its size, then offers the start', async () => {
+  const page = await openPage(makeSite('loads'));
+  try {
+    await page.throttle(2000000);  // about two seconds for the 4.6 MB
+    await page.navigate(page.address);
+    assert.equal(await page.evaluate('document.title'), 'talvenhold');
+    const during = await page.waitFor(`(() => {
+      const t = document.getElementById('size').textContent;
+      return document.body.dataset.state === 'loading' && /^[1-9]/.test(t) ? t : '';
+    })()`);
+    assert.match(during, /^\d+\.\d MB of 4\.6 MB$/);
+    assert.equal(await page.evaluate('document.getElementById("start").disabled'), true);
+    await page.throttle(0);
+    await page.waitFor('document.body.dataset.state === "ready"');
+    assert.equal(await page.evaluate('document.getElementById("size").textContent'), '4.6 MB of 4.6 MB');
+    assert.equal(await page.evaluate('parseFloat(document.querySelector("#bar div").style.width)'), 100);
+    assert.equal(await page.evaluate('document.getElementById("start").disabled'), false);
+    assert.equal(await shown(page, 'keys'), true);
+    assert.match(await page.evaluate('document.getElementById("keys").textContent'), /F: full screen\. Escape/);
+    assert.equal(await shown(page, 'error'), false);
+    assert.deepEqual(page.consoleErrors, []);
+    // Every address the page asked for is inside its own folder.
+    const outside = page.requests.filter((url) => !url.startsWith(page.address));
+    assert.deepEqual(outside, []);
+  } finally {
+    await page.close();
+    await page.server.close();
+  }
+});
+
+test('the click starts the show with the sound running, its picture 4:3 on black; the end offers it again', async () => {
+  const page = await openPage(makeSite('runs'), { stub: { runMs: 700 } });
+  try {
+    await page.navigate(page.address);
+    await page.waitFor('document.body.dataset.state === "ready"');
+    await page.click('#start');
+    await page.waitFor('window.talvStub.runs.length === 1 && window.talvStub.runs[0].frames > 3');
+    const first = await page.evaluate('window.talvStub.runs[0]');
+    assert.equal(first.wasmBytes, WasmBytes);
+    assert.equal(first.dataBytes, DataBytes);
+    assert.equal(first.audioState, 'running');
+    assert.equal(first.canvasInPage, true);
+    assert.equal(await state(page), 'running');
+    assert.equal(await shown(page, 'panel'), false);
+
+    // 1200 x 600: the picture is 800 x 600 in the middle, black pillars beside it.
+    const shot = decodePng(await page.screenshot());
+    assert.deepEqual([shot.width, shot.height], [1200, 600]);
+    assert.deepEqual(pixelAt(shot, 600, 300), StubColour);
+    assert.deepEqual(pixelAt(shot, 205, 5), StubColour);
+    assert.deepEqual(pixelAt(shot, 995, 595), StubColour);
+    for (const [x, y] of [[5, 300], [195, 5], [1005, 595], [1195, 300]])
+      assert.deepEqual(pixelAt(shot, x, y), [0, 0, 0, 255], `pillar at ${x}, ${y}`);
+
+    await page.waitFor('document.body.dataset.state === "ended"', 5000);
+    assert.equal(await shown(page, 'again'), true);
+    assert.equal(await shown(page, 'start'), false);
+    assert.equal(await shown(page, 'progress'), false);
+    await page.click('#again');
+    await page.waitFor('window.talvStub.runs.length === 2 && window.talvStub.runs[1].frames > 3');
+    const second = await page.evaluate('window.talvStub.runs[1]');
+    assert.equal(second.dataBytes, DataBytes);
+    assert.equal(second.audioState, 'running');
+    await page.waitFor('document.body.dataset.state === "ended"', 5000);
+    // The show's files were downloaded once for both runs.
+    for (const file of ['talvenhold.wasm', 'talvenhold.data', 'talvenhold.js'])
+      assert.equal(page.requests.filter((url) => url.endsWith(file)).length, 1, file);
+    assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+    await page.server.close();
+  }
+});
+
+const refuseWebGl = `{
+  const real = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+    return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+  };
+}`;
+
+// What can fail, and the line the page must show for it.
+const failures = [
+  { what: 'WebGL refused by the page', hook: refuseWebGl, line: /gives no WebGL, which the show draws with/ },
+  { what: 'no Web Audio', hook: 'delete window.AudioContext; delete window.webkitAudioContext;',
+    line: /has no Web Audio/ },
+  { what: 'the content missing', leaveOut: 'talvenhold.data',
+    line: /^Could not load talvenhold\.data: the server answered 404\.$/ },
+  { what: 'the module missing', leaveOut: 'talvenhold.wasm',
+    line: /^Could not load talvenhold\.wasm: the server answered 404\.$/ },
+  { what: 'the show aborting', stub: { abort: 'no sound device' }, click: true,
+    line: /^The show stopped: no sound device$/ },
+  { what: 'the show failing to start', stub: { reject: 'out of memory' }, click: true,
+    line: /^The show stopped: out of memory$/ },
+  { what: 'the show ending on an error', stub: { runMs: 50, exitCode: 1 }, click: true,
+    line: /^The show ended on an error \(exit code 1\)/ },
+];
+
+for (const f of failures) {
+  test(`${f.what} is named on the page, not a blank page`, async () => {
+    const page = await openPage(makeSite(f.what.replace(/\W+/g, '-'), f.leaveOut), { stub: f.stub, hook: f.hook });
+    try {
+      await page.navigate(page.address);
+      if (f.click) {
+        await page.waitFor('document.body.dataset.state === "ready"');
+        await page.click('#start');
+      }
+      await page.waitFor('document.body.dataset.state === "failed"');
+      assert.match(await page.evaluate('document.getElementById("error").textContent'), f.line);
+      assert.equal(await shown(page, 'error'), true);
+      assert.equal(await shown(page, 'panel'), true);
+      assert.equal(await shown(page, 'start'), false);
+      assert.ok(page.consoleErrors.some((e) => e.startsWith('talvenhold: ')), 'the failure is in the console too');
+    } finally {
+      await page.close();
+      await page.server.close();
+    }
+  });
+}
+
+test('a browser that refuses WebGL gets the line, not a blank page', async () => {
+  const refusing = await launch({ webgl: false, width: 1200, height: 600 });
+  try {
+    const page = await openPage(makeSite('no-webgl'), { on: refusing });
+    try {
+      await page.navigate(page.address);
+      await page.waitFor('document.body.dataset.state === "failed"');
+      assert.match(await page.evaluate('document.getElementById("error").textContent'), /gives no WebGL/);
+      // The line is drawn: the screenshot holds the error's colour where the line is.
+      const box = await page.evaluate(`(() => { const r = document.getElementById('error').getBoundingClientRect();
+                                                return [r.left, r.top, r.width, r.height]; })()`);
+      const shot = decodePng(await page.screenshot());
+      let lit = 0;
+      for (let y = Math.ceil(box[1]); y < box[1] + box[3]; ++y)
+        for (let x = Math.ceil(box[0]); x < box[0] + box[2]; ++x) if (pixelAt(shot, x, y)[0] > 100) ++lit;
+      assert.ok(lit > 100, `only ${lit} pixels of the error line are lit`);
+    } finally {
+      await page.close();
+      await page.server.close();
+    }
+  } finally {
+    await refusing.close();
+  }
+});
+
+test('the page opened as a file says it has to be served', async () => {
+  const site = makeSite('as-file');
+  const page = await browser.open();
+  await page.navigate('file://' + path.join(site.folder, 'index.html'));
+  await page.waitFor('document.body.dataset.state === "failed"');
+  assert.match(await page.evaluate('document.getElementById("error").textContent'), /has to come from a web server/);
+  assert.equal(await shown(page, 'error'), true);
+  await page.close();
+});
