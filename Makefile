@@ -2,7 +2,8 @@
 #   make run    install what playing needs (scripts/install-deps.sh play), build (release)
 #               the program and its content (capture too where there is no display), play
 #   make test   install everything the suite needs, build, run the whole suite (normal and
-#               sanitizer builds, the Windows suite, then a short fuzz run of the file readers)
+#               sanitizer builds, the Windows suite, the web suite, then a short fuzz run of
+#               the file readers)
 #   make fuzz   the file readers' fuzz targets, FUZZ_TIME seconds each (default 60)
 #   make video  the whole demo with its music as build/talvenhold.mp4 (installs ffmpeg)
 #   make sheet  the contact sheet docs/contact-sheet.png
@@ -106,7 +107,7 @@ bench: build
 	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; \
 	done
 
-test: deps test-normal test-asan test-windows fuzz-smoke
+test: deps test-normal test-asan test-windows web-test fuzz-smoke
 
 test-normal: build
 	cd $(BUILD) && $(CTEST)
