@@ -311,6 +311,18 @@ async function launch(options = {}) {
   fs.closeSync(log);
   const connection = new Connection(child.stdio[3], child.stdio[4]);
   const browser = new Browser(child, connection, profile, options.width || 1024, options.height || 768);
+  // A test that ends without closing the browser: the browser is ended and
+  // its profile removed as well as can be while it goes.
+  const removeProfile = () => {
+    child.kill('SIGKILL');
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 3 });
+    } catch {
+      // Left in the temporary folder.
+    }
+  };
+  process.once('exit', removeProfile);
+  browser.exited.then(() => process.removeListener('exit', removeProfile));
   child.once('exit', () => connection.fail(new Error('the browser ended')));
   try {
     await connection.send('Browser.getVersion');
