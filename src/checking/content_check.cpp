@@ -490,7 +490,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       watch.meshFiles.push_back({entry.line, path, entry.scene->meshes.size(), !accepted, broken});
       // A refused file stands in as one empty mesh, so the settings of
       // the lines after it go to the meshes they were meant for.
-      if (!accepted) entry.scene->meshes.push_back(std::make_unique<geometry::Mesh>());
+      if (!accepted) entry.scene->meshes.push_back(geometry::Mesh{});
       if (!accepted) entry.scene->meshCount = int32_t(entry.scene->meshes.size());
       return accepted;
     }
@@ -614,10 +614,10 @@ SceneTally tally(const std::string& path, const scene::Scene& scene) {
   t.meshes = int(scene.meshes.size());
   t.lights = int(scene.omniLights.size() + scene.spotLights.size());
   t.magnets = int(scene.magnets.size());
-  for (const auto& mesh : scene.meshes) {
-    if (!mesh->visible) continue;
-    t.triangles += mesh->mappingMode == geometry::FlarePoints ? 2 * int64_t(mesh->vertices.size())
-                                                              : int64_t(mesh->faces.size());
+  for (const geometry::Mesh& mesh : scene.meshes) {
+    if (!mesh.visible) continue;
+    t.triangles += mesh.mappingMode == geometry::FlarePoints ? 2 * int64_t(mesh.vertices.size())
+                                                             : int64_t(mesh.faces.size());
   }
   t.triangles += 2 * int64_t(scene.spotLights.size());
   return t;

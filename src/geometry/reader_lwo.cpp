@@ -56,14 +56,6 @@ display::Failure failureOf(const FormatFault& fault, const char* path) {
   return {fault.kind, path ? path : "", 0, fault.text, "", 0, true};
 }
 
-// The steps' own ending: the text printed, then the process ends. The file
-// is closed by the exit itself.
-void endOnFault(const FormatFault* fault) {
-  if (!fault) return;
-  display::showFailure(failureOf(*fault, nullptr));
-  platform::endProcess(1);  // 1: a format error must not read as success
-}
-
 const FormatFault* checkHeader(std::FILE* file) {
   if (readBigU32(file) != LwoForm) return &NotIff;
   readBigU32(file);  // form size, not used
@@ -116,8 +108,6 @@ uint8_t readLwoByte(std::FILE* file) {
   return b;
 }
 
-void readLwoHeader(std::FILE* file) { endOnFault(checkHeader(file)); }
-
 void readLwoPoints(std::FILE* file, Mesh& mesh) {
   uint32_t count = readBigU32(file) / LwoPointBytes;
   const uint32_t held = bytesLeft(file) / LwoPointBytes;
@@ -134,17 +124,10 @@ void readLwoPoints(std::FILE* file, Mesh& mesh) {
   }
 }
 
-void readLwoPolygons(std::FILE* file, Mesh& mesh) { endOnFault(readPolygons(file, mesh)); }
-
 void readLwoSurfaces(std::FILE* file) {
   readBigU32(file);  // chunk size, not used
   for (int i = 0; i < LwoSurfaceNameLimit; ++i)
     if (readLwoByte(file) == 0) break;  // the first name, dropped; the rest is the main loop's
-}
-
-void readLwo(const char* path, MeshList& meshes) {
-  display::FailureLog shown;
-  if (readLwo(path, meshes, shown)) platform::endProcess(1);  // 1: a failure must not read as success
 }
 
 display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog& log) {
@@ -159,8 +142,8 @@ display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog
   if (const FormatFault* fault = checkHeader(file))
     return display::reportFailure(log, failureOf(*fault, path));
 
-  meshes.push_back(std::make_unique<Mesh>());
-  Mesh& mesh = *meshes.back();
+  meshes.push_back(Mesh{});
+  Mesh& mesh = meshes.back();
   while (!lwoEndOfFile) {
     const FormatFault* fault = nullptr;
     switch (readBigU32(file)) {
