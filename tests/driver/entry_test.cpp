@@ -399,7 +399,9 @@ TEST_F(StartUp, TheProcessEndsOnceAfterEveryBoxInTheOrderTheReadersMetThem) {
     audio.calls().clear();
     boxes.boxes().clear();
     display::DisplayWindow.fullscreen = true;
-    atTheEnd = AtTheEnd{&boxes, &audio};
+    atTheEnd = AtTheEnd{};
+    atTheEnd.boxes = &boxes;
+    atTheEnd.audio = &audio;
     const ProcessEndHandler previous = setProcessEndHandler(takeStockAndEnd);
     int exitCode = -1;
     try {
