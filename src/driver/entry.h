@@ -68,8 +68,9 @@ StartOutcome startShow(const StartSettings& how);
 // demo is ready to run, else the exit code to end with. A failure whose
 // record ends the show with no box of the step's own (a refused mesh file,
 // an audio failure) ends the process right after the reader's box: the
-// readers only report, and this is where the process ends. With `times`, the content and texture steps are
-// timed into it (the steps and what they show are the same).
+// readers only report, and this is where the process ends. With `times`,
+// the content and texture steps are timed into it (the steps and what they
+// show are the same).
 int startDemo(StartUpTimes* times = nullptr);
 
 // Releases everything; returns the exit code of the run: the quit
