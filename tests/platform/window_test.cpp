@@ -1,6 +1,7 @@
 // The window stand-ins on SDL's offscreen driver: virtual keys, the message
 // queue, SDL events turned into messages, and a GL window's life.
 #include "platform/platform.h"
+#include "platform/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
