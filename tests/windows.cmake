@@ -32,6 +32,7 @@ set(talv_windows_platform_tests
   # Portable.
   platform/bitmap_test.cpp
   platform/doubles_test.cpp
+  platform/file_info_test.cpp
   platform/frame_pacing_test.cpp
   platform/gl_context_test.cpp
   platform/names_test.cpp
