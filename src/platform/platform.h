@@ -191,11 +191,11 @@ void useSilentAudioOutput();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
-// One process, one GL window (sdl_window.cpp, win32_window.cpp). The calls
-// keep Win32's order and failure points; on Windows each is the call it is
-// named after. Where SDL fixes something at another moment (the pixel
-// format when a GL window is made) the Linux stand-in does what it takes to
-// give the Win32 outcome, and says so.
+// One process, one GL window (window.cpp over sdl_window.cpp or
+// win32_window.cpp). The calls keep Win32's order and failure points; on
+// Windows each is the call it is named after. Where SDL fixes something at
+// another moment (the pixel format when a GL window is made) the Linux
+// stand-in does what it takes to give the Win32 outcome, and says so.
 
 struct NativeWindow;                  // a window made by createWindow
 using WindowHandle = NativeWindow*;   // HWND

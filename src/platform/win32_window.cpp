@@ -34,9 +34,9 @@ namespace platform {
 
 struct SystemWindow {
   HWND hwnd = nullptr;
-  HDC dc = nullptr;          // the class's own DC (CS_OWNDC), kept for the window's life
-  bool fullscreen = false;   // a full-screen popup, in the chosen mode or the desktop's
-  DWORD windowedStyle = 0;   // the style and place to go back to after setWindowFullscreen
+  HDC dc = nullptr;         // the class's own DC (CS_OWNDC), kept for the window's life
+  bool fullscreen = false;  // a full-screen popup, in the chosen mode or the desktop's
+  DWORD windowedStyle = 0;  // the style and place to go back to after setWindowFullscreen
   RECT windowedRect{};
 };
 
@@ -272,10 +272,9 @@ bool systemCreateWindow(NativeWindow& window, int x, int y, int width, int heigh
   // The frame around a client area of width x height, its corner at (x, y).
   RECT rect{0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-  const HWND hwnd =
-      CreateWindowExW(exStyle, registeredClassWide.c_str(), wideShown(window.title).c_str(), style, x, y,
-                      rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr),
-                      &window);
+  const HWND hwnd = CreateWindowExW(exStyle, registeredClassWide.c_str(), wideShown(window.title).c_str(),
+                                    style, x, y, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), &window);
   w.hwnd = hwnd;
   w.dc = hwnd ? GetDC(hwnd) : nullptr;
   if (hwnd && w.dc) return true;

@@ -21,7 +21,7 @@ struct WindowClass {
   bool registered = false;
   std::string name;
   WindowProcedure procedure = nullptr;
-  int procedureDepth = 0;  // > 0 while the procedure runs
+  int procedureDepth = 0;                              // > 0 while the procedure runs
   std::vector<std::unique_ptr<NativeWindow>> windows;  // live, oldest first
   std::vector<RenderContext> contexts;                 // live GL contexts, in making order
   std::deque<Message> queue;                           // what peekMessage hands out next

@@ -30,8 +30,8 @@ struct SystemWindowFree {
 
 // A window made by createWindow.
 struct NativeWindow {
-  std::string title;            // as last set, UTF-8
-  bool pixelFormatSet = false;  // a window's format is set once, as Win32 allows
+  std::string title;                                       // as last set, UTF-8
+  bool pixelFormatSet = false;                             // a window's format is set once, as Win32 allows
   std::unique_ptr<SystemWindow, SystemWindowFree> system;  // made by systemCreateWindow
 };
 
