@@ -49,6 +49,7 @@ set(talv_windows_platform_tests
 set(talv_windows_portable_tests
   effects/particles_test.cpp
   effects/wave_grid_test.cpp
+  geometry/check_3ds_names_test.cpp
   geometry/check_3ds_test.cpp
   geometry/mesh_test.cpp
   geometry/reader_lwo_test.cpp
