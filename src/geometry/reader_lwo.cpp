@@ -10,8 +10,6 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 
@@ -32,9 +30,9 @@ bool readBig(std::FILE* file, unsigned char* bytes, std::size_t count) {
 // Bytes between the current position and the end of the file.
 uint32_t bytesLeft(std::FILE* file) {
   const long position = std::ftell(file);
-  struct stat info;
-  if (position < 0 || fstat(fileno(file), &info) != 0 || info.st_size <= position) return 0;
-  const long long left = (long long)info.st_size - position;
+  const int64_t size = platform::openFileBytes(file);
+  if (position < 0 || size <= position) return 0;
+  const long long left = (long long)size - position;
   return left > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(left);
 }
 

@@ -17,7 +17,6 @@
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>

@@ -23,9 +23,6 @@
 #include "scene/scene.h"
 #include "../version.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -69,8 +66,8 @@ bool parseScale(const char* text, float& scale) {
 }
 
 bool isReadableFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+  const platform::FileInfo info = platform::fileInfo(path.c_str());
+  return info.kind == platform::FileKind::Regular && info.readable;
 }
 
 // What the walk found in one 3DS file the reader took up.
