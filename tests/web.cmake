@@ -17,6 +17,7 @@ target_link_libraries(talv_test_support PUBLIC talv_platform talv_platform_doubl
 # every folder whose tests draw, open windows or run programs.
 set(talv_web_portable_tests
   driver/content_test.cpp
+  geometry/check_3ds_names_test.cpp
   geometry/check_3ds_test.cpp
   geometry/mesh_dump_test.cpp
   geometry/mesh_test.cpp
@@ -25,6 +26,7 @@ set(talv_web_portable_tests
   geometry/vector_test.cpp
   platform/content_file_test.cpp
   platform/doubles_test.cpp
+  platform/file_info_test.cpp
   platform/frame_pacing_test.cpp
   platform/music_stream_test.cpp
   platform/names_test.cpp
@@ -50,8 +52,8 @@ set_property(TARGET talv_web_portable_tests APPEND PROPERTY LINK_DEPENDS
              ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
 # Left out of those files' tests: the ones that draw (node has no GL), that
 # capture standard output (googletest's capture needs dup, which node's
-# filesystem does not give here) and that make a named pipe (which it cannot
-# make).
+# filesystem does not give here) and that make a named pipe (mkfifo there
+# makes a regular file and says it made a pipe).
 set(talv_web_left_out
   # Draw.
   SceneLoaderGl.*
@@ -59,11 +61,12 @@ set(talv_web_left_out
   SceneLoader.FogValueNeedsACurrentContext
   # Capture standard output.
   MeshDump.UnwritablePathPrintsAnErrorAndReturns
-  ReaderLwo.FormatErrorsPrintTheirMessageAndEndTheProcessWithCode1
+  ReaderLwo.FormatErrorsPrintTheirMessageAndEndTheShow
   ReaderLwo.WithALogFailuresAreGivenBackAndNothingIsPrinted
   # Make a named pipe.
   ContentFile.OnlyARegularFileOpensAndNothingElseIsWaitedOn
-  Reader3ds.UnreadableOrForeignFilesEndTheProcessWithCode1
+  FileInfo.PipesAndDevicesAreOtherKinds
+  Reader3ds.UnreadableOrForeignFilesShowTheirBoxAndEndTheShow
   TextFile.MissingFileAndClosedReaderGiveNothing)
 list(JOIN talv_web_left_out ":" talv_web_left_out)
 add_dependencies(talv_web_portable_tests content)  # the music stream's tests play its music

@@ -3,8 +3,9 @@
 // backend's default. Inside src/platform only; nothing above includes it.
 //
 // Linux: sdl_*.cpp and posix_files.cpp. Windows: win32_*.cpp. The portable
-// files (audio.cpp, boxes.cpp, process.cpp, text_file.cpp, frame_pacing.cpp)
-// are built on both.
+// files (audio.cpp, boxes.cpp, process.cpp, text_file.cpp, frame_pacing.cpp,
+// window.cpp) are built on both; what the window files give window.cpp is
+// listed in window_system.h.
 #pragma once
 
 #include <cstdint>

@@ -6,10 +6,13 @@
 // paths run; none pretends to have done its work.
 //
 // What the web build has is elsewhere: files (posix_files.cpp), the clock
-// (web_process.cpp), boxes on the console (web_boxes.cpp). The portable
-// tests that run under node call none of these.
-// Depends on the C standard library only.
-#include "platform/platform.h"
+// (web_process.cpp), boxes on the console (web_boxes.cpp), the window
+// class, the live windows and the queue (window.cpp, whose system side this
+// file gives). The portable tests that run under node call none of these.
+// Depends on window_system.h and <emscripten.h> (the clock).
+#include "platform/window_system.h"
+
+#include <emscripten.h>
 
 #include <cstdio>
 
@@ -24,6 +27,12 @@ void unavailable(const char* call) {
 }  // namespace
 
 // ---- Window, GL context and message queue ------------------------------------
+//
+// The system's side of window.cpp (window_system.h). Registering the class
+// and making a window fail, so no window is ever live and the calls that
+// need one are never reached; the queue works as on the other systems.
+
+void SystemWindowFree::operator()(SystemWindow*) const {}
 
 bool glContextCurrent() { return false; }
 
@@ -34,40 +43,30 @@ void* glProcAddress(const char* name) {
 
 void useOffscreenWindows() { unavailable("useOffscreenWindows"); }
 
-bool registerWindowClass(const char*, WindowProcedure) {
+bool systemRegisterClass(const char*) {
   unavailable("registerWindowClass");
   return false;
 }
 
-bool unregisterWindowClass(const char*) {
-  unavailable("unregisterWindowClass");
-  return false;
-}
+bool systemUnregisterClass() { return true; }
 
 int changeDisplayMode(int, int, int) {
   unavailable("changeDisplayMode");
   return DISP_CHANGE_BADMODE;
 }
 
-void restoreDisplayMode() { unavailable("restoreDisplayMode"); }
+void restoreDisplayMode() {}
 
-void showCursor(bool) { unavailable("showCursor"); }
+void showCursor(bool) {}
 
-WindowHandle createWindow(const char*, int, int, int, int, bool) {
+bool systemCreateWindow(NativeWindow&, int, int, int, int, bool) {
   unavailable("createWindow");
-  return nullptr;
-}
-
-bool destroyWindow(WindowHandle) {
-  unavailable("destroyWindow");
   return false;
 }
 
-void showWindow(WindowHandle) { unavailable("showWindow"); }
-void setForegroundWindow(WindowHandle) { unavailable("setForegroundWindow"); }
-void setFocus(WindowHandle) { unavailable("setFocus"); }
-void setWindowText(WindowHandle, const char*) { unavailable("setWindowText"); }
-const char* windowText(WindowHandle) { return ""; }
+void systemDestroyWindow(NativeWindow&) {}
+void systemWindowStep(NativeWindow&, WindowStep) { unavailable("showWindow"); }
+void systemShowTitle(NativeWindow&) { unavailable("setWindowText"); }
 
 bool setWindowFullscreen(WindowHandle, bool) {
   unavailable("setWindowFullscreen");
@@ -79,61 +78,51 @@ void drawableSize(WindowHandle, int* width, int* height) {
   if (height) *height = 0;
 }
 
-DeviceContext getDeviceContext(WindowHandle) {
-  unavailable("getDeviceContext");
-  return nullptr;
-}
+bool systemReleaseDeviceContext(NativeWindow&) { return true; }
 
-bool releaseDeviceContext(WindowHandle, DeviceContext) {
-  unavailable("releaseDeviceContext");
-  return false;
-}
-
-int choosePixelFormat(DeviceContext, const PixelFormatDescriptor&) {
+int systemChoosePixelFormat(NativeWindow&, const PixelFormatDescriptor&) {
   unavailable("choosePixelFormat");
   return 0;
 }
 
-bool setPixelFormat(DeviceContext, int, const PixelFormatDescriptor&) {
+bool systemSetPixelFormat(NativeWindow&, int, const PixelFormatDescriptor&) {
   unavailable("setPixelFormat");
   return false;
 }
 
-RenderContext createRenderContext(DeviceContext) {
+RenderContext systemCreateContext(NativeWindow&) {
   unavailable("createRenderContext");
   return nullptr;
 }
 
-bool makeCurrent(DeviceContext, RenderContext) {
-  unavailable("makeCurrent");
-  return false;
+bool systemMakeCurrent(NativeWindow* window, RenderContext) {
+  if (window) unavailable("makeCurrent");
+  return window == nullptr;  // releasing no context succeeds
 }
 
-bool deleteRenderContext(RenderContext) {
+bool systemDeleteContext(RenderContext) {
   unavailable("deleteRenderContext");
   return false;
 }
 
-void swapBuffers(DeviceContext) { unavailable("swapBuffers"); }
+void systemWaitForDisplay() {}
 
-// Every test program sets the pace at its start; with no window there is no
-// swap to hold to it.
-void setSwapPacing(int) {}
+void systemSwapBuffers(NativeWindow&) { unavailable("swapBuffers"); }
 
-bool peekMessage(Message&) { return false; }
+// The page's clock (performance.now, or node's hrtime), in nanoseconds.
+int64_t systemMonotonicNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
-void postMessage(const Message&) { unavailable("postMessage"); }
-void postQuitMessage(int) { unavailable("postQuitMessage"); }
+// A page's main thread cannot sleep; only a paced swap would ask to.
+void systemSleepUntilNs(int64_t) { unavailable("the swap pace's sleep"); }
 
-intptr_t dispatchMessage(const Message&) {
-  unavailable("dispatchMessage");
-  return 0;
-}
+// No window, so nothing of the page's comes in as a message.
+void systemPumpMessages() {}
 
-intptr_t defWindowProc(WindowHandle, uint32_t, uintptr_t, intptr_t) {
-  unavailable("defWindowProc");
-  return 0;
-}
+void postMessage(const Message& message) { queueMessage(message); }
+
+void postQuitMessage(int exitCode) { queueMessage({nullptr, WM_QUIT, uintptr_t(uint32_t(exitCode)), 0}); }
+
+intptr_t systemFrameCommand(NativeWindow&, uintptr_t, intptr_t) { return 0; }
 
 // ---- Sound device ------------------------------------------------------------
 

@@ -1,17 +1,23 @@
-// web_headless_gl.cpp - the headless GL context of the test programs in the
-// web build: there is none. The test programs run under node, which has no
-// WebGL, so every request fails with that reason and a test that needs GL
-// ends at its first draw (the web suite leaves those tests out).
+// web_headless_gl.cpp - the system's side of the test programs' headless GL
+// context in the web build (headless_gl_system.h): there is none. The test
+// programs run under node, which has no WebGL, so opening fails with that
+// reason and a test that needs GL ends at its first draw (the web suite
+// leaves those tests out).
 // Depends on nothing.
-#include "platform/doubles/headless_gl.h"
+#include "platform/doubles/headless_gl_system.h"
 
 namespace platform {
 
-bool makeHeadlessGlCurrent(std::string& error) {
+bool systemOpenHeadlessGl(std::string& error) {
   error = "the web build's test programs run under node, which has no GL";
   return false;
 }
 
-void releaseHeadlessGl() {}
+bool systemBindHeadlessGl(std::string& error) {
+  error = "no headless GL context in the web build";
+  return false;
+}
+
+void systemReleaseHeadlessGl() {}
 
 }  // namespace platform
