@@ -36,8 +36,9 @@ test('a served page loads with no console error, and its faults are all read', a
   assert.deepEqual(clean.consoleErrors, []);
 
   const faulty = await browser.open(server.url + 'driver_page.html?faults');
-  await faulty.waitFor('true');  // a round trip, after the page's timer has run
-  await new Promise((r) => setTimeout(r, 200));
+  // The three come as the page runs; wait for them (at most 5 s).
+  for (const deadline = Date.now() + 5000; faulty.consoleErrors.length < 3 && Date.now() < deadline;)
+    await new Promise((r) => setTimeout(r, 50));
   const errors = faulty.consoleErrors.join('\n');
   assert.match(errors, /a console error/);
   assert.match(errors, /an uncaught exception/);
