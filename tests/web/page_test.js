@@ -101,7 +101,7 @@ test('from a sub-folder the page downloads the show with its size, then offers t
 });
 
 test('the click starts the show with the sound running, its picture 4:3 on black; the end offers it again', async () => {
-  const page = await openPage(makeSite('runs'), { stub: { runMs: 700 } });
+  const page = await openPage(makeSite('runs'), { stub: { runMs: 1e9 } });  // each run ends when told
   try {
     await page.navigate(page.address);
     await page.waitFor('document.body.dataset.state === "ready"');
@@ -124,7 +124,8 @@ test('the click starts the show with the sound running, its picture 4:3 on black
     for (const [x, y] of [[5, 300], [195, 5], [1005, 595], [1195, 300]])
       assert.deepEqual(pixelAt(shot, x, y), [0, 0, 0, 255], `pillar at ${x}, ${y}`);
 
-    await page.waitFor('document.body.dataset.state === "ended"', 5000);
+    await page.evaluate('window.talvStub.finish(0)');
+    await page.waitFor('document.body.dataset.state === "ended"');
     assert.equal(await shown(page, 'again'), true);
     assert.equal(await shown(page, 'start'), false);
     assert.equal(await shown(page, 'progress'), false);
@@ -133,7 +134,9 @@ test('the click starts the show with the sound running, its picture 4:3 on black
     const second = await page.evaluate('window.talvStub.runs[1]');
     assert.equal(second.dataBytes, DataBytes);
     assert.equal(second.audioState, 'running');
-    await page.waitFor('document.body.dataset.state === "ended"', 5000);
+    assert.equal(await state(page), 'running');
+    await page.evaluate('window.talvStub.finish(0)');
+    await page.waitFor('document.body.dataset.state === "ended"');
     // The show's files were downloaded once for both runs.
     for (const file of ['talvenhold.wasm', 'talvenhold.data', 'talvenhold.js'])
       assert.equal(page.requests.filter((url) => url.endsWith(file)).length, 1, file);
