@@ -1,9 +1,11 @@
 // web_unavailable.cpp - the stand-ins the web build does not have yet: the
-// window and its GL context, the message queue, the sound device and the
-// bitmap reader. Each call says on standard error that it is not in this
-// build and then fails as the system call it stands in for fails (no
+// window and its GL context, the sound device and the bitmap reader. Each
+// call that would make or use one says on standard error that it is not in
+// this build and then fails as the system call it stands in for fails (no
 // window, no context, no device, no picture), so the program's own failure
-// paths run; none pretends to have done its work.
+// paths run; none pretends to have done its work. What has nothing to do
+// without a window (restoring the display mode, the cursor, the events to
+// fetch) does nothing, and the message queue works.
 //
 // What the web build has is elsewhere: files (posix_files.cpp), the clock
 // (web_process.cpp), boxes on the console (web_boxes.cpp), the window
