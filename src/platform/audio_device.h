@@ -44,7 +44,8 @@ struct AudioDevice {
   // True for an output that plays at its own rate, however the program is
   // doing: the library then feeds it from a thread of its own and keeps what
   // is heard in step with the timer. False for the silent output, whose
-  // count is the caller's clock: it is fed in the caller's own calls.
+  // count is the caller's clock: nothing is heard, so the library gives it
+  // nothing and keeps its books by the count alone.
   bool playsOnItsOwn;
 };
 
@@ -56,9 +57,8 @@ void raiseFeedingPriority();
 
 // The silent output (useSilentAudioOutput): no device; it counts as played
 // the frames of the time its clock has run since it opened or was flushed,
-// while not paused, up to what it was given. `clock` as platform.h's
-// AudioClock: milliseconds from any start; null reads the system's steady
-// clock.
+// while not paused. `clock` as platform.h's AudioClock: milliseconds from
+// any start; null reads the system's steady clock.
 const AudioDevice& silentAudioDevice();
 void setSilentAudioClock(int64_t (*clock)());
 

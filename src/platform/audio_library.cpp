@@ -4,20 +4,17 @@
 //
 // One output (the system's device, or the silent output after
 // useSilentAudioOutput), 16-bit stereo at the frequency asked for, kept
-// DeviceBlocks blocks ahead; a device that plays on its own is refilled by a
-// feeding thread here, the silent output in the calls themselves. Each
-// block's peak is measured before the volume is applied to it; the level
-// reported is that of the block playing now, found from the frames the
-// device says it has played, as is the position, so what the show reads
-// follows what is heard rather than what was decoded ahead. Where the
-// output ran dry and fell behind the timer, the stream skips what it lost
-// before the next block (PlayPace), so the music stays with the show's
-// clock. Streams must have the output's frequency (nothing is resampled).
-// Not here: any device (sdl_audio.cpp, win32_audio.cpp,
-// silent_audio_device.cpp); what the program does with the level and
-// volume (the demo clock).
-// Depends on audio_device.h, music_stream.h and the system's millisecond
-// timer.
+// DeviceBlocks blocks ahead by a feeding thread. The silent output is given
+// nothing: nothing is heard, so nothing is decoded past the headers (capture
+// and preview seek through whole shows on it), its level is 0 and its
+// position the stream's start plus its count. Each block's peak is measured before the volume is applied to
+// it; the level reported is that of the block playing now, found from the frames the device says it has
+// played, as is the position, so what the show reads follows what is heard rather than what was decoded
+// ahead. Where the output ran dry and fell behind the timer, the stream skips what it lost before the next
+// block (PlayPace), so the music stays with the show's clock. Streams must have the output's frequency
+// (nothing is resampled). Not here: any device (sdl_audio.cpp, win32_audio.cpp, silent_audio_device.cpp);
+// what the program does with the level and volume (the demo clock). Depends on audio_device.h, music_stream.h
+// and the system's millisecond timer.
 #include "platform/audio_device.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
@@ -65,7 +62,20 @@ MusicStream* streamOf(uint32_t handle) {
 
 uint64_t playedFrames() { return library.device->played(); }
 
-bool finished() { return allPlayed(library.queue, playedFrames()) && streamOf(library.playingStream)->ended; }
+bool heard() { return library.device->playsOnItsOwn; }
+
+// The stream's frame being heard (or counted, on the silent output).
+uint64_t playingStreamFrame() {
+  if (heard()) return playingFrame(library.queue, playedFrames());
+  return library.queue.startFrame + playedFrames();
+}
+
+// The playing stream has played to its end.
+bool finished() {
+  const MusicStream* stream = streamOf(library.playingStream);
+  if (heard()) return allPlayed(library.queue, playedFrames()) && stream->ended;
+  return stream->lengthFrames != 0 && playingStreamFrame() >= stream->lengthFrames;
+}
 
 // Gives the device the stream's next blocks while it has room. Called with
 // `lock` held. Nothing is written while the stream is held: Wine starts a
@@ -73,9 +83,9 @@ bool finished() { return allPlayed(library.queue, playedFrames()) && streamOf(li
 void feed() {
   Library& l = library;
   MusicStream* stream = streamOf(l.playingStream);
-  if (l.held || !stream) return;
+  if (l.held || !stream || !heard()) return;
   // What a dry spell below made the music late by is skipped before the next block.
-  if (l.device->playsOnItsOwn && !stream->ended) {
+  if (!stream->ended) {
     const uint64_t behind = framesBehindClock(l.pace, systemMilliseconds(), playedFrames(), l.frequency);
     if (behind != 0) skipMusicFrames(*stream, behind);
   }
@@ -90,12 +100,6 @@ void feed() {
     }
   }
   forgetPlayedBlocks(l.queue, playedFrames());
-}
-
-// The silent output moves only with its clock: its books are brought up to
-// date in each call that reads them.
-void catchUp() {
-  if (library.device && !library.device->playsOnItsOwn) feed();
 }
 
 void feedLoop() {
@@ -176,9 +180,7 @@ bool libraryStreamPlay(uint32_t handle, bool, uint32_t) {
 uint32_t libraryChannelGetLevel(uint32_t channel) {
   Library& l = library;
   std::lock_guard<std::mutex> guard(l.lock);
-  if (!l.device || channel == 0 || channel != l.playingStream || l.held) return 0;
-  catchUp();
-  if (finished()) return 0;
+  if (!l.device || channel == 0 || channel != l.playingStream || l.held || !heard() || finished()) return 0;
   return playingLevel(l.queue, playedFrames());
 }
 
@@ -219,17 +221,14 @@ double libraryChannelGetPosition(uint32_t channel) {
   Library& l = library;
   std::lock_guard<std::mutex> guard(l.lock);
   MusicStream* stream = streamOf(channel);
-  if (!l.device || !stream || channel != l.playingStream) return -1.0;
-  catchUp();
-  if (finished()) return -1.0;
-  return double(playingFrame(l.queue, playedFrames())) / double(stream->frequency);
+  if (!l.device || !stream || channel != l.playingStream || finished()) return -1.0;
+  return double(playingStreamFrame()) / double(stream->frequency);
 }
 
 bool libraryChannelPause(uint32_t channel, bool paused) {
   Library& l = library;
   std::lock_guard<std::mutex> guard(l.lock);
   if (!l.device || channel == 0 || channel != l.playingStream) return false;
-  catchUp();  // the silent output's books up to the moment it stops
   l.held = paused;
   l.device->pause(paused);
   if (!paused) {

@@ -164,9 +164,11 @@ double peakMemoryMiB();
 void useOffscreenWindows();
 
 // Makes the audio library play on the silent output from its next
-// audioInit on: no sound device, nothing heard, the music decoded and
-// measured as ever, its frames counted as played by `clock` (milliseconds
-// from any start; null: the system's steady clock). The one silent output:
+// audioInit on: no sound device, nothing heard, streams opened (and so
+// refused) as ever but nothing decoded past their headers, the level 0 and
+// the position the frames `clock` has counted since the play or seek
+// (milliseconds from any start; null: the system's steady clock). The one
+// silent output:
 // the content check's trial of the music, capture (its clock the step
 // timer's last reading, never a new reading), preview where no sound output
 // opens. useSoundOutput goes back to the system's output.

@@ -1,14 +1,12 @@
 // silent_audio_device.cpp - the silent output: no device, its played count
 // the time of the caller's clock since it opened (or was flushed), held
-// while paused, and never beyond what it was given, as a device that runs
-// dry stops counting. It serves whatever must run the music without being heard:
-// capture (its clock the step timer's last reading), preview where no
-// sound output opens, and the content check's trial of the music.
-// Not here: the decoding and the books (audio_library.cpp).
-// Depends on audio_device.h, the block size of music_stream.h and the
-// standard clock.
+// while paused. It takes whatever it is given and keeps none of it. It
+// serves whatever must run the music without being heard: capture (its
+// clock the step timer's last reading), preview where no sound output
+// opens, and the content check's trial of the music.
+// Not here: the books the library keeps by its count (audio_library.cpp).
+// Depends on audio_device.h and the standard clock.
 #include "platform/audio_device.h"
-#include "platform/music_stream.h"
 
 #include <chrono>
 
@@ -21,7 +19,6 @@ uint32_t frequency = 0;          // Hz while open, 0 closed
 bool paused = false;
 int64_t countFromMs = 0;     // the clock when counting last (re)started
 uint64_t countedBefore = 0;  // frames counted up to then (a pause keeps them)
-uint64_t written = 0;        // frames given since it opened or was flushed
 
 int64_t nowMs() {
   if (clockOf) return clockOf();
@@ -41,35 +38,21 @@ bool silentOpen(uint32_t rate) {
   paused = false;
   countFromMs = nowMs();
   countedBefore = 0;
-  written = 0;
   return true;
 }
 
-uint64_t silentPlayed() {
-  const uint64_t counted = countedBefore + (paused ? 0 : framesSinceStart());
-  return counted < written ? counted : written;
-}
-
-// Blocks of the library's size still to play, held to DeviceBlocks.
-size_t silentRoom() {
-  const uint64_t ahead = (written - silentPlayed() + MusicBlockFrames - 1) / MusicBlockFrames;
-  return ahead >= DeviceBlocks ? 0 : DeviceBlocks - size_t(ahead);
-}
-
-bool silentWrite(const int16_t*, size_t frames) {
-  written += frames;
-  return true;
-}
+size_t silentRoom() { return DeviceBlocks; }
+bool silentWrite(const int16_t*, size_t) { return true; }
+uint64_t silentPlayed() { return countedBefore + (paused ? 0 : framesSinceStart()); }
 
 void silentFlush() {
   countedBefore = 0;
-  written = 0;
   countFromMs = nowMs();
 }
 
 void silentPause(bool hold) {
   if (hold == paused) return;
-  if (hold) countedBefore = silentPlayed();
+  if (hold) countedBefore += framesSinceStart();
   countFromMs = nowMs();
   paused = hold;
 }

@@ -5,9 +5,9 @@
 // streams and every output volume it set, with the step timer's time (ms)
 // of the frame that set it.
 //
-// The music is decoded and measured as on a sound output, its frames
-// counted as played by the step timer's last reading (capture) or the
-// system's steady clock (no timer: preview). With the music file needed
+// The music is opened as on a sound output but not decoded past its
+// headers; its level is 0 and its position counted by the step timer's last
+// reading (capture) or the system's steady clock (no timer: preview). With the music file needed
 // (capture) a stream is made only when the library plays the file, so
 // music that does not play ends start-up with "Can't play stream", as in
 // the live program; otherwise (preview without sound) a file the library

@@ -225,7 +225,8 @@ TEST_F(AudioLibraryTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
       std::string heard;  // the peaks of the blocks played in the span, for the message
       for (size_t b = first; b <= last; ++b) {
         matched = matched || peaks[b] == level;
-        heard += " " + std::to_string(peaks[b]);
+        heard += ' ';  // appended apart: GCC 12 takes " " + a temporary for an overlapping copy
+        heard += std::to_string(peaks[b]);
       }
       EXPECT_TRUE(matched) << "level " << level << " at " << before << " to " << after << " s, volume "
                            << volume << "; the blocks played then:" << heard;
@@ -317,42 +318,32 @@ struct OnSilentOutput {
 
 }  // namespace
 
-TEST(SilentOutput, TheDeviceCountsTheClockUpToWhatItWasGiven) {
+TEST(SilentOutput, TheDeviceCountsTheCallersClockAndHoldsWhilePaused) {
   OnSilentOutput silent;
   const AudioDevice& device = silentAudioDevice();
   EXPECT_FALSE(device.playsOnItsOwn);
   ASSERT_TRUE(device.open(44100));
-  const std::vector<int16_t> block(MusicBlockFrames * MusicChannels, 0);
   struct Step {
     int64_t advanceMs;  // the clock moves on by this first
-    int write;          // then this many blocks are given
     int pause;          // then: 1 holds, 0 lets go, -1 neither
     uint64_t played;    // what it says it has played
-    size_t room;
   };
   const Step steps[] = {
-      {0, 0, -1, 0, DeviceBlocks},
-      {0, 3, -1, 0, DeviceBlocks - 3},           // given three blocks, none played yet
-      {100, 0, -1, 4410, DeviceBlocks - 1},      // 4410 of 6144 frames: one block still to play
-      {1000, 0, -1, 3 * 2048, DeviceBlocks},     // dry: it stops at what it was given...
-      {0, 1, -1, 4 * 2048, DeviceBlocks},        // ...but its clock ran on: a block now is played at once
-      {0, 0, 1, 4 * 2048, DeviceBlocks},         // held
-      {500, 2, -1, 4 * 2048, DeviceBlocks - 2},  // the clock runs on, the count does not
-      {0, 0, 0, 4 * 2048, DeviceBlocks - 2},     // let go
-      {10, 0, -1, 4 * 2048 + 441, DeviceBlocks - 2},
+      {0, -1, 0},    {100, -1, 4410},  {900, -1, 44100},
+      {0, 1, 44100}, {500, -1, 44100},                    // held: the clock runs on, the count does not
+      {0, 0, 44100}, {10, -1, 44541},  {-20, -1, 44100},  // a clock that goes back counts nothing
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.played);
     manualMs += step.advanceMs;
-    for (int b = 0; b < step.write; ++b) ASSERT_TRUE(device.write(block.data(), MusicBlockFrames));
     if (step.pause >= 0) device.pause(step.pause == 1);
     EXPECT_EQ(device.played(), step.played);
-    EXPECT_EQ(device.room(), step.room);
+    EXPECT_EQ(device.room(), DeviceBlocks);  // it takes anything, and keeps nothing
   }
   device.flush();
   EXPECT_EQ(device.played(), 0u);
   manualMs += 1000;
-  EXPECT_EQ(device.played(), 0u);
+  EXPECT_EQ(device.played(), 44100u);
   device.close();
 }
 
@@ -368,7 +359,7 @@ TEST(SilentOutput, TheLibraryPlaysOnItByTheCallersClock) {
   ASSERT_NE(stream, 0u);
   EXPECT_DOUBLE_EQ(systemAudioStreamSeconds(stream), 3.0);
   ASSERT_TRUE(audioStreamPlay(stream, false, 0));
-  constexpr uint32_t SquareLevel = 16000u | 8000u << 16;
+  constexpr uint32_t SilentLevel = 0;  // nothing is heard, so nothing is measured
   struct Step {
     int64_t advanceMs;
     const char* action;  // "", "pause", "resume", "seek"
@@ -377,16 +368,16 @@ TEST(SilentOutput, TheLibraryPlaysOnItByTheCallersClock) {
     uint32_t level;
   };
   const Step steps[] = {
-      {0, "", 0, 0.0, SquareLevel},
-      {500, "", 0, 0.5, SquareLevel},
+      {0, "", 0, 0.0, SilentLevel},
+      {500, "", 0, 0.5, SilentLevel},
       {0, "pause", 0, 0.5, 0},
       {1000, "", 0, 0.5, 0},  // held: the clock runs on, the music does not
-      {0, "resume", 0, 0.5, SquareLevel},
-      {250, "", 0, 0.75, SquareLevel},
-      {0, "seek", 2.0, 2.0, SquareLevel},
-      {900, "", 0, 2.9, SquareLevel},
+      {0, "resume", 0, 0.5, SilentLevel},
+      {250, "", 0, 0.75, SilentLevel},
+      {0, "seek", 2.0, 2.0, SilentLevel},
+      {900, "", 0, 2.9, SilentLevel},
       {200, "", 0, -1.0, 0},               // played to its end
-      {0, "seek", 1.0, 1.0, SquareLevel},  // and again from a seek
+      {0, "seek", 1.0, 1.0, SilentLevel},  // and again from a seek
       {5000, "", 0, -1.0, 0},
   };
   for (const Step& step : steps) {
@@ -403,11 +394,8 @@ TEST(SilentOutput, TheLibraryPlaysOnItByTheCallersClock) {
     EXPECT_DOUBLE_EQ(audioChannelGetPosition(stream), step.position);
     EXPECT_EQ(audioChannelGetLevel(stream), step.level);
   }
-  // The volume shapes what would be heard, not the level.
-  ASSERT_TRUE(audioChannelSetPosition(stream, 0.0));
-  ASSERT_TRUE(audioSetVolume(0));
-  manualMs += 1000;
-  EXPECT_EQ(audioChannelGetLevel(stream), SquareLevel);
+  EXPECT_TRUE(audioSetVolume(0));
+  EXPECT_FALSE(audioSetVolume(101));
   EXPECT_TRUE(audioStreamFree(stream));
   EXPECT_LT(audioChannelGetPosition(stream), 0.0);
   fs::remove_all(folder);

@@ -72,7 +72,7 @@ TEST(SilentAudio, AMissingMusicFileEndsTheStartOnlyWhenTheFileIsNeeded) {
     playback::SilentAudio audio(nullptr, false);
     ASSERT_TRUE(driver::startMusic());
     EXPECT_GE(platform::audioChannelGetPosition(driver::musicStream), 0.0);
-    EXPECT_EQ(platform::audioChannelGetLevel(driver::musicStream), 3000u | 2000u << 16);
+    EXPECT_EQ(platform::audioChannelGetLevel(driver::musicStream), 0u);  // nothing heard, nothing measured
     driver::stopMusic();
     driver::musicStream = 0;
   }
