@@ -33,10 +33,12 @@ set(talv_windows_platform_tests
   platform/music_stream_test.cpp
   platform/bitmap_test.cpp
   platform/doubles_test.cpp
+  platform/file_info_test.cpp
   platform/frame_pacing_test.cpp
   platform/gl_context_test.cpp
   platform/names_test.cpp
-  platform/platform_test.cpp)
+  platform/platform_test.cpp
+  platform/window_cases_test.cpp)  # what both systems' windows share
 # Not here: text_file_test (a named pipe among files), content_file_test
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).
 
@@ -49,6 +51,7 @@ set(talv_windows_platform_tests
 set(talv_windows_portable_tests
   effects/particles_test.cpp
   effects/wave_grid_test.cpp
+  geometry/check_3ds_names_test.cpp
   geometry/check_3ds_test.cpp
   geometry/mesh_test.cpp
   geometry/reader_lwo_test.cpp

@@ -25,9 +25,6 @@
 #include "scene/loader.h"
 #include "scene/scene.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -111,10 +108,10 @@ display::FailureLog quietLog() {
 enum class FileState { Regular, Missing, NotRegular, Unreadable };
 
 FileState fileState(const std::string& path) {
-  struct stat info;
-  if (stat(path.c_str(), &info) != 0) return FileState::Missing;
-  if (!S_ISREG(info.st_mode)) return FileState::NotRegular;
-  if (access(path.c_str(), R_OK) != 0) return FileState::Unreadable;
+  const platform::FileInfo info = platform::fileInfo(path.c_str());
+  if (info.kind == platform::FileKind::Missing) return FileState::Missing;
+  if (info.kind != platform::FileKind::Regular) return FileState::NotRegular;
+  if (!info.readable) return FileState::Unreadable;
   return FileState::Regular;
 }
 
@@ -157,10 +154,10 @@ std::optional<std::pair<int64_t, int64_t>> announcedBitmapSize(const std::string
 // fit, or when the header is one whose pixel bytes cannot be told
 // (compressed forms, not a bitmap at all).
 std::string bitmapMisfit(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  const platform::ContentFile file = platform::openContentFile(path.c_str());
   unsigned char b[BitmapFileHeaderSize + V5HeaderSize] = {};
-  struct stat info;
-  if (!file || fstat(fileno(file.get()), &info) != 0) return "";
+  const int64_t fileBytes = file ? platform::openFileBytes(file.get()) : -1;
+  if (fileBytes < 0) return "";
   const std::size_t got = std::fread(b, 1, sizeof b, file.get());
   const uint32_t headerSize = le32(b + BitmapFileHeaderSize);
   if (got < std::size_t(BitmapFileHeaderSize + CoreHeaderSize) || b[0] != 'B' || b[1] != 'M') return "";
@@ -181,7 +178,7 @@ std::string bitmapMisfit(const std::string& path) {
   const int64_t rowBytes = (width * bits + 31) / 32 * 4;  // rows are padded to 4 bytes
   const int64_t needed = rowBytes * (height < 0 ? -height : height);
   const int64_t offset = le32(b + 10);
-  int64_t held = int64_t(info.st_size) - offset;
+  int64_t held = fileBytes - offset;
   if (headerSize >= V5HeaderSize && got >= std::size_t(BitmapFileHeaderSize + V5HeaderSize)) {
     const int64_t profileAt = BitmapFileHeaderSize + int64_t(le32(b + BitmapFileHeaderSize + 112));
     const int64_t profileBytes = le32(b + BitmapFileHeaderSize + 116);
@@ -492,7 +489,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       watch.meshFiles.push_back({entry.line, path, entry.scene->meshes.size(), !accepted, broken});
       // A refused file stands in as one empty mesh, so the settings of
       // the lines after it go to the meshes they were meant for.
-      if (!accepted) entry.scene->meshes.push_back(std::make_unique<geometry::Mesh>());
+      if (!accepted) entry.scene->meshes.push_back(geometry::Mesh{});
       if (!accepted) entry.scene->meshCount = int32_t(entry.scene->meshes.size());
       return accepted;
     }
@@ -616,10 +613,10 @@ SceneTally tally(const std::string& path, const scene::Scene& scene) {
   t.meshes = int(scene.meshes.size());
   t.lights = int(scene.omniLights.size() + scene.spotLights.size());
   t.magnets = int(scene.magnets.size());
-  for (const auto& mesh : scene.meshes) {
-    if (!mesh->visible) continue;
-    t.triangles += mesh->mappingMode == geometry::FlarePoints ? 2 * int64_t(mesh->vertices.size())
-                                                              : int64_t(mesh->faces.size());
+  for (const geometry::Mesh& mesh : scene.meshes) {
+    if (!mesh.visible) continue;
+    t.triangles += mesh.mappingMode == geometry::FlarePoints ? 2 * int64_t(mesh.vertices.size())
+                                                             : int64_t(mesh.faces.size());
   }
   t.triangles += 2 * int64_t(scene.spotLights.size());
   return t;

@@ -117,8 +117,30 @@ bool enterProgramFolder();
 // the way the C runtime split it for main, and converted.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// What stands at a path (links followed).
+enum class FileKind {
+  Missing,  // nothing there, or a name that names nothing (not UTF-8 on Windows)
+  Regular,  // a regular file on disk
+  Folder,
+  Other,  // a device, a pipe, a socket: never opened as content
+};
+struct FileInfo {
+  FileKind kind = FileKind::Missing;
+  bool readable = false;  // a regular file this process may open for reading
+  int64_t bytes = 0;      // a regular file's size; 0 for the rest
+};
+FileInfo fileInfo(const char* path);
+
 // True when path names a folder (links followed).
 bool isFolder(const char* path);
+
+// The names in a folder, UTF-8, without "." and "..", in the order the
+// system lists them. Nothing when path is not a folder that can be listed.
+std::optional<std::vector<std::string>> folderNames(const char* path);
+
+// The size of an open file in bytes (as it is now, not as it was opened);
+// negative when the system does not say.
+int64_t openFileBytes(std::FILE* file);
 
 // The current directory; "" when the system does not say.
 std::string currentFolder();
@@ -178,11 +200,11 @@ void useSoundOutput();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
-// One process, one GL window (sdl_window.cpp, win32_window.cpp). The calls
-// keep Win32's order and failure points; on Windows each is the call it is
-// named after. Where SDL fixes something at another moment (the pixel
-// format when a GL window is made) the Linux stand-in does what it takes to
-// give the Win32 outcome, and says so.
+// One process, one GL window (window.cpp over sdl_window.cpp or
+// win32_window.cpp). The calls keep Win32's order and failure points; on
+// Windows each is the call it is named after. Where SDL fixes something at
+// another moment (the pixel format when a GL window is made) the Linux
+// stand-in does what it takes to give the Win32 outcome, and says so.
 
 struct NativeWindow;                  // a window made by createWindow
 using WindowHandle = NativeWindow*;   // HWND
@@ -220,11 +242,6 @@ constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x
                   VK_F12 = 0x7B, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB,
                   VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF,
                   VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
-
-// The virtual-key code of an SDL keycode (SDL_Keycode), 0 for keys that have
-// none here. Shift, Control and Alt map to their side-neutral codes. Linux
-// only (sdl_window.cpp): Windows' key messages carry the codes themselves.
-uint8_t virtualKeyOf(int32_t sdlKeycode);
 
 // One queued message (MSG).
 struct Message {

@@ -5,7 +5,9 @@
 //
 // Linux: sdl_*.cpp and posix_files.cpp. Windows: win32_*.cpp. The portable
 // files (audio.cpp, audio_library.cpp, silent_audio_device.cpp, boxes.cpp,
-// process.cpp, text_file.cpp, frame_pacing.cpp) are built on both.
+// process.cpp, text_file.cpp, frame_pacing.cpp, window.cpp) are built on
+// both; what the window files give window.cpp is listed in window_system.h,
+// and the sound output a system supplies in audio_device.h.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,6 @@
 #include "scene/scene.h"
 
 #include <GL/gl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
@@ -192,12 +191,6 @@ void readLineRest(platform::TextFile& stream, char* buffer) { readRest(stream, b
 
 bool parseOnOff(const char* text) { return text[0] != '\0' && text[1] == 'N'; }
 
-void Scene::load(const char* path) {
-  display::FailureLog shown;
-  // Exit code 1, as the mesh reader itself ends it: a failure must not read as success.
-  if (load(path, shown)) platform::endProcess(1);
-}
-
 display::Failure Scene::load(const char* path, display::FailureLog& log) {
   PendingSettings pending;
   std::size_t k = 0;  // FILENAME lines processed so far in this load
@@ -250,7 +243,7 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
           const display::Failure failure = import3ds(platform::mapPath(value).c_str(), pending.scale, log);
           if (failure) return failure;  // the program ends here: no setting goes anywhere
         }
-        if (k < meshes.size()) giveSettings(pending, *meshes[k]);  // no k-th mesh: nowhere to go
+        if (k < meshes.size()) giveSettings(pending, meshes[k]);  // no k-th mesh: nowhere to go
         ++k;
         break;
       }

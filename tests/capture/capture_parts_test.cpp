@@ -203,7 +203,8 @@ TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {
   {
     playback::StepTimer timer(10);
     playback::SilentAudio audio(&timer);
-    ASSERT_TRUE(driver::startMusic());
+    display::FailureLog shown;
+    ASSERT_FALSE(driver::startMusic(shown));
     EXPECT_EQ(audio.musicPath(), folder + "/data/matrix2.voc");
     for (int frame = 0; frame < 3; ++frame) driver::sampleClock();  // to 300 ms
     // The music is played by the step timer's clock, not by the wall's.

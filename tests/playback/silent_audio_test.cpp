@@ -44,7 +44,10 @@ TEST(SilentAudio, AMissingMusicFileEndsTheStartOnlyWhenTheFileIsNeeded) {
   playback::StepTimer timer(10);
   {
     playback::SilentAudio audio(&timer, true);
-    EXPECT_THROW(driver::startMusic(), platform::doubles::ProcessEnded);
+    display::FailureLog shown;
+    const display::Failure failure = driver::startMusic(shown);
+    EXPECT_EQ(failure.kind, display::FailureKind::MusicUnplayable);
+    EXPECT_TRUE(failure.endsShow);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "Can't play stream");
     EXPECT_EQ(boxes.boxes()[0].caption, "BASS ERROR");
@@ -52,7 +55,8 @@ TEST(SilentAudio, AMissingMusicFileEndsTheStartOnlyWhenTheFileIsNeeded) {
   }
   {
     playback::SilentAudio audio(nullptr, false);
-    ASSERT_TRUE(driver::startMusic());
+    display::FailureLog shown;
+    ASSERT_FALSE(driver::startMusic(shown));
     EXPECT_NE(driver::musicStream, 0u);
     EXPECT_EQ(audio.musicPath(), (here.folder / "data" / "matrix2.voc").string());
     EXPECT_FALSE(driver::stepMusicFade(0));  // full volume at the fade's start

@@ -1,65 +1,34 @@
-// headless_gl.cpp - makeHeadlessGlCurrent and releaseHeadlessGl.
+// headless_gl.cpp - makeHeadlessGlCurrent and releaseHeadlessGl: the context
+// is opened once, on first use, and a failure to open it is kept so that
+// every later call fails the same way without trying again. The window and
+// context themselves are the system's (headless_gl_system.h).
+// Depends on headless_gl_system.h.
 #include "platform/doubles/headless_gl.h"
 
-#include <SDL.h>
-
-#include <cstdlib>
+#include "platform/doubles/headless_gl_system.h"
 
 namespace platform {
 namespace {
 
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-std::string openError;  // why the context could not be made; kept for later calls
-
-bool open(std::string& error) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);  // headless unless told otherwise
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("SDL video: ") + SDL_GetError();
-    return false;
-  }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  window = SDL_CreateWindow("talvenhold headless", 0, 0, HeadlessGlWidth, HeadlessGlHeight,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!window) {
-    error = std::string("window: ") + SDL_GetError();
-    return false;
-  }
-  context = SDL_GL_CreateContext(window);
-  if (!context) {
-    error = std::string("context: ") + SDL_GetError();
-    return false;
-  }
-  return true;
-}
+bool opened = false;    // the system has made the window and context
+std::string openError;  // why they could not be made; kept for later calls
 
 }  // namespace
 
 bool makeHeadlessGlCurrent(std::string& error) {
-  if (!openError.empty()) {
+  if (!opened && openError.empty()) {
+    opened = systemOpenHeadlessGl(openError);
+    if (!opened && openError.empty()) openError = "no reason given";
+  }
+  if (!opened) {
     error = openError;
     return false;
   }
-  if (!context && !open(openError)) {
-    error = openError;
-    return false;
-  }
-  if (SDL_GL_MakeCurrent(window, context) != 0) {
-    error = std::string("make current: ") + SDL_GetError();
-    return false;
-  }
-  return true;
+  return systemBindHeadlessGl(error);
 }
 
 void releaseHeadlessGl() {
-  if (window) SDL_GL_MakeCurrent(window, nullptr);
+  if (opened) systemReleaseHeadlessGl();
 }
 
 }  // namespace platform
