@@ -1,20 +1,25 @@
-// audio_library.cpp - the system's audio library on every system: the
-// library's calls over one output device (audio_device.h), playing Ogg
-// Vorbis and 16-bit PCM WAV streams decoded by music_stream.h.
+// audio_library.cpp - the audio library of every system: the library's
+// calls over one output device (audio_device.h), playing Ogg Vorbis and
+// 16-bit PCM WAV streams decoded by music_stream.h.
 //
 // One output (the system's device, or the silent output after
 // useSilentAudioOutput), 16-bit stereo at the frequency asked for, kept
-// DeviceBlocks blocks ahead by a feeding thread. The silent output is given
-// nothing: nothing is heard, so nothing is decoded past the headers (capture
-// and preview seek through whole shows on it), its level is 0 and its
-// position the stream's start plus its count. Each block's peak is measured before the volume is applied to
-// it; the level reported is that of the block playing now, found from the frames the device says it has
-// played, as is the position, so what the show reads follows what is heard rather than what was decoded
-// ahead. Where the output ran dry and fell behind the timer, the stream skips what it lost before the next
-// block (PlayPace), so the music stays with the show's clock. Streams must have the output's frequency
-// (nothing is resampled). Not here: any device (sdl_audio.cpp, win32_audio.cpp, silent_audio_device.cpp);
-// what the program does with the level and volume (the demo clock). Depends on audio_device.h, music_stream.h
-// and the system's millisecond timer.
+// DeviceBlocks blocks ahead by a feeding thread. Each block's peak is
+// measured before the volume is applied to it; the level reported is that
+// of the block playing now, found from the frames the device says it has
+// played, as is the position, so what the show reads follows what is heard
+// rather than what was decoded ahead. Where the output ran dry and fell
+// behind the timer, the stream skips what it lost before the next block
+// (PlayPace), so the music stays with the show's clock. The silent output is
+// given nothing: nothing is heard, so nothing is decoded past the headers
+// (capture and preview seek through whole shows on it), its level is 0 and
+// its position the stream's start plus its count. Streams must have the
+// output's frequency (nothing is resampled).
+// Not here: any device (sdl_audio.cpp, win32_audio.cpp,
+// silent_audio_device.cpp); what the program does with the level and volume
+// (the demo clock).
+// Depends on audio_device.h, music_stream.h and the system's millisecond
+// timer.
 #include "platform/audio_device.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"

@@ -6,13 +6,13 @@
 // of the frame that set it.
 //
 // The music is opened as on a sound output but not decoded past its
-// headers; its level is 0 and its position counted by the step timer's last
-// reading (capture) or the system's steady clock (no timer: preview). With the music file needed
-// (capture) a stream is made only when the library plays the file, so
-// music that does not play ends start-up with "Can't play stream", as in
-// the live program; otherwise (preview without sound) a file the library
-// cannot play is stood in for by nothing: a stream that plays nothing, its
-// level 0 and its position unknown.
+// headers; its level is 0 and its position counted by the step timer's
+// last reading (capture) or the system's steady clock (no timer: preview).
+// With the music file needed (capture) a stream is made only when the
+// library plays the file, so music that does not play ends start-up with
+// "Can't play stream", as in the live program; otherwise (preview without
+// sound) a file the library cannot play is stood in for by nothing: a
+// stream that plays nothing, its level 0 and its position unknown.
 // Not here: shaping the music by the volumes (tools/capture/music_track.h);
 // the recorder with scripted answers that tests use (platform/doubles).
 // Depends on platform::setAudioBackend and the audio library, the content

@@ -74,7 +74,8 @@ TEST(SilentAudio, AMissingMusicFileEndsTheStartOnlyWhenTheFileIsNeeded) {
   {
     // Preview without a sound output: the music plays on the silent output by the steady clock.
     playback::SilentAudio audio(nullptr, false);
-    ASSERT_TRUE(driver::startMusic());
+    display::FailureLog shown;
+    ASSERT_FALSE(driver::startMusic(shown));
     EXPECT_GE(platform::audioChannelGetPosition(driver::musicStream), 0.0);
     EXPECT_EQ(platform::audioChannelGetLevel(driver::musicStream), 0u);  // nothing heard, nothing measured
     driver::stopMusic();
