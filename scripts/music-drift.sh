@@ -31,7 +31,9 @@ parecord -d talvenhold.monitor --file-format=wav --rate=44100 --channels=2 --for
   "$out/recording.wav" &
 recorder=$!
 stop() {
-  for pid in $loops $recorder; do kill -INT "$pid" 2>/dev/null || true; done
+  # parecord finishes its file on an interrupt; the loops ignore one.
+  for pid in $loops; do kill "$pid" 2>/dev/null || true; done
+  kill -INT "$recorder" 2>/dev/null || true
   wait 2>/dev/null || true
 }
 trap stop EXIT INT TERM
