@@ -17,7 +17,7 @@ set -euo pipefail
 
 play=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
   libstb-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libsndfile1-dev libpng-dev zlib1g-dev

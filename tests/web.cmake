@@ -29,6 +29,7 @@ set(talv_web_portable_tests
   platform/file_info_test.cpp
   platform/frame_pacing_test.cpp
   platform/music_stream_test.cpp
+  platform/music_scan_test.cpp
   platform/names_test.cpp
   platform/text_file_test.cpp
   playback/silent_audio_test.cpp

@@ -19,6 +19,7 @@
 #include "driver/runner.h"
 #include "driver/timeline.h"
 #include "geometry/check_3ds.h"
+#include "platform/music_scan.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -687,6 +689,47 @@ void checkScene(ContentReport& report, const char* programPath) {
 
 // ---- Music ------------------------------------------------------------------
 
+// What decoding the music whole found that a listener would meet: holes,
+// an early end, silence. Each problem names what is lost.
+void checkMusicWhole(const platform::MusicScan& scan,
+                     const std::function<void(const std::string&)>& problem) {
+  constexpr uint32_t InaudiblePeak = 33;         // -60 dB of full scale: nothing a listener hears
+  constexpr uint64_t EndToleranceFrames = 4096;  // a Vorbis end may trim a last packet's frames
+  const double rate = double(scan.frequency);
+  char text[200];
+  if (!scan.holes.empty()) {
+    const platform::OggHole& first = scan.holes.front();
+    std::snprintf(text, sizeof text, "at byte %llu (%.1f s into the music): the music skips there",
+                  (unsigned long long)first.byte, double(first.frame) / rate);
+    problem((scan.holes.size() == 1
+                 ? std::string("a damaged Ogg page ")
+                 : std::to_string(scan.holes.size()) + " stretches of damaged Ogg pages, the first ") +
+            text);
+  }
+  if (scan.cutShort) {
+    std::snprintf(text, sizeof text,
+                  "cut short: its last Ogg pages are missing, and the music stops after %.1f s",
+                  double(scan.cutFrame) / rate);
+    problem(text);
+  }
+  if (scan.format == platform::MusicFormat::Wave && scan.claimedFrames > scan.decodedFrames) {
+    std::snprintf(text, sizeof text,
+                  "its WAV header claims %.1f s of samples, the file holds %.1f s: the music stops early",
+                  double(scan.claimedFrames) / rate, double(scan.decodedFrames) / rate);
+    problem(text);
+  } else if (scan.holes.empty() && scan.decodedFrames + EndToleranceFrames < scan.claimedFrames) {
+    std::snprintf(text, sizeof text, "decodes to %.1f s of the %.1f s it claims: the music stops early",
+                  double(scan.decodedFrames) / rate, double(scan.claimedFrames) / rate);
+    problem(text);
+  }
+  if (scan.peak <= InaudiblePeak) {
+    std::snprintf(text, sizeof text,
+                  "silent throughout (its loudest sample is %u of 32768): the show runs without music",
+                  scan.peak);
+    problem(text);
+  }
+}
+
 void checkMusic(ContentReport& report) {
   const std::string path = platform::mapPath(driver::MusicPath);
   auto problem = [&](const std::string& message) { report.problems.push_back({path, 0, false, message}); };
@@ -706,9 +749,18 @@ void checkMusic(ContentReport& report) {
   if (stream == 0 && state != FileState::Regular) {
     problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
   } else if (stream == 0) {
-    problem(std::string("does not decode (") + platform::systemAudioFormats() +
-            "): the program ends at start-up (\"Can't play stream\")");
+    const platform::MusicScan scan = platform::scanMusicFile(path.c_str());
+    const std::string ends = ": the program ends at start-up (\"Can't play stream\")";
+    if (!scan.foreign.empty()) {
+      problem("music is " + scan.foreign + ", not Ogg Vorbis or 16-bit PCM WAV" + ends);
+    } else if (scan.opened && scan.frequency != uint32_t(driver::MusicFrequency)) {
+      problem("its frequency is " + std::to_string(scan.frequency) + " Hz; the program plays music at " +
+              std::to_string(driver::MusicFrequency) + " Hz and resamples nothing" + ends);
+    } else {
+      problem(std::string("does not decode (") + platform::systemAudioFormats() + ")" + ends);
+    }
   } else {
+    checkMusicWhole(platform::scanMusicFile(path.c_str()), problem);
     const double seconds = platform::systemAudioStreamSeconds(stream);
     char text[160];
     if (seconds < 0.0) {

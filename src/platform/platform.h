@@ -2,9 +2,10 @@
 // against: the functions a port must implement.
 //
 // The rest of the program talks to the operating system only through this
-// header. Behind it: on Linux SDL2 and SDL2_mixer (sdl_*.cpp, posix_files.cpp),
-// on Windows Win32, WGL and waveOut (win32_*.cpp); the files without a
-// system's prefix are the same on both. Test doubles that record or drive
+// header. Behind it: on Linux SDL2 (sdl_*.cpp, posix_files.cpp), on Windows
+// Win32, WGL and waveOut (win32_*.cpp); the files without a system's prefix
+// are the same on both (the audio library among them: a system supplies
+// only its sound output, audio_device.h). Test doubles that record or drive
 // these stand-ins live in doubles/.
 // Not here: GL itself (the program calls OpenGL 1.1 and GLU directly).
 //
@@ -184,10 +185,18 @@ double peakMemoryMiB();
 // shown, so there the windows are shown as ever.
 void useOffscreenWindows();
 
-// Makes the system's audio backend decode without being heard: a tool that
-// opens the music only to check it calls this before the audio starts, and
-// it then needs no sound device.
-void useSilentAudioOutput();
+// Makes the audio library play on the silent output from its next
+// audioInit on: no sound device, nothing heard, streams opened (and so
+// refused) as ever but nothing decoded past their headers, the level 0 and
+// the position the frames `clock` has counted since the play or seek
+// (milliseconds from any start; null: the system's steady clock). The one
+// silent output:
+// the content check's trial of the music, capture (its clock the step
+// timer's last reading, never a new reading), preview where no sound output
+// opens. useSoundOutput goes back to the system's output.
+using AudioClock = int64_t (*)();
+void useSilentAudioOutput(AudioClock clock = nullptr);
+void useSoundOutput();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
@@ -373,8 +382,9 @@ intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 // ---- Audio library (the BASS 0.7 interface) --------------------------------
 //
 // The calls of the audio library the demo was written against, over a
-// replaceable backend: SDL2_mixer's music stream by default (sdl_audio.cpp),
-// a recorder in tests, nothing audible in capture tools.
+// replaceable backend: by default the same library on every system
+// (audio_library.cpp: Ogg Vorbis and 16-bit PCM WAV streams on the system's
+// sound output or the silent one), a recorder in tests.
 
 constexpr uint32_t AudioInterfaceVersion = 0x70000;  // "0.7": high word 7, low word 0
 constexpr uint32_t AudioLevelFull = 32768;           // channel level of a full-scale peak
@@ -406,15 +416,16 @@ struct AudioBackend {
   bool (*channelPause)(uint32_t channel, bool paused);
 };
 
-// The system's backend: SDL2_mixer's music stream on Linux, waveOut with an
-// Ogg Vorbis decoder on Windows. It is the one in use until replaced.
+// The audio library of every system, over the system's sound output (SDL2's
+// audio device on Linux, waveOut on Windows) or the silent output. It is
+// the backend in use until replaced.
 const AudioBackend& systemAudio();
 // Length in seconds of a stream the system's backend made; negative for an
 // unknown stream or when the decoder cannot tell. For content checks.
 double systemAudioStreamSeconds(uint32_t stream);
-// What the system's backend plays, in words for authors ("SDL2_mixer plays
-// Ogg Vorbis, MP3, ..."), for the content check's message on music that
-// does not decode.
+// What the library plays, in words for authors ("every system plays Ogg
+// Vorbis and ..."), for the content check's message on music that does not
+// decode.
 const char* systemAudioFormats();
 // True while the system backend's output is open (a player uses it); a
 // content check then makes its trial stream on it and leaves it open.

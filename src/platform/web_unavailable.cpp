@@ -11,7 +11,8 @@
 // (web_process.cpp), boxes on the console (web_boxes.cpp), the window
 // class, the live windows and the queue (window.cpp, whose system side this
 // file gives). The portable tests that run under node call none of these.
-// Depends on window_system.h and <emscripten.h> (the clock).
+// Depends on window_system.h, audio_device.h and <emscripten.h> (the clock).
+#include "platform/audio_device.h"
 #include "platform/window_system.h"
 
 #include <emscripten.h>
@@ -127,38 +128,33 @@ void postQuitMessage(int exitCode) { queueMessage({nullptr, WM_QUIT, uintptr_t(u
 intptr_t systemFrameCommand(NativeWindow&, uintptr_t, intptr_t) { return 0; }
 
 // ---- Sound device ------------------------------------------------------------
+//
+// The system's output under the audio library (audio_device.h). It cannot
+// be opened, so the library's start fails and nothing is fed to it; the
+// silent output (useSilentAudioOutput) is the library's own and works.
 
 namespace {
 
-uint32_t deviceVersion() { return AudioInterfaceVersion; }
-
-bool deviceInit(int, uint32_t, uint32_t, WindowHandle) {
+bool deviceOpen(uint32_t) {
   unavailable("the sound device");
   return false;
 }
 
-bool noDevice() { return false; }
-uint32_t noStream(const char*, uint64_t, uint64_t, uint32_t) { return 0; }
-bool noPlay(uint32_t, bool, uint32_t) { return false; }
-uint32_t noLevel(uint32_t) { return 0; }
-bool noVolume(int) { return false; }
-bool noFree(uint32_t) { return false; }
-void noFreeAll() {}
-bool noSeek(uint32_t, double) { return false; }
-double noPosition(uint32_t) { return -1.0; }
-bool noPause(uint32_t, bool) { return false; }
+size_t deviceRoom() { return 0; }
+bool deviceWrite(const int16_t*, size_t) { return false; }
+uint64_t devicePlayed() { return 0; }
+void deviceFlush() {}
+void devicePause(bool) {}
+void deviceClose() {}
 
-// Init fails, so nothing after it has a device or a stream to act on.
-const AudioBackend noDeviceBackend = {deviceVersion, deviceInit, noDevice,  noStream, noPlay,     noLevel,
-                                      noVolume,      noFree,     noFreeAll, noSeek,   noPosition, noPause};
+const AudioDevice noDevice{deviceOpen,  deviceRoom,  deviceWrite, devicePlayed,
+                           deviceFlush, devicePause, deviceClose, true};
 
 }  // namespace
 
-const AudioBackend& systemAudio() { return noDeviceBackend; }
-double systemAudioStreamSeconds(uint32_t) { return -1.0; }
-const char* systemAudioFormats() { return "the web build has no sound device yet"; }
-bool systemAudioOutputOpen() { return false; }
-void useSilentAudioOutput() { unavailable("useSilentAudioOutput"); }
+const AudioDevice& systemAudioDevice() { return noDevice; }
+
+void raiseFeedingPriority() {}
 
 // ---- Bitmap reader -------------------------------------------------------------
 

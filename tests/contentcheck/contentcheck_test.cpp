@@ -527,6 +527,67 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return 0;
        },
        "data/matrix2.voc", "10.0 s long, shorter than the show (211.1 s)", false, 1, 0},
+      // Music of a form no system plays, and music that plays but loses something.
+      {"music an MP3 under the music's name",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", Bytes("ID3\x04\0\0\0\0\0\0", 10) + Bytes(4096, '\x55'));
+         return 0;
+       },
+       "data/matrix2.voc",
+       "music is MP3, not Ogg Vorbis or 16-bit PCM WAV: the program ends at start-up (\"Can't play stream\")",
+       false, 1, 0},
+      {"music a FLAC file",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", Bytes("fLaC\0\0\0\x22", 8) + Bytes(4096, '\0'));
+         return 0;
+       },
+       "data/matrix2.voc", "music is FLAC, not Ogg Vorbis or 16-bit PCM WAV", false, 1, 0},
+      {"music a 24-bit WAV",
+       [](const ContentCopy& c) {
+         Bytes wave = wave16(2, 44100, std::vector<int16_t>(4410, 1000));
+         wave.replace(34, 2, le16(24));
+         c.write("data/matrix2.voc", wave);
+         return 0;
+       },
+       "data/matrix2.voc", "music is a WAV of 24-bit PCM samples, not Ogg Vorbis or 16-bit PCM WAV", false, 1,
+       0},
+      {"music at 48 kHz",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(2, 48000, std::vector<int16_t>(4800, 1000)));
+         return 0;
+       },
+       "data/matrix2.voc", "its frequency is 48000 Hz; the program plays music at 44100 Hz", false, 1, 0},
+      {"music with a damaged Ogg page",
+       [](const ContentCopy& c) {
+         Bytes music = c.read("data/matrix2.voc");
+         const OggPageSpan page = oggPageSpans(music)[oggPageSpans(music).size() / 2];
+         music[page.offset + page.length / 2] ^= 0x55;
+         c.write("data/matrix2.voc", music);
+         return 0;
+       },
+       "data/matrix2.voc", "a damaged Ogg page at byte ", false, 1, 0},
+      {"music cut short",
+       [](const ContentCopy& c) {
+         const Bytes music = c.read("data/matrix2.voc");
+         c.write("data/matrix2.voc", music.substr(0, music.size() * 3 / 4 + 100));
+         return 0;
+       },
+       "data/matrix2.voc", "cut short: its last Ogg pages are missing, and the music stops after ", false, 2,
+       0},
+      {"music whose WAV header claims more than it holds",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc",
+                 wave16(2, 44100, std::vector<int16_t>(2 * 441000, 1000), 300 * 44100 * 4));
+         return 0;
+       },
+       "data/matrix2.voc",
+       "its WAV header claims 300.0 s of samples, the file holds 10.0 s: the music stops early", false, 2, 0},
+      {"music silent throughout",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(2, 44100, std::vector<int16_t>(2 * 441000, 0)));
+         return 0;
+       },
+       "data/matrix2.voc", "silent throughout (its loudest sample is 0 of 32768)", false, 2, 0},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
