@@ -140,7 +140,16 @@ void checkMeshes(SceneWatch& watch, const scene::Scene& scene) {
     // meshes they were not written for, which the warnings above say.
     if (file.firstMesh != i || added == 0) continue;
     const geometry::Mesh& mesh = *scene.meshes[i];
-    if (!mesh.visible || mesh.mappingMode == geometry::FlarePoints) continue;  // flares draw points
+    if (!mesh.visible) continue;
+    if (mesh.vertices.empty()) {
+      watch.problem(
+          file.line, false,
+          file.path +
+              ": object 1 has no vertex once read (its vertex list's chunk id or a length before it "
+              "is damaged, or the list was never written): nothing of it is drawn");
+      continue;
+    }
+    if (mesh.mappingMode == geometry::FlarePoints) continue;  // flares draw their vertices only
     const std::string object =
         file.path + ": object 1 (" + count(mesh.vertices.size(), "vertex", "vertices") + ")";
     if (mesh.faces.empty()) {
