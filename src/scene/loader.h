@@ -121,7 +121,8 @@ struct SceneEntry {
 
 // Called for every entry Scene::load reads (the EOF entry and the
 // unrecognised one that ends a load included), after its value is read and
-// before its action. Returning false keeps a FILENAME entry's 3DS file from
+// converted (SceneEntry::read, what the action then uses) and before its
+// action. Returning false keeps a FILENAME entry's 3DS file from
 // being imported (the pending settings are still handed out); for other
 // entries the result is ignored.
 using SceneEntryObserver = bool (*)(const SceneEntry& entry, void* context);
