@@ -65,6 +65,8 @@ struct SceneWatch {
   int lights = 0;
   int32_t limitLine = 0;  // the line of the process's last entry, when it fell in this file
   int32_t stopLine = 0;   // the line of the unrecognised keyword that ended the load; 0 none
+  std::string lastEntry;  // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
+  int32_t lastLine = 0;   // its line
 
   void problem(int32_t line, bool warning, const std::string& message) {
     report->problems.push_back({path, line, warning, message});

@@ -8,8 +8,9 @@
 // of the scene file is still read. Errors: keywords and values the program
 // stops at, reads otherwise than written or stores what draws nothing with,
 // lights beyond GL's, the process's entry limit falling inside the file, and
-// fewer meshes or magnets than the timeline moves. Warning: a scene over the
-// triangle budget.
+// fewer meshes or magnets than the timeline moves. Warnings: a scene over the
+// triangle budget, and a line that adds a mesh, light or magnet given twice
+// in a row.
 // Not here: the mesh files' own findings (check_mesh.cpp).
 // Depends on the scene loader and its observer, the driver's scene files and
 // timeline needs, and check_parts.h.
@@ -114,6 +115,35 @@ void checkShading(SceneWatch& watch, const scene::SceneEntry& entry) {
                     ": the meshes draw as triangles with whatever texture generation the mesh before left");
 }
 
+// An entry that adds to the scene, given on the line after the same entry:
+// a line given twice by mistake, which plays as written but adds a second
+// mesh, light or magnet where the author meant one.
+void checkRepeat(SceneWatch& watch, const scene::SceneEntry& entry) {
+  using namespace scene;
+  const int32_t code = entry.code;
+  const std::string written = entry.keywordEnd == '=' ? std::string(entry.keyword) + "=" + entry.value : "";
+  const bool repeated = !written.empty() && written == watch.lastEntry && entry.line == watch.lastLine + 1;
+  const int32_t first = watch.lastLine;
+  watch.lastEntry = written;
+  watch.lastLine = entry.line;
+  if (!repeated) return;
+  const std::string again = "repeats line " + std::to_string(first) + " (" + written + "): ";
+  if (code == KeywordFilename)
+    watch.problem(entry.line, true,
+                  again +
+                      "the program imports the file twice, and the meshes after it take indices one higher "
+                      "than the timeline moves by");
+  else if (code == KeywordOmni || code == KeywordSpot)
+    watch.problem(entry.line, true,
+                  again + "a second light in the same place, twice as bright" +
+                      (code == KeywordSpot ? " with a second glow" : ""));
+  else if (code == KeywordAddMagnet)
+    watch.problem(entry.line, true,
+                  again +
+                      "a second magnet in the same place, twice the pull, and the magnets after it take "
+                      "indices one higher");
+}
+
 bool observeEntry(const scene::SceneEntry& entry, void* context) {
   using namespace scene;
   SceneWatch& watch = *static_cast<SceneWatch*>(context);
@@ -139,6 +169,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
     watch.problem(entry.line, false,
                   "value longer than " + std::to_string(SceneTextLimit) +
                       " characters: the program keeps the first " + std::to_string(SceneTextLimit));
+  checkRepeat(watch, entry);
 
   switch (code) {
     case KeywordFilename: {

@@ -631,6 +631,19 @@ TEST(ContentCheck, ReportsWhatTheReadersLose) {
          return c.lineHolding("data/scene.dat", "well_floor.3ds");
        },
        "data/scene.dat", "data/well_floor.3ds holds no object: nothing is drawn for it", true, 0, 1},
+      {"a scene line that adds a light given twice",
+       [](const ContentCopy& c) {
+         const int line = c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,12,0,1\nOMNI=0,12,0,1");
+         return line + 1;
+       },
+       "data/scene3.dat", "repeats line ", true, 0, 1},
+      {"a FILENAME line given twice",
+       [](const ContentCopy& c) {
+         const std::string line = "FILENAME=data\\gyroscope.3ds";
+         return c.replaceLine("data/scene8.dat", line, line + "\n" + line) + 1;
+       },
+       "data/scene8.dat",
+       "the program imports the file twice, and the meshes after it take indices one higher", true, 0, 1},
       {"texture line given twice",
        [](const ContentCopy& c) {
          std::string text = c.read("texture.dat");
