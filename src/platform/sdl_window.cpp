@@ -99,11 +99,16 @@ void restoreVideoAtExit() {
 
 // The window's drawable as the window system has it, pixels: the X window's
 // size on X11, the EGL surface's where the window draws through EGL (the
-// offscreen driver, Wayland). False where neither can tell.
+// offscreen driver). False where neither can tell, and on Wayland, where
+// SDL's own size is the real one: SDL resizes the surface when the
+// compositor configures the window, while EGL reports the new size only
+// after the next swap, so asking EGL during a resize gives the old size.
 bool realDrawableSize(const NativeWindow& w, int& width, int& height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(w.sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+  const bool known = SDL_GetWindowWMInfo(w.sdl, &info) == SDL_TRUE;
+  if (known && info.subsystem == SDL_SYSWM_WAYLAND) return false;
+  if (known && info.subsystem == SDL_SYSWM_X11) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
     width = attributes.width;
