@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
+#include <limits>
+
 namespace {
 
 using namespace testsupport;
@@ -468,4 +472,79 @@ TEST(SceneLoader, WithALogAMissingFileWarnsAndARefusedMeshStopsTheLoadAsAValue) 
   EXPECT_EQ(s.meshCount, 1);
   EXPECT_EQ(scene::SceneLineCounter, 3);  // the refused entry is not counted, as in the program
   EXPECT_TRUE(recorder.boxes().empty());
+}
+
+// The observer is told how each value was converted: the fields stored, the
+// numbers as the entry's action then uses them (four-number fields not
+// stored keep the previous line's), and the text the conversion left, so a
+// checker never converts a value again.
+TEST(SceneLoader, AnObserverSeesHowEachValueWasConverted) {
+  struct Case {
+    std::string line;
+    int fields;
+    std::array<float, 4> numbers;  // [0] for one number
+    int32_t integer;
+    bool on;
+    const char* left;  // nullptr: not every field was stored
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"SCALEVALUE=2.5x", 1, {2.5f, 0, 0, 0}, 0, false, "x"},
+      {"SCALEVALUE= 2 ", 1, {2.0f, 0, 0, 0}, 0, false, " "},
+      {"FOGVALUE=two", 0, {0, 0, 0, 0}, 0, false, nullptr},
+      {"FOGVALUE=inf", 1, {inf, 0, 0, 0}, 0, false, ""},
+      {"TEXTUREID=14.9", 1, {0, 0, 0, 0}, 14, false, ".9"},
+      {"TEXTUREID=99999999999", 1, {0, 0, 0, 0}, INT32_MAX, false, ""},
+      {"TEXTUREID=x1", 0, {0, 0, 0, 0}, 0, false, nullptr},
+      {"LIGHTS=ON", 0, {0, 0, 0, 0}, 0, true, nullptr},
+      {"LIGHTS=oN", 0, {0, 0, 0, 0}, 0, true, nullptr},
+      {"BLEND=on", 0, {0, 0, 0, 0}, 0, false, nullptr},
+      {"OMNI=1,2,3,4", 4, {1, 2, 3, 4}, 0, false, ""},
+      {"OMNI=5,6,7,8,9", 4, {5, 6, 7, 8}, 0, false, ",9"},
+      {"SPOT=9;1", 1, {9, 6, 7, 8}, 0, false, nullptr},  // the rest as the line before left them
+      {"CAMERATARGET=", 0, {9, 6, 7, 8}, 0, false, nullptr},
+  };
+  struct Watch {
+    std::vector<scene::SceneValueRead> reads;
+    std::vector<std::string> lefts;
+  } watch;
+  const auto observe = [](const scene::SceneEntry& e, void* context) {
+    Watch& w = *static_cast<Watch*>(context);
+    if (e.code == scene::KeywordEof) return true;
+    w.reads.push_back(e.read);
+    w.lefts.push_back(e.read.left ? e.read.left : "(none)");
+    return true;
+  };
+  std::string text;
+  for (const Case& c : cases) text += c.line + "\n";
+  const scene::SceneLoadObserver previous = scene::setSceneLoadObserver({observe, &watch});
+  Scene s;
+  load(s, text + "EOF\n");
+  scene::setSceneLoadObserver(previous);
+
+  ASSERT_EQ(watch.reads.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const scene::SceneValueRead& read = watch.reads[i];
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(read.fields, c.fields);
+    EXPECT_EQ(read.integer, c.integer);
+    EXPECT_EQ(read.on, c.on);
+    EXPECT_EQ(watch.lefts[i], c.left ? c.left : "(none)");
+    const int numbers = c.line.rfind("SCALE", 0) == 0 || c.line.rfind("FOG", 0) == 0 ? 1
+                        : c.line.find(',') != std::string::npos || c.line.rfind("SPOT", 0) == 0 ||
+                                c.line.rfind("CAMERA", 0) == 0
+                            ? 4
+                            : 0;
+    for (int n = 0; n < numbers; ++n) EXPECT_EQ(read.numbers[n], c.numbers[std::size_t(n)]) << n;
+  }
+  // The actions took what the observer was told.
+  EXPECT_TRUE(s.lightingEnabled);
+  ASSERT_EQ(s.omniLights.size(), 2u);
+  EXPECT_EQ(s.omniLights[1].position.w, 8.0f);
+  ASSERT_EQ(s.spotLights.size(), 1u);
+  EXPECT_EQ(s.spotLights[0].position.x, 9.0f);
+  EXPECT_EQ(s.spotLights[0].position.y, 6.0f);
+  EXPECT_EQ(s.camera.target.x, 9.0f);
+  EXPECT_EQ(s.camera.target.w, 0.0f);  // read, 0 stored
 }
