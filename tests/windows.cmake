@@ -38,7 +38,8 @@ set(talv_windows_platform_tests
   platform/gl_context_test.cpp
   platform/names_test.cpp
   platform/platform_test.cpp
-  platform/window_cases_test.cpp)  # what both systems' windows share
+  platform/window_cases_test.cpp   # what both systems' windows share
+  platform/window_messages.cpp)
 # Not here: text_file_test (a named pipe among files), content_file_test
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).
 

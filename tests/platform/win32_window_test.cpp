@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include "platform/win32.h"
+#include "window_messages.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,59 +17,12 @@
 #include <vector>
 
 using namespace platform;
+using namespace windowtest;
 
 namespace {
 
 constexpr const char* ClassName = "OpenGL";
 constexpr const char* Title = "win32 window test";
-
-std::vector<Message> handled;  // what the procedure was given, in order
-
-intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  handled.push_back({window, message, wParam, lParam});
-  // As the program's: its own messages handled, the rest to the default.
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-    case WM_CLOSE: return 0;
-    default: return defWindowProc(window, message, wParam, lParam);
-  }
-}
-
-// Every message waiting, taking Windows' queue until it has been quiet for
-// a moment (sent messages arrive while it is read).
-std::vector<Message> drain(int quietMs = 100) {
-  std::vector<Message> taken;
-  auto quietSince = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(quietMs)) {
-    Message m;
-    if (peekMessage(m)) {
-      taken.push_back(m);
-      quietSince = std::chrono::steady_clock::now();
-    } else {
-      Sleep(5);
-    }
-  }
-  return taken;
-}
-
-std::vector<Message> only(const std::vector<Message>& messages, std::initializer_list<uint32_t> kinds) {
-  std::vector<Message> kept;
-  for (const Message& m : messages)
-    for (uint32_t k : kinds)
-      if (m.message == k) kept.push_back(m);
-  return kept;
-}
-
-PixelFormatDescriptor programDescriptor() {
-  PixelFormatDescriptor d;
-  d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  d.cColorBits = 32;
-  d.cDepthBits = 16;
-  return d;
-}
 
 class Win32WindowTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 // only one system does (SDL events turned into messages, Win32's sent
 // messages and typed keys) stays in window_test.cpp and win32_window_test.cpp.
 #include "platform/platform.h"
+#include "window_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace platform;
+using namespace windowtest;
 
 namespace {
 
@@ -24,60 +26,12 @@ constexpr uint32_t OwnMessage = 0x0400 + 7;      // WM_USER + 7: a message of th
 constexpr intptr_t AltDown = intptr_t(1) << 29;  // a key message's context code: Alt held
 constexpr intptr_t F4Data = 0x003E0001;          // scan code 3E, one press
 
-std::vector<Message> handled;  // what the procedure was given, in order
-
-// As the program's: its own messages handled, the rest to the default.
-intptr_t programProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  handled.push_back({window, message, wParam, lParam});
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-    case WM_CLOSE: return 0;
-    default: return defWindowProc(window, message, wParam, lParam);
-  }
-}
-
-// Every message waiting, taking the queue until it has been quiet for a
-// moment (a system may deliver what it sends while the queue is read).
-std::vector<Message> drain(int quietMs = 100) {
-  std::vector<Message> taken;
-  auto quietSince = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(quietMs)) {
-    Message m;
-    if (peekMessage(m)) {
-      taken.push_back(m);
-      quietSince = std::chrono::steady_clock::now();
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  return taken;
-}
-
-std::vector<Message> only(const std::vector<Message>& messages, std::initializer_list<uint32_t> kinds) {
-  std::vector<Message> kept;
-  for (const Message& m : messages)
-    for (uint32_t k : kinds)
-      if (m.message == k) kept.push_back(m);
-  return kept;
-}
-
-PixelFormatDescriptor programDescriptor() {
-  PixelFormatDescriptor d;
-  d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  d.cColorBits = 32;
-  d.cDepthBits = 16;
-  return d;
-}
-
 // A registered class with one hidden 640 x 480 window, its creation's
 // messages taken.
 class WindowCases : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(registerWindowClass(ClassName, programProcedure));
+    ASSERT_TRUE(registerWindowClass(ClassName, recordingProcedure));
     window = createWindow("window cases", 0, 0, 640, 480, false);
     ASSERT_NE(window, nullptr);
     drain();
@@ -247,11 +201,11 @@ TEST_F(WindowCases, AGlWindowsLifeFollowsWin32Order) {
 TEST(WindowClassCases, OneClassAtATimeAndNotWhileItsWindowsLive) {
   EXPECT_EQ(createWindow("x", 0, 0, 100, 100, false), nullptr);  // no class
   EXPECT_FALSE(unregisterWindowClass(ClassName));
-  EXPECT_FALSE(registerWindowClass(nullptr, programProcedure));
+  EXPECT_FALSE(registerWindowClass(nullptr, recordingProcedure));
   EXPECT_FALSE(registerWindowClass(ClassName, nullptr));
-  ASSERT_TRUE(registerWindowClass(ClassName, programProcedure));
-  EXPECT_FALSE(registerWindowClass(ClassName, programProcedure));
-  EXPECT_FALSE(registerWindowClass("Other", programProcedure));
+  ASSERT_TRUE(registerWindowClass(ClassName, recordingProcedure));
+  EXPECT_FALSE(registerWindowClass(ClassName, recordingProcedure));
+  EXPECT_FALSE(registerWindowClass("Other", recordingProcedure));
   EXPECT_EQ(createWindow("x", 0, 0, 0, 100, false), nullptr);
   EXPECT_EQ(createWindow("x", 0, 0, 100, -1, false), nullptr);
   WindowHandle window = createWindow("x", 0, 0, 100, 100, false);
