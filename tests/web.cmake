@@ -24,6 +24,7 @@ set(talv_web_portable_tests
   geometry/reader_3ds_test.cpp
   geometry/reader_lwo_test.cpp
   geometry/vector_test.cpp
+  platform/bitmap_test.cpp
   platform/content_file_test.cpp
   platform/doubles_test.cpp
   platform/file_info_test.cpp

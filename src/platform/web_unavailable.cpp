@@ -1,16 +1,16 @@
 // web_unavailable.cpp - the stand-ins the web build does not have yet: the
-// window and its GL context, the sound device and the bitmap reader. Each
-// call that would make or use one says on standard error that it is not in
-// this build and then fails as the system call it stands in for fails (no
-// window, no context, no device, no picture), so the program's own failure
-// paths run; none pretends to have done its work. What has nothing to do
-// without a window (restoring the display mode, the cursor, the events to
-// fetch) does nothing, and the message queue works.
+// window and its GL context, and the sound device. Each call that would
+// make or use one says on standard error that it is not in this build and
+// then fails as the system call it stands in for fails (no window, no
+// context, no device), so the program's own failure paths run; none
+// pretends to have done its work. What has nothing to do without a window
+// (restoring the display mode, the cursor, the events to fetch) does
+// nothing, and the message queue works.
 //
 // What the web build has is elsewhere: files (posix_files.cpp), the clock
-// (web_process.cpp), boxes on the console (web_boxes.cpp), the window
-// class, the live windows and the queue (window.cpp, whose system side this
-// file gives). The portable tests that run under node call none of these.
+// (web_process.cpp), boxes on the console (web_boxes.cpp), bitmaps
+// (web_bitmap.cpp), the window class, the live windows and the queue
+// (window.cpp, whose system side this file gives). The portable tests that run under node call none of these.
 // Depends on window_system.h, audio_device.h and <emscripten.h> (the clock).
 #include "platform/audio_device.h"
 #include "platform/window_system.h"
@@ -24,7 +24,7 @@ namespace {
 
 void unavailable(const char* call) {
   std::fprintf(stderr, "talvenhold: %s is not available in this build (the web build has no %s yet)\n", call,
-               "window, GL context, sound device or bitmap reader");
+               "window, GL context or sound device");
 }
 
 }  // namespace
@@ -155,12 +155,5 @@ const AudioDevice noDevice{deviceOpen,  deviceRoom,  deviceWrite, devicePlayed,
 const AudioDevice& systemAudioDevice() { return noDevice; }
 
 void raiseFeedingPriority() {}
-
-// ---- Bitmap reader -------------------------------------------------------------
-
-std::optional<RgbImage> readBitmap(const char*) {
-  unavailable("readBitmap");
-  return std::nullopt;
-}
 
 }  // namespace platform
