@@ -82,6 +82,24 @@ gtest_discover_tests(talv_web_portable_tests
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES RESOURCE_LOCK talv_web_process_id)
 
+# The content check called directly on a copy of the content set: the web
+# build has no contentcheck program, so the file's tests that run it stay out.
+add_executable(talv_web_contentcheck_tests contentcheck/contentcheck_test.cpp)
+target_link_libraries(talv_web_contentcheck_tests PRIVATE talv_checking talv_driver talv_effects talv_scene
+                      talv_display talv_geometry talv_platform talv_test_support)
+target_include_directories(talv_web_contentcheck_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/platform)
+target_link_options(talv_web_contentcheck_tests PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
+                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+set_property(TARGET talv_web_contentcheck_tests APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+add_dependencies(talv_web_contentcheck_tests content)
+gtest_discover_tests(talv_web_contentcheck_tests
+  DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 60
+  TEST_FILTER ContentCheck.LeavesTheProcessAsItFoundIt
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+  PROPERTIES RESOURCE_LOCK talv_web_process_id)
+
 # The page's tests in headless Chromium (Debian's chromium, software WebGL),
 # driven by scripts/web/chromium.js over the DevTools protocol; node's own
 # test runner reports each case.
