@@ -6,7 +6,7 @@
 #include "progress.h"
 #include "playback/timeline_plan.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -12,7 +12,7 @@
 #include "playback/step_timer.h"
 #include "surface.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cstdio>
 #include <cstdlib>

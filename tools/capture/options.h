@@ -1,6 +1,6 @@
 // options.h - the capture tool's command line: what to make and how.
 //
-//   capture [--fps N] [--size WxH] [--content DIR] (--shots T1,T2,... --png DIR
+//   capture [--gl gl1|es2] [--fps N] [--size WxH] [--content DIR] (--shots T1,T2,... --png DIR
 //           | [--from T0] [--to T1] --png DIR | --video FILE.mp4 [--from T0] [--to T1]
 //           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1] | --look)
 //
@@ -8,6 +8,8 @@
 // every value and combination and says what is wrong; it touches no file.
 // Not here: making paths absolute or running anything (main.cpp).
 #pragma once
+
+#include "fixedgl/calls.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +39,7 @@ struct Options {
   std::string contentDir;        // folder holding texture.dat and data/ ("" for the default)
   int width = DefaultWidth;      // frame size in pixels, 1 .. MaxFrameSide (GL may allow less)
   int height = DefaultHeight;
+  fixedgl::Api gl = fixedgl::Api::Gl1;  // the system's GL 1.x, or the layer over ES 2.0
 };
 
 // Fills `options` from the arguments (argv[0] excluded). False with a one-line
