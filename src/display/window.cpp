@@ -116,6 +116,7 @@ void closeDisplayWindow() {
     if (!makeCurrent(nullptr, nullptr)) shutdownBox("Release Of DC And RC Failed.");
     if (!deleteRenderContext(DisplayWindow.renderContext)) shutdownBox("Release Rendering Context Failed.");
     DisplayWindow.renderContext = nullptr;
+    fixedgl::resumeContext(fixedgl::Api::Gl1);  // the layer's context is gone with it
   }
   if (DisplayWindow.deviceContext) {
     if (!releaseDeviceContext(DisplayWindow.window, DisplayWindow.deviceContext))

@@ -67,6 +67,15 @@ Api running();
 int layerFaults();
 void clearLayerFaults();
 
+// What the layer has done in its current context, for tests: the programs
+// it has built (one per state variant used, two of them at start) and the
+// draw calls it has made.
+struct LayerCounts {
+  int programs = 0;
+  long draws = 0;
+};
+LayerCounts layerCounts();
+
 // Called when the layer cannot go on mid-run (a shader variant first needed
 // after start-up fails to compile): the program installs one that shows a
 // box and ends. Without one, the message goes to standard error and the

@@ -12,6 +12,8 @@ bool startEs2Layer(Lookup, std::string& error) {
   return false;
 }
 
+LayerCounts layerCounts() { return {}; }
+
 const Calls es2LayerCalls = fixedFunctionCalls;
 
 }  // namespace fixedgl

@@ -35,14 +35,16 @@ namespace es2 {
 Api gl = {};
 
 bool load(Lookup lookup, std::string& error) {
-#define FIXEDGL_ES2(result, name, member, parameters)                                  \
-  gl.member = reinterpret_cast<result(FIXEDGL_APIENTRY*) parameters>(lookup(#name)); \
-  if (!gl.member) {                                                                  \
-    error = "the OpenGL ES 2.0 context lacks " #name;                                \
-    return false;                                                                    \
+  Api found = {};  // taken only when every call is there
+#define FIXEDGL_ES2(result, name, member, parameters)                                     \
+  found.member = reinterpret_cast<result(FIXEDGL_APIENTRY*) parameters>(lookup(#name)); \
+  if (!found.member) {                                                                  \
+    error = "the OpenGL ES 2.0 context lacks " #name;                                   \
+    return false;                                                                       \
   }
   FIXEDGL_ES2_CALLS
 #undef FIXEDGL_ES2
+  gl = found;
   return true;
 }
 
@@ -138,6 +140,7 @@ struct Layer {
   GLuint buffer = 0, pixelTexture = 0;
   std::unordered_set<GLuint> complete;  // texture names with every mipmap level
   std::set<std::string> faultsSeen;
+  long draws = 0;  // draw calls made since start
 };
 
 Layer* layer = nullptr;
@@ -264,6 +267,7 @@ void draw() {
   sendUniforms(p);
   gl.bufferData(ARRAY_BUFFER, std::ptrdiff_t(pending.size() * sizeof(Vertex)), pending.data(), STREAM_DRAW);
   gl.drawArrays(GL_TRIANGLES, 0, GLsizei(pending.size()));
+  ++layer->draws;
   pending.clear();
 }
 
@@ -1018,6 +1022,11 @@ bool start(Lookup lookup, std::string& error) {
 }  // namespace es2
 
 bool startEs2Layer(Lookup lookup, std::string& error) { return es2::start(lookup, error); }
+
+LayerCounts layerCounts() {
+  if (!es2::layer) return {};
+  return {int(es2::layer->programs.size()), es2::layer->draws};
+}
 
 const Calls es2LayerCalls = {
 #define FIXEDGL_CALL(result, name, member, parameters, arguments) &es2::member,
