@@ -50,7 +50,6 @@ int main(int argc, char** argv) {
     std::fputs(capture::usageText(), stdout);
     return 0;
   }
-  fixedgl::choose(options.gl);
 
   // The demo runs in its content folder: every other path is fixed first.
   const fs::path here = platform::pathFromUtf8(platform::programFolder());
