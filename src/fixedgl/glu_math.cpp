@@ -1,6 +1,10 @@
 // glu_math.cpp - matrices, GLU's camera matrices and GLU's byte-image
 // filters on the CPU.
 //
+// The matrix products and the camera follow GL's and GLU's own float
+// arithmetic (each product and sum rounded to float, in their order), not
+// the double the rest of the program evaluates in: the layer's vertices
+// then land where fixed function's do, to the last bit in most frames.
 // The image filters follow GLU's own steps (its sample implementation, as
 // Mesa's GLU ships it), so the layer's mipmaps are the same bytes as
 // gluBuild2DMipmaps makes on the fixed-function side.
@@ -19,31 +23,52 @@ void multiply(Matrix out, const Matrix a, const Matrix b) {
   float result[16];
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) {
-      double sum = 0.0;
-      for (int k = 0; k < 4; ++k) sum += double(a[k * 4 + r]) * double(b[c * 4 + k]);
-      result[c * 4 + r] = float(sum);
+      float sum = a[r] * b[c * 4];
+      for (int k = 1; k < 4; ++k) sum = sum + a[k * 4 + r] * b[c * 4 + k];
+      result[c * 4 + r] = sum;
     }
   std::memcpy(out, result, sizeof result);
 }
 
-void rotation(Matrix m, double degrees, double x, double y, double z) {
+void rotation(Matrix m, double degrees, double xIn, double yIn, double zIn) {
+  // GL's steps: sine and cosine in double stored as floats, one axis alone
+  // set directly, any other axis normalised in float.
   identity(m);
-  const double length = std::sqrt(x * x + y * y + z * z);
-  if (length == 0.0) return;  // GL leaves the matrix as it was
-  x /= length;
-  y /= length;
-  z /= length;
-  const double radians = degrees * (3.14159265358979323846 / 180.0);
-  const double c = std::cos(radians), s = std::sin(radians), t = 1.0 - c;
-  m[0] = float(x * x * t + c);
-  m[1] = float(y * x * t + z * s);
-  m[2] = float(x * z * t - y * s);
-  m[4] = float(x * y * t - z * s);
-  m[5] = float(y * y * t + c);
-  m[6] = float(y * z * t + x * s);
-  m[8] = float(x * z * t + y * s);
-  m[9] = float(y * z * t - x * s);
-  m[10] = float(z * z * t + c);
+  const float s = float(std::sin(degrees * 3.14159265358979323846 / 180.0));
+  const float c = float(std::cos(degrees * 3.14159265358979323846 / 180.0));
+  float x = float(xIn), y = float(yIn), z = float(zIn);
+  auto at = [m](int row, int column) -> float& { return m[column * 4 + row]; };
+  if (x == 0.0f && y == 0.0f && z != 0.0f) {
+    at(0, 0) = c, at(1, 1) = c;
+    at(0, 1) = z < 0.0f ? s : -s;
+    at(1, 0) = z < 0.0f ? -s : s;
+    return;
+  }
+  if (x == 0.0f && z == 0.0f && y != 0.0f) {
+    at(0, 0) = c, at(2, 2) = c;
+    at(0, 2) = y < 0.0f ? -s : s;
+    at(2, 0) = y < 0.0f ? s : -s;
+    return;
+  }
+  if (y == 0.0f && z == 0.0f && x != 0.0f) {
+    at(1, 1) = c, at(2, 2) = c;
+    at(1, 2) = x < 0.0f ? s : -s;
+    at(2, 1) = x < 0.0f ? -s : s;
+    return;
+  }
+  const float magnitude = std::sqrt(x * x + y * y + z * z);
+  if (magnitude <= 1.0e-4f) return;  // no rotation
+  x /= magnitude, y /= magnitude, z /= magnitude;
+  const float oneC = 1.0f - c;
+  at(0, 0) = oneC * (x * x) + c;
+  at(0, 1) = oneC * (x * y) - z * s;
+  at(0, 2) = oneC * (z * x) + y * s;
+  at(1, 0) = oneC * (x * y) + z * s;
+  at(1, 1) = oneC * (y * y) + c;
+  at(1, 2) = oneC * (y * z) - x * s;
+  at(2, 0) = oneC * (z * x) - y * s;
+  at(2, 1) = oneC * (y * z) + x * s;
+  at(2, 2) = oneC * (z * z) + c;
 }
 
 void translation(Matrix m, double x, double y, double z) {
@@ -70,13 +95,14 @@ void perspective(Matrix m, double fovyDegrees, double aspect, double zNear, doub
 
 namespace {
 
-void normalise(double v[3]) {
-  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  if (length == 0.0) return;
-  for (int i = 0; i < 3; ++i) v[i] /= length;
+// GLU's own steps, in float as GLU takes them.
+void normalise(float v[3]) {
+  const float r = float(std::sqrt(double(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
+  if (r == 0.0f) return;
+  for (int i = 0; i < 3; ++i) v[i] /= r;
 }
 
-void cross(const double a[3], const double b[3], double out[3]) {
+void cross(const float a[3], const float b[3], float out[3]) {
   out[0] = a[1] * b[2] - a[2] * b[1];
   out[1] = a[2] * b[0] - a[0] * b[2];
   out[2] = a[0] * b[1] - a[1] * b[0];
@@ -85,42 +111,36 @@ void cross(const double a[3], const double b[3], double out[3]) {
 }  // namespace
 
 void lookAt(Matrix m, const double eye[3], const double centre[3], const double up[3]) {
-  double forward[3] = {centre[0] - eye[0], centre[1] - eye[1], centre[2] - eye[2]};
+  float forward[3], upward[3], side[3];
+  for (int i = 0; i < 3; ++i) {
+    forward[i] = float(centre[i] - eye[i]);
+    upward[i] = float(up[i]);
+  }
   normalise(forward);
-  double side[3], upward[3];
-  cross(forward, up, side);
+  cross(forward, upward, side);
   normalise(side);
   cross(side, forward, upward);
   identity(m);
   for (int i = 0; i < 3; ++i) {
-    m[i * 4 + 0] = float(side[i]);
-    m[i * 4 + 1] = float(upward[i]);
-    m[i * 4 + 2] = float(-forward[i]);
+    m[i * 4 + 0] = side[i];
+    m[i * 4 + 1] = upward[i];
+    m[i * 4 + 2] = -forward[i];
   }
-  // GLU then translates by -eye: the last column is the rotation of -eye.
-  for (int r = 0; r < 3; ++r) {
-    const double sum = -(double(m[r]) * eye[0] + double(m[4 + r]) * eye[1] + double(m[8 + r]) * eye[2]);
-    m[12 + r] = float(sum);
-  }
+  // GLU then translates by -eye (glTranslated: taken as floats).
+  Matrix t;
+  translation(t, -eye[0], -eye[1], -eye[2]);
+  multiply(m, m, t);
 }
 
 void transform(const Matrix m, const float in[4], float out[4]) {
   float result[4];
-  for (int r = 0; r < 4; ++r) {
-    double sum = 0.0;
-    for (int k = 0; k < 4; ++k) sum += double(m[k * 4 + r]) * double(in[k]);
-    result[r] = float(sum);
-  }
+  for (int r = 0; r < 4; ++r) result[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
   std::memcpy(out, result, sizeof result);
 }
 
 void transformDirection(const Matrix m, const float in[3], float out[3]) {
   float result[3];
-  for (int r = 0; r < 3; ++r) {
-    double sum = 0.0;
-    for (int k = 0; k < 3; ++k) sum += double(m[k * 4 + r]) * double(in[k]);
-    result[r] = float(sum);
-  }
+  for (int r = 0; r < 3; ++r) result[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2];
   std::memcpy(out, result, sizeof result);
 }
 

@@ -14,8 +14,7 @@ namespace fixedgl {
 using Matrix = float[16];  // column-major: element (row r, column c) at [c * 4 + r]
 
 void identity(Matrix m);
-// out = a * b, each element summed in double and stored as a float; out may
-// be a or b.
+// out = a * b in float, each element summed in GL's order; out may be a or b.
 void multiply(Matrix out, const Matrix a, const Matrix b);
 // The matrices glRotatef, glTranslatef, gluPerspective and gluLookAt
 // multiply the current one by.

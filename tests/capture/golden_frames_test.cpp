@@ -144,6 +144,7 @@ TEST(GoldenFrames, TheLayerDrawsTheShowAsItsReferencesSay) {
     const Difference d = differenceOf(thumbnails[i], reference);
     EXPECT_LE(d.mean, LayerMeanLimit);
     EXPECT_LE(d.most, LayerMostLimit);
+    if (std::getenv("TALV_GOLDEN_VERBOSE")) std::printf("%s: mean %.3f most %.0f\n", referencePath(i).c_str(), d.mean, d.most);
     worst.mean = std::max(worst.mean, d.mean);
     worst.most = std::max(worst.most, d.most);
   }
