@@ -112,8 +112,9 @@ std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames) {
 std::string benchTable(const BenchReport& report) {
   std::string table;
   char line[160];
-  std::snprintf(line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish\n",
-                report.fps);
+  std::snprintf(line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish (%s)\n",
+                report.fps,
+                report.gl == fixedgl::Api::Es2 ? "the layer over OpenGL ES 2.0" : "OpenGL 1.x fixed function");
   table += line;
   table += "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7\n";
   auto row = [&](const char* name, const FrameStats& s) {
@@ -151,7 +152,8 @@ std::string benchTable(const BenchReport& report) {
 std::string benchJson(const BenchReport& report) {
   char text[256];
   std::string json = "{\n";
-  std::snprintf(text, sizeof text, "  \"fps_step\": %d,\n", report.fps);
+  std::snprintf(text, sizeof text, "  \"gl\": \"%s\",\n  \"fps_step\": %d,\n", fixedgl::apiName(report.gl),
+                report.fps);
   json += text;
   std::snprintf(text, sizeof text,
                 "  \"startup_ms\": {\"content_loading\": %.1f, \"texture_building\": %.1f},\n",
@@ -179,7 +181,11 @@ std::string benchJson(const BenchReport& report) {
   return json;
 }
 
-int runBench(const Options& options) {
+namespace {
+
+// One bench of the kind options.gl; false when the demo did not start
+// (exit code in failed).
+bool benchOnce(const Options& options, BenchReport& report, int& failed) {
   BenchJob job;
   job.options = &options;
   const playback::TimelinePlan plan = playback::planTimeline(options.fps);
@@ -190,10 +196,11 @@ int runBench(const Options& options) {
   run.beforeTimeline = measureFloor;
   run.onFrame = onBenchFrame;
   RunRecord record;
-  if (const int failed = runDemo(run, record)) return failed;
+  if ((failed = runDemo(run, record)) != 0) return false;
   progress.finish(record.framesShown);
 
-  BenchReport report;
+  report = BenchReport{};
+  report.gl = options.gl;
   report.fps = options.fps;
   report.startUp = record.startUp;
   report.floor = statsOf(job.floorMs);
@@ -205,10 +212,59 @@ int runBench(const Options& options) {
     report.draws[k] = job.draws[k];
   }
   report.peakMemoryMiB = platform::peakMemoryMiB();
+  return true;
+}
 
-  std::fputs(benchTable(report).c_str(), stdout);
+}  // namespace
+
+std::string comparisonTable(const BenchReport& fixedFunction, const BenchReport& layer) {
+  std::string table =
+      "the layer over ES 2.0 against OpenGL 1.x fixed function (ms; within: medians and 99th percentiles\n"
+      "within 1.2 x fixed function's, the layer's 99th percentile within 12 ms)\n"
+      "            gl1 median  es2 median  ratio   gl1 p99   es2 p99  ratio  within\n";
+  char line[160];
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    const FrameStats& a = fixedFunction.segments[k];
+    const FrameStats& b = layer.segments[k];
+    const double median = ratio(b.medianMs, a.medianMs), p99 = ratio(b.p99Ms, a.p99Ms);
+    const bool within = median <= LayerRatioLimit && p99 <= LayerRatioLimit && b.p99Ms <= LayerP99LimitMs;
+    std::snprintf(line, sizeof line, "segment %d %12.2f %11.2f %6.2f %9.2f %9.2f %6.2f  %s\n", k + 1, a.medianMs,
+                  b.medianMs, median, a.p99Ms, b.p99Ms, p99, within ? "yes" : "no");
+    table += line;
+  }
+  return table;
+}
+
+std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& layer) {
+  std::string json = "{\n\"gl1\": " + benchJson(fixedFunction) + ",\n\"es2\": " + benchJson(layer) +
+                     ",\n\"comparison\": [\n";
+  char text[200];
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    const FrameStats& a = fixedFunction.segments[k];
+    const FrameStats& b = layer.segments[k];
+    std::snprintf(text, sizeof text,
+                  "  {\"segment\": %d, \"median_ratio\": %.3f, \"p99_ratio\": %.3f, \"es2_p99_ms\": %.3f}%s\n",
+                  k + 1, ratio(b.medianMs, a.medianMs), ratio(b.p99Ms, a.p99Ms), b.p99Ms,
+                  k + 1 < driver::SegmentCount ? "," : "");
+    json += text;
+  }
+  return json + "]\n}\n";
+}
+
+int runBench(const Options& options) {
+  BenchReport reports[2];
+  const int runs = options.bothGl ? 2 : 1;
+  for (int i = 0; i < runs; ++i) {
+    Options one = options;
+    if (options.bothGl) one.gl = i == 0 ? fixedgl::Api::Gl1 : fixedgl::Api::Es2;
+    int failed = 0;
+    if (!benchOnce(one, reports[i], failed)) return failed;
+    std::fputs(benchTable(reports[i]).c_str(), stdout);
+  }
+  if (options.bothGl) std::fputs(comparisonTable(reports[0], reports[1]).c_str(), stdout);
+
   std::FILE* out = platform::openForWriting(options.jsonPath.c_str());
-  const std::string json = benchJson(report);
+  const std::string json = options.bothGl ? comparisonJson(reports[0], reports[1]) : benchJson(reports[0]);
   const bool written = out && std::fwrite(json.data(), 1, json.size(), out) == json.size();
   const bool closed = out && std::fclose(out) == 0;
   if (!written || !closed) {

@@ -110,8 +110,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     }
     const std::string& value = args[++i];
     if (arg == "--gl") {
-      if (!fixedgl::parseApi(value.c_str(), options.gl)) {
-        error = "--gl: \"" + value + "\" is not gl1 or es2";
+      options.bothGl = value == "both";
+      if (!options.bothGl && !fixedgl::parseApi(value.c_str(), options.gl)) {
+        error = "--gl: \"" + value + "\" is not gl1, es2 or both";
         return false;
       }
     } else if (arg == "--fps") {
@@ -156,6 +157,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                       int(bench) + int(look);
   if (outputs > 1) {
     error = "choose one of --shots, --video, --sheet, --bench and --look";
+    return false;
+  }
+  if (options.bothGl && !bench) {
+    error = "--gl both goes with --bench only";
     return false;
   }
   if (haveShots)
@@ -220,7 +225,8 @@ const char* usageText() {
          "                 centred, with black bars on wider or taller frames\n"
          "  --content DIR  folder with texture.dat and data/ (default: this program's folder)\n"
          "  --gl KIND      gl1: draw with the system's OpenGL 1.x (default); es2: with the\n"
-         "                 program's own layer over OpenGL ES 2.0 shaders\n"
+         "                 program's own layer over OpenGL ES 2.0 shaders; both (--bench\n"
+         "                 only): the bench with each, one after the other, and the two compared\n"
          "  --help         this text\n"
          "  --version      the version\n"
          "Exit codes: 0 done, 1 failed (said why), 2 bad arguments.\n";
