@@ -82,7 +82,8 @@ bool openDisplayWindow(const char* title, int width, int height, int bits, bool 
   const bool es2 = fixedgl::chosen() == fixedgl::Api::Es2;
   DisplayWindow.renderContext = createRenderContext(DisplayWindow.deviceContext);
   if (!DisplayWindow.renderContext)
-    return failOpening(es2 ? "Can't Create An OpenGL ES 2.0 Rendering Context." : "Can't Create A GL Rendering Context.");
+    return failOpening(es2 ? "Can't Create An OpenGL ES 2.0 Rendering Context."
+                           : "Can't Create A GL Rendering Context.");
   if (!makeCurrent(DisplayWindow.deviceContext, DisplayWindow.renderContext))
     return failOpening("Can't Activate The GL Rendering Context.");
   // The calls the drawing code makes: the context's own, or the layer's

@@ -24,17 +24,20 @@ FIXEDGL_CALL(void, glPushMatrix, pushMatrix, (), ())
 FIXEDGL_CALL(void, glPopMatrix, popMatrix, (), ())
 FIXEDGL_CALL(void, glRotatef, rotatef, (GLfloat angle, GLfloat x, GLfloat y, GLfloat z), (angle, x, y, z))
 FIXEDGL_CALL(void, glTranslatef, translatef, (GLfloat x, GLfloat y, GLfloat z), (x, y, z))
-FIXEDGL_CALL(void, gluPerspective, perspective, (GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar),
-             (fovy, aspect, zNear, zFar))
+FIXEDGL_CALL(void, gluPerspective, perspective,
+             (GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar), (fovy, aspect, zNear, zFar))
 FIXEDGL_CALL(void, gluLookAt, lookAt,
              (GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdouble centreY,
               GLdouble centreZ, GLdouble upX, GLdouble upY, GLdouble upZ),
              (eyeX, eyeY, eyeZ, centreX, centreY, centreZ, upX, upY, upZ))
-FIXEDGL_CALL(void, glViewport, viewport, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
+FIXEDGL_CALL(void, glViewport, viewport, (GLint x, GLint y, GLsizei width, GLsizei height),
+             (x, y, width, height))
 // Lighting, fog, texture generation, shading
 FIXEDGL_CALL(void, glLightf, lightf, (GLenum light, GLenum pname, GLfloat value), (light, pname, value))
-FIXEDGL_CALL(void, glLightfv, lightfv, (GLenum light, GLenum pname, const GLfloat* values), (light, pname, values))
-FIXEDGL_CALL(void, glGetLightfv, getLightfv, (GLenum light, GLenum pname, GLfloat* values), (light, pname, values))
+FIXEDGL_CALL(void, glLightfv, lightfv, (GLenum light, GLenum pname, const GLfloat* values),
+             (light, pname, values))
+FIXEDGL_CALL(void, glGetLightfv, getLightfv, (GLenum light, GLenum pname, GLfloat* values),
+             (light, pname, values))
 FIXEDGL_CALL(void, glFogf, fogf, (GLenum pname, GLfloat value), (pname, value))
 FIXEDGL_CALL(void, glFogi, fogi, (GLenum pname, GLint value), (pname, value))
 FIXEDGL_CALL(void, glFogfv, fogfv, (GLenum pname, const GLfloat* values), (pname, values))
@@ -49,7 +52,8 @@ FIXEDGL_CALL(void, glBlendFunc, blendFunc, (GLenum source, GLenum destination), 
 FIXEDGL_CALL(void, glDepthFunc, depthFunc, (GLenum func), (func))
 FIXEDGL_CALL(void, glDepthMask, depthMask, (GLboolean flag), (flag))
 FIXEDGL_CALL(void, glCullFace, cullFace, (GLenum mode), (mode))
-FIXEDGL_CALL(void, glScissor, scissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))
+FIXEDGL_CALL(void, glScissor, scissor, (GLint x, GLint y, GLsizei width, GLsizei height),
+             (x, y, width, height))
 FIXEDGL_CALL(void, glPushAttrib, pushAttrib, (GLbitfield mask), (mask))
 FIXEDGL_CALL(void, glPopAttrib, popAttrib, (), ())
 FIXEDGL_CALL(void, glPushClientAttrib, pushClientAttrib, (GLbitfield mask), (mask))

@@ -1,5 +1,6 @@
 // calls.cpp - the dispatch record, the start-up choice, the layer's fault
 // count and its fatal handler.
+// Depends on the two implementations' records (fixed_function.h).
 #include "fixedgl/calls.h"
 
 #include "fixedgl/fault.h"

@@ -11,6 +11,8 @@
 // a program only when their part of the state has changed since it last
 // had them.
 // Not here: the shaders (es2_programs.cpp), the CPU arithmetic (glu_math.cpp).
+// Depends on the ES 2.0 calls looked up at start (es2_api.h) and gl.h's
+// constants; no GL header or library.
 #include "fixedgl/es2_api.h"
 #include "fixedgl/es2_programs.h"
 #include "fixedgl/fault.h"
@@ -36,7 +38,7 @@ Api gl = {};
 
 bool load(Lookup lookup, std::string& error) {
   Api found = {};  // taken only when every call is there
-#define FIXEDGL_ES2(result, name, member, parameters)                                     \
+#define FIXEDGL_ES2(result, name, member, parameters)                                   \
   found.member = reinterpret_cast<result(FIXEDGL_APIENTRY*) parameters>(lookup(#name)); \
   if (!found.member) {                                                                  \
     error = "the OpenGL ES 2.0 context lacks " #name;                                   \
@@ -65,7 +67,7 @@ struct Light {
   float ambient[4] = {0, 0, 0, 1};
   float diffuse[4] = {0, 0, 0, 1};
   float specular[4] = {0, 0, 0, 1};
-  float position[4] = {0, 0, 1, 0};      // eye coordinates
+  float position[4] = {0, 0, 1, 0};     // eye coordinates
   float spotDirection[3] = {0, 0, -1};  // eye coordinates
   float spotExponent = 0;               // 0 to 128
   float spotCutoff = 180;               // degrees: 0 to 90, or 180 (no cone)
@@ -132,7 +134,7 @@ struct Layer {
   bool inRun = false;
   GLenum runMode = GL_TRIANGLES;
   Vertex quad[4] = {};
-  int runCount = 0;  // vertices of the run's unfinished primitive
+  int runCount = 0;             // vertices of the run's unfinished primitive
   std::vector<Vertex> pending;  // triangles not drawn yet, all with the same state
   std::vector<Program> programs;
   Program* current = nullptr;  // the program last used (null after other programs)
@@ -171,7 +173,8 @@ Variant variantOf(const FixedState& s) {
     for (int i = 0; i < MaxLights; ++i) {
       const Light& l = s.lights[i];
       if (!l.enabled) continue;
-      v.lights[i] = LightOn | (l.position[3] != 0.0f ? LightPositional : 0u) | (l.spotCutoff != 180.0f ? LightSpot : 0u);
+      v.lights[i] = LightOn | (l.position[3] != 0.0f ? LightPositional : 0u) |
+                    (l.spotCutoff != 180.0f ? LightSpot : 0u);
     }
   v.texture = s.texture2d && s.texture != 0 && layer->complete.count(s.texture) > 0;
   if (v.texture) {
@@ -192,7 +195,8 @@ Program& programFor(const Variant& variant) {
     if (p.key == key) return p;
   Program made;
   std::string error;
-  if (!makeProgram(variant, made, error)) fatal(("The OpenGL ES 2.0 shaders did not build: " + error).c_str());
+  if (!makeProgram(variant, made, error))
+    fatal(("The OpenGL ES 2.0 shaders did not build: " + error).c_str());
   layer->programs.push_back(made);
   layer->current = nullptr;  // the vector may have moved
   return layer->programs.back();
@@ -522,7 +526,8 @@ void lightfv(GLenum light, GLenum pname, const GLfloat* values) {
       if (values[0] >= 0.0f && values[0] <= 128.0f) setLightValues(&l->spotExponent, values, 1);
       break;  // out of range: GL refuses it and keeps the old value
     case GL_SPOT_CUTOFF:
-      if ((values[0] >= 0.0f && values[0] <= 90.0f) || values[0] == 180.0f) setLightValues(&l->spotCutoff, values, 1);
+      if ((values[0] >= 0.0f && values[0] <= 90.0f) || values[0] == 180.0f)
+        setLightValues(&l->spotCutoff, values, 1);
       break;
     default: fault("glLightfv of " + hex(pname));
   }
@@ -832,8 +837,8 @@ GLint build2DMipmaps(GLenum target, GLint components, GLint width, GLint height,
   return 0;
 }
 
-GLint scaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum typeIn, const void* dataIn, GLint widthOut,
-                 GLint heightOut, GLenum typeOut, void* dataOut) {
+GLint scaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum typeIn, const void* dataIn,
+                 GLint widthOut, GLint heightOut, GLenum typeOut, void* dataOut) {
   if (format != GL_RGB || typeIn != GL_UNSIGNED_BYTE || typeOut != GL_UNSIGNED_BYTE) {
     fault("gluScaleImage other than of RGB bytes");
     return GluInvalidEnum;
@@ -871,7 +876,8 @@ void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, 
   for (GLsizei r = 0; r < height; ++r)
     for (GLsizei c = 0; c < width; ++c)
       for (size_t k = 0; k < channels; ++k)
-        out[stride * size_t(r) + size_t(c) * channels + k] = rgba[(size_t(r) * size_t(width) + size_t(c)) * 4 + k];
+        out[stride * size_t(r) + size_t(c) * channels + k] =
+            rgba[(size_t(r) * size_t(width) + size_t(c)) * 4 + k];
 }
 
 void rasterPos2f(GLfloat x, GLfloat y) {

@@ -16,8 +16,8 @@
 namespace fixedgl::es2 {
 
 uint32_t Variant::key() const {
-  uint32_t k = (lighting ? 1u : 0u) | (texture ? 2u : 0u) | (genS ? 4u : 0u) | (genT ? 8u : 0u) |
-               (fog ? 16u : 0u);
+  uint32_t k =
+      (lighting ? 1u : 0u) | (texture ? 2u : 0u) | (genS ? 4u : 0u) | (genT ? 8u : 0u) | (fog ? 16u : 0u);
   if (lighting)
     for (int i = 0; i < MaxLights; ++i) k |= (lights[i] & 7u) << (5 + 3 * i);
   return k;
@@ -55,16 +55,16 @@ std::string vertexSource(const Variant& v) {
     for (int i = 0; i < MaxLights; ++i) {
       if (!(v.lights[i] & LightOn)) continue;
       const std::string n = std::to_string(i);
-      s += "uniform vec4 uAmbient" + n + ";\nuniform vec4 uDiffuse" + n + ";\nuniform vec3 uPosition" + n + ";\n";
+      s += "uniform vec4 uAmbient" + n + ";\nuniform vec4 uDiffuse" + n + ";\nuniform vec3 uPosition" + n +
+           ";\n";
       if (v.lights[i] & LightSpot)
-        s += "uniform vec3 uSpotDirection" + n + ";\nuniform float uSpotCos" + n + ";\nuniform float uSpotExponent" +
-             n + ";\n";
+        s += "uniform vec3 uSpotDirection" + n + ";\nuniform float uSpotCos" + n +
+             ";\nuniform float uSpotExponent" + n + ";\n";
     }
   }
-  s +=
-      "void main() {\n"
-      "  vec4 position = vec4(aPosition, 1.0);\n"
-      "  gl_Position = uMvp * position;\n";
+  s += "void main() {\n"
+       "  vec4 position = vec4(aPosition, 1.0);\n"
+       "  gl_Position = uMvp * position;\n";
   if (eye) s += "  vec4 eye = uModelview * position;\n";
   if (normal) s += "  vec3 n = uNormalMatrix * aNormal;\n";
   if (v.lighting) {
@@ -93,10 +93,9 @@ std::string vertexSource(const Variant& v) {
   if (v.texture) {
     s += "  vec2 tc = aTexCoord;\n";
     if (v.genS || v.genT) {
-      s +=
-          "  vec3 u = normalize(eye.xyz);\n"
-          "  vec3 r = u - 2.0 * n * dot(n, u);\n"
-          "  float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));\n";
+      s += "  vec3 u = normalize(eye.xyz);\n"
+           "  vec3 r = u - 2.0 * n * dot(n, u);\n"
+           "  float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));\n";
       if (v.genS) s += "  tc.x = r.x / m + 0.5;\n";
       if (v.genT) s += "  tc.y = r.y / m + 0.5;\n";
     }
@@ -127,9 +126,8 @@ std::string fragmentSource(const Variant& v) {
   s += "void main() {\n  vec4 c = vColour;\n";
   if (v.texture) s += "  c *= texture2D(uTexture, vTexCoord);\n";
   if (v.fog)
-    s +=
-        "  float f = clamp(vFog * uFog.x + uFog.y, 0.0, 1.0);\n"
-        "  c.rgb = mix(uFogColour, c.rgb, f);\n";
+    s += "  float f = clamp(vFog * uFog.x + uFog.y, 0.0, 1.0);\n"
+         "  c.rgb = mix(uFogColour, c.rgb, f);\n";
   s += "  gl_FragColor = c;\n}\n";
   return s;
 }

@@ -28,7 +28,7 @@ enum LightBits : uint32_t {
 // What a program computes; a plain key.
 struct Variant {
   bool lighting = false;
-  bool texture = false;  // texturing on and the bound texture complete
+  bool texture = false;             // texturing on and the bound texture complete
   bool genS = false, genT = false;  // sphere map for s, t (with texture only)
   bool fog = false;                 // linear fog
   uint32_t lights[MaxLights] = {};  // LightBits, with lighting only
@@ -36,7 +36,12 @@ struct Variant {
 };
 
 // The attribute locations every program binds.
-enum Attribute : GLuint { PositionAttribute = 0, NormalAttribute = 1, TexCoordAttribute = 2, ColourAttribute = 3 };
+enum Attribute : GLuint {
+  PositionAttribute = 0,
+  NormalAttribute = 1,
+  TexCoordAttribute = 2,
+  ColourAttribute = 3
+};
 
 struct LightUniforms {
   GLint ambient = -1, diffuse = -1, position = -1, spotDirection = -1, spotCos = -1, spotExponent = -1;

@@ -134,7 +134,8 @@ void lookAt(Matrix m, const double eye[3], const double centre[3], const double 
 
 void transform(const Matrix m, const float in[4], float out[4]) {
   float result[4];
-  for (int r = 0; r < 4; ++r) result[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
+  for (int r = 0; r < 4; ++r)
+    result[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
   std::memcpy(out, result, sizeof result);
 }
 
@@ -164,7 +165,8 @@ std::vector<uint8_t> tightRows(const uint8_t* data, int width, int height, int c
   const size_t a = alignment > 0 ? size_t(alignment) : 1;
   const size_t stride = (row + a - 1) / a * a;
   std::vector<uint8_t> tight(row * size_t(height));
-  for (int y = 0; y < height; ++y) std::memcpy(tight.data() + row * size_t(y), data + stride * size_t(y), row);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(tight.data() + row * size_t(y), data + stride * size_t(y), row);
   return tight;
 }
 
@@ -180,10 +182,10 @@ void scaleImage(int components, int widthIn, int heightIn, const uint8_t* in, in
       for (int j = 0; j < widthOut; ++j)
         for (int k = 0; k < components; ++k) {
           const size_t t = size_t(i * 2) * size_t(delta) + size_t(j * 2 * components + k);
-          result[(size_t(i) * size_t(widthOut) + size_t(j)) * size_t(components) + size_t(k)] = uint16_t(
-              (wide[t] + wide[t + size_t(components)] + wide[t + size_t(delta)] +
-               wide[t + size_t(delta) + size_t(components)] + 2) /
-              4);
+          result[(size_t(i) * size_t(widthOut) + size_t(j)) * size_t(components) + size_t(k)] =
+              uint16_t((wide[t] + wide[t + size_t(components)] + wide[t + size_t(delta)] +
+                        wide[t + size_t(delta) + size_t(components)] + 2) /
+                       4);
         }
   } else {
     // GLU's arithmetic is in float; kept so for the same bytes.

@@ -6,7 +6,8 @@
 // on Windows Win32, WGL and waveOut (win32_*.cpp); the files without a
 // system's prefix are the same on both. Test doubles that record or drive
 // these stand-ins live in doubles/.
-// Not here: GL itself (the program calls OpenGL 1.1 and GLU directly).
+// Not here: GL itself (the program calls the GL subset of fixedgl/gl.h; the
+// platform only makes the context of the kind fixedgl::chosen() names).
 //
 // Win32 vocabulary is kept where the program's behaviour is stated in it
 // (box flags and answers, window messages, virtual-key codes, the audio

@@ -144,13 +144,14 @@ TEST(GoldenFrames, TheLayerDrawsTheShowAsItsReferencesSay) {
     const Difference d = differenceOf(thumbnails[i], reference);
     EXPECT_LE(d.mean, LayerMeanLimit);
     EXPECT_LE(d.most, LayerMostLimit);
-    if (std::getenv("TALV_GOLDEN_VERBOSE")) std::printf("%s: mean %.3f most %.0f\n", referencePath(i).c_str(), d.mean, d.most);
+    if (std::getenv("TALV_GOLDEN_VERBOSE"))
+      std::printf("%s: mean %.3f most %.0f\n", referencePath(i).c_str(), d.mean, d.most);
     worst.mean = std::max(worst.mean, d.mean);
     worst.most = std::max(worst.most, d.most);
   }
   char text[96];
-  std::snprintf(text, sizeof text, "largest mean difference %.3f, largest channel difference %.0f", worst.mean,
-                worst.most);
+  std::snprintf(text, sizeof text, "largest mean difference %.3f, largest channel difference %.0f",
+                worst.mean, worst.most);
   RecordProperty("worst", text);
   std::printf("%s\n", text);
 }

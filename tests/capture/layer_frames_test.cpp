@@ -99,14 +99,15 @@ TEST(LayerFrames, TheWholeShowMatchesFixedFunctionAtTwentyFourMoments) {
     ASSERT_EQ(reference.frames[i].height, 600);
     const double db = psnr(reference.frames[i], layer.frames[i]);
     char line[64];
-    std::snprintf(line, sizeof line, "%s%.2f s: %.1f dB", i ? ", " : "", double(reference.wanted[i]) / 1000.0, db);
+    std::snprintf(line, sizeof line, "%s%.2f s: %.1f dB", i ? ", " : "", double(reference.wanted[i]) / 1000.0,
+                  db);
     all += line;
     EXPECT_GE(db, MinPsnr) << "at " << double(reference.wanted[i]) / 1000.0 << " s";
     if (db < worst) worst = db, worstAt = i;
   }
   char text[128];
-  std::snprintf(text, sizeof text, "worst moment %.2f s (segment %d): %.2f dB", double(reference.wanted[worstAt]) / 1000.0,
-                reference.segments[worstAt], worst);
+  std::snprintf(text, sizeof text, "worst moment %.2f s (segment %d): %.2f dB",
+                double(reference.wanted[worstAt]) / 1000.0, reference.segments[worstAt], worst);
   RecordProperty("worst", text);
   RecordProperty("moments", all);
   std::printf("%s\n%s\n", text, all.c_str());

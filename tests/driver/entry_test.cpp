@@ -419,7 +419,8 @@ TEST_F(InTempDir, ProgramTakesTheGlKindFromTheEnvironmentAndRefusesAnUnknownOne)
   layer.push_back("TALV_GL=es2");
   ProgramRun run = finish(start(layer));
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.errors.find("multimedia error: Unable to open texture.dat\n"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("multimedia error: Unable to open texture.dat\n"), std::string::npos)
+      << run.errors;
   std::vector<std::string> unknown = Headless;
   unknown.push_back("TALV_GL=gles");
   run = finish(start(unknown));

@@ -94,7 +94,8 @@ void writePpm(const Frame& frame, const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return;
   std::fprintf(file, "P6\n%d %d\n255\n", Width, Height);
-  for (int y = Height - 1; y >= 0; --y) std::fwrite(&frame.rgb[size_t(y) * Width * 3], 1, size_t(Width) * 3, file);
+  for (int y = Height - 1; y >= 0; --y)
+    std::fwrite(&frame.rgb[size_t(y) * Width * 3], 1, size_t(Width) * 3, file);
   std::fclose(file);
 }
 
@@ -178,7 +179,8 @@ void drawSphere(float cx, float cy, float cz, float radius, int slices, int stac
   auto vertex = [&](int i, int j) {
     const double theta = Pi * double(j) / double(stacks);  // from the top
     const double phi = 2.0 * Pi * double(i) / double(slices);
-    const double nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta), nz = std::sin(theta) * std::sin(phi);
+    const double nx = std::sin(theta) * std::cos(phi), ny = std::cos(theta),
+                 nz = std::sin(theta) * std::sin(phi);
     glNormal3f(float(nx), float(ny), float(nz));
     glTexCoord2f(float(double(i) / slices), float(double(j) / stacks));
     glVertex3f(float(cx + radius * nx), float(cy + radius * ny), float(cz + radius * nz));

@@ -29,10 +29,10 @@ struct Frame {
 };
 
 struct Comparison {
-  double psnr = 0.0;        // dB over every channel; 99 for identical frames
-  int most = 0;             // the largest difference of one channel, 0 .. 255
-  long overEight = 0;       // pixels with a channel more than 8 levels apart
-  long litReference = 0;    // pixels not black in the first frame (the scene drew something)
+  double psnr = 0.0;      // dB over every channel; 99 for identical frames
+  int most = 0;           // the largest difference of one channel, 0 .. 255
+  long overEight = 0;     // pixels with a channel more than 8 levels apart
+  long litReference = 0;  // pixels not black in the first frame (the scene drew something)
   std::string describe() const;
 };
 

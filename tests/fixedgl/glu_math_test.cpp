@@ -71,7 +71,8 @@ TEST_F(GluMath, EveryMipmapLevelIsTheOneGluBuilds) {
 }
 
 TEST_F(GluMath, ScaledImagesAreTheOnesGluScales) {
-  const int cases[][4] = {{3, 5, 4, 4}, {100, 60, 128, 64}, {7, 7, 8, 8}, {300, 20, 256, 16}, {64, 64, 32, 32}};
+  const int cases[][4] = {
+      {3, 5, 4, 4}, {100, 60, 128, 64}, {7, 7, 8, 8}, {300, 20, 256, 16}, {64, 64, 32, 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c[0]) + "x" + std::to_string(c[1]) + " to " + std::to_string(c[2]) + "x" +
                  std::to_string(c[3]));
@@ -93,7 +94,8 @@ TEST_F(GluMath, RowsAreUnpackedWithTheirAlignment) {
 }
 
 void expectMatrix(const float* ours, const float* theirs) {
-  for (int i = 0; i < 16; ++i) EXPECT_NEAR(ours[i], theirs[i], 1e-5 * (1.0 + std::fabs(theirs[i]))) << "element " << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_NEAR(ours[i], theirs[i], 1e-5 * (1.0 + std::fabs(theirs[i]))) << "element " << i;
 }
 
 TEST_F(GluMath, TheMatricesAreGlsAndGlus) {

@@ -29,14 +29,14 @@ struct ReadBack {
 
 ReadBack readBack() {
   ReadBack r;
-  for (GLenum cap : {GL_LIGHTING, GL_FOG, GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST, GL_TEXTURE_2D,
-                     GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
+  for (GLenum cap : {GL_LIGHTING, GL_FOG, GL_BLEND, GL_CULL_FACE, GL_DEPTH_TEST, GL_SCISSOR_TEST,
+                     GL_TEXTURE_2D, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T})
     r.ints.push_back(glIsEnabled(cap));
   for (int i = 0; i < 8; ++i) {
     const GLenum light = GLenum(GL_LIGHT0 + i);
     r.ints.push_back(glIsEnabled(light));
-    for (GLenum pname : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION, GL_SPOT_DIRECTION, GL_SPOT_EXPONENT,
-                         GL_SPOT_CUTOFF}) {
+    for (GLenum pname : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION, GL_SPOT_DIRECTION,
+                         GL_SPOT_EXPONENT, GL_SPOT_CUTOFF}) {
       float values[4] = {-7, -7, -7, -7};
       glGetLightfv(light, pname, values);
       r.floats.insert(r.floats.end(), values, values + 4);
@@ -50,7 +50,8 @@ ReadBack readBack() {
   GLboolean writes = 2;
   glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
   r.ints.push_back(writes);
-  for (GLenum pname : {GL_CULL_FACE_MODE, GL_MATRIX_MODE, GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT, GL_DEPTH_BITS}) {
+  for (GLenum pname :
+       {GL_CULL_FACE_MODE, GL_MATRIX_MODE, GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT, GL_DEPTH_BITS}) {
     GLint value = -1;
     glGetIntegerv(pname, &value);
     r.ints.push_back(value);
@@ -218,7 +219,7 @@ TEST(LayerState, WhatIsOutsideTheSubsetIsReportedOnceEachAndCounted) {
   glGetIntegerv(0x0B21, &value);  // GL_LINE_WIDTH: the program never reads it
   glGetIntegerv(0x0B21, &value);
   EXPECT_EQ(fixedgl::layerFaults(), 1);
-  glEnable(0x0B10);  // GL_POINT_SMOOTH
+  glEnable(0x0B10);             // GL_POINT_SMOOTH
   glFogi(GL_FOG_MODE, 0x0801);  // GL_EXP2: the program uses linear fog only
   EXPECT_EQ(fixedgl::layerFaults(), 3);
   EXPECT_EQ(glIsEnabled(0x0B10), GL_FALSE);
@@ -273,9 +274,9 @@ TEST(LayerStart, AContextLackingACallDoesNotStartAndSaysWhich) {
 TEST(LayerStart, AShaderThatDoesNotCompileGivesTheCompilersWords) {
   std::string error;
   ASSERT_TRUE(platform::makeHeadlessGlCurrent(fixedgl::Api::Es2, error)) << error;
-  const GLuint program = fixedgl::es2::buildProgram("#version 100\nvoid main() { gl_Position = vec4(1.0) }\n",
-                                                    "#version 100\nvoid main() { gl_FragColor = vec4(1.0); }\n",
-                                                    error);
+  const GLuint program =
+      fixedgl::es2::buildProgram("#version 100\nvoid main() { gl_Position = vec4(1.0) }\n",
+                                 "#version 100\nvoid main() { gl_FragColor = vec4(1.0); }\n", error);
   EXPECT_EQ(program, 0u);
   EXPECT_NE(error.find("vertex shader:"), std::string::npos) << error;
   EXPECT_GT(error.size(), std::string("vertex shader: ").size()) << "the compiler's own words follow";
@@ -288,7 +289,8 @@ TEST(LayerStart, TheKindsAreNamedAsTheFlagsNameThem) {
   EXPECT_EQ(api, fixedgl::Api::Es2);
   EXPECT_TRUE(fixedgl::parseApi("gl1", api));
   EXPECT_EQ(api, fixedgl::Api::Gl1);
-  for (const char* bad : std::vector<const char*>{"", "ES2", "gles2", "gl", nullptr}) EXPECT_FALSE(fixedgl::parseApi(bad, api));
+  for (const char* bad : std::vector<const char*>{"", "ES2", "gles2", "gl", nullptr})
+    EXPECT_FALSE(fixedgl::parseApi(bad, api));
   EXPECT_STREQ(fixedgl::apiName(fixedgl::Api::Es2), "es2");
   EXPECT_TRUE(fixedgl::es2Built());
 }

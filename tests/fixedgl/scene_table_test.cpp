@@ -33,9 +33,9 @@ namespace {
 
 using namespace bothways;
 
-constexpr double MinPsnr = 40.0;         // dB
-constexpr double MostOffShare = 0.002;   // of the lit pixels, more than 8 levels off
-constexpr long MinLit = 2000;            // pixels a scene must light for its case to mean anything
+constexpr double MinPsnr = 40.0;        // dB
+constexpr double MostOffShare = 0.002;  // of the lit pixels, more than 8 levels off
+constexpr long MinLit = 2000;           // pixels a scene must light for its case to mean anything
 
 void camera() {
   glLoadIdentity();

@@ -112,9 +112,9 @@ std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames) {
 std::string benchTable(const BenchReport& report) {
   std::string table;
   char line[160];
-  std::snprintf(line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish (%s)\n",
-                report.fps,
-                report.gl == fixedgl::Api::Es2 ? "the layer over OpenGL ES 2.0" : "OpenGL 1.x fixed function");
+  std::snprintf(
+      line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish (%s)\n", report.fps,
+      report.gl == fixedgl::Api::Es2 ? "the layer over OpenGL ES 2.0" : "OpenGL 1.x fixed function");
   table += line;
   table += "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7\n";
   auto row = [&](const char* name, const FrameStats& s) {
@@ -228,8 +228,8 @@ std::string comparisonTable(const BenchReport& fixedFunction, const BenchReport&
     const FrameStats& b = layer.segments[k];
     const double median = ratio(b.medianMs, a.medianMs), p99 = ratio(b.p99Ms, a.p99Ms);
     const bool within = median <= LayerRatioLimit && p99 <= LayerRatioLimit && b.p99Ms <= LayerP99LimitMs;
-    std::snprintf(line, sizeof line, "segment %d %12.2f %11.2f %6.2f %9.2f %9.2f %6.2f  %s\n", k + 1, a.medianMs,
-                  b.medianMs, median, a.p99Ms, b.p99Ms, p99, within ? "yes" : "no");
+    std::snprintf(line, sizeof line, "segment %d %12.2f %11.2f %6.2f %9.2f %9.2f %6.2f  %s\n", k + 1,
+                  a.medianMs, b.medianMs, median, a.p99Ms, b.p99Ms, p99, within ? "yes" : "no");
     table += line;
   }
   return table;
@@ -242,10 +242,11 @@ std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& 
   for (int k = 0; k < driver::SegmentCount; ++k) {
     const FrameStats& a = fixedFunction.segments[k];
     const FrameStats& b = layer.segments[k];
-    std::snprintf(text, sizeof text,
-                  "  {\"segment\": %d, \"median_ratio\": %.3f, \"p99_ratio\": %.3f, \"es2_p99_ms\": %.3f}%s\n",
-                  k + 1, ratio(b.medianMs, a.medianMs), ratio(b.p99Ms, a.p99Ms), b.p99Ms,
-                  k + 1 < driver::SegmentCount ? "," : "");
+    std::snprintf(
+        text, sizeof text,
+        "  {\"segment\": %d, \"median_ratio\": %.3f, \"p99_ratio\": %.3f, \"es2_p99_ms\": %.3f}%s\n", k + 1,
+        ratio(b.medianMs, a.medianMs), ratio(b.p99Ms, a.p99Ms), b.p99Ms,
+        k + 1 < driver::SegmentCount ? "," : "");
     json += text;
   }
   return json + "]\n}\n";

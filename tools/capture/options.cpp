@@ -97,8 +97,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       (arg == "--bench" ? bench : look) = true;
       continue;
     }
-    static const char* const valued[] = {"--fps", "--content", "--shots", "--png",  "--from",
-                                         "--to",  "--video",   "--sheet", "--json", "--size", "--gl"};
+    static const char* const valued[] = {"--fps",   "--content", "--shots", "--png",  "--from", "--to",
+                                         "--video", "--sheet",   "--json",  "--size", "--gl"};
     if (std::find_if(std::begin(valued), std::end(valued), [&](const char* name) { return arg == name; }) ==
         std::end(valued)) {
       error = "unknown argument \"" + arg + "\"";
