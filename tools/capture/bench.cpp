@@ -183,10 +183,9 @@ std::string benchJson(const BenchReport& report) {
 
 namespace {
 
-// One bench of the kind options.gl; false when the demo did not start
-// (exit code in failed).
-bool benchOnce(const Options& options, BenchReport& report, int& failed) {
-  BenchJob job;
+// One bench run of the kind options.gl, its frames kept in job; false
+// when the demo did not start (exit code in failed).
+bool benchOnce(const Options& options, BenchJob& job, RunRecord& record, int& failed) {
   job.options = &options;
   const playback::TimelinePlan plan = playback::planTimeline(options.fps);
   ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown : options.toMs * options.fps / 1000 + 1);
@@ -195,11 +194,16 @@ bool benchOnce(const Options& options, BenchReport& report, int& failed) {
   run.timedStartUp = true;
   run.beforeTimeline = measureFloor;
   run.onFrame = onBenchFrame;
-  RunRecord record;
+  // Frames before the range run hidden (a seek), the last few in full.
+  run.wantedFromMs = [](void* context) { return static_cast<BenchJob*>(context)->options->fromMs; };
   if ((failed = runDemo(run, record)) != 0) return false;
   progress.finish(record.framesShown);
+  job.progress = nullptr;
+  return true;
+}
 
-  report = BenchReport{};
+BenchReport reportOf(const BenchJob& job, const RunRecord& record, const Options& options) {
+  BenchReport report;
   report.gl = options.gl;
   report.fps = options.fps;
   report.startUp = record.startUp;
@@ -212,7 +216,23 @@ bool benchOnce(const Options& options, BenchReport& report, int& failed) {
     report.draws[k] = job.draws[k];
   }
   report.peakMemoryMiB = platform::peakMemoryMiB();
-  return true;
+  return report;
+}
+
+}  // namespace
+
+namespace {
+
+int writeReport(const Options& options, const std::string& json) {
+  std::FILE* out = platform::openForWriting(options.jsonPath.c_str());
+  const bool written = out && std::fwrite(json.data(), 1, json.size(), out) == json.size();
+  const bool closed = out && std::fclose(out) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "capture: cannot write %s\n", options.jsonPath.c_str());
+    return 1;
+  }
+  std::printf("report: %s\n", options.jsonPath.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -253,27 +273,60 @@ std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& 
 }
 
 int runBench(const Options& options) {
-  BenchReport reports[2];
-  const int runs = options.bothGl ? 2 : 1;
-  for (int i = 0; i < runs; ++i) {
-    Options one = options;
-    if (options.bothGl) one.gl = i == 0 ? fixedgl::Api::Gl1 : fixedgl::Api::Es2;
+  if (!options.bothGl) {
+    BenchJob job;
+    RunRecord record;
     int failed = 0;
-    if (!benchOnce(one, reports[i], failed)) return failed;
-    std::fputs(benchTable(reports[i]).c_str(), stdout);
+    if (!benchOnce(options, job, record, failed)) return failed;
+    const BenchReport report = reportOf(job, record, options);
+    std::fputs(benchTable(report).c_str(), stdout);
+    return writeReport(options, benchJson(report));
   }
-  if (options.bothGl) std::fputs(comparisonTable(reports[0], reports[1]).c_str(), stdout);
-
-  std::FILE* out = platform::openForWriting(options.jsonPath.c_str());
-  const std::string json = options.bothGl ? comparisonJson(reports[0], reports[1]) : benchJson(reports[0]);
-  const bool written = out && std::fwrite(json.data(), 1, json.size(), out) == json.size();
-  const bool closed = out && std::fclose(out) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "capture: cannot write %s\n", options.jsonPath.c_str());
-    return 1;
+  // Both kinds segment by segment, taking turns (which goes first
+  // alternates), over BothRounds rounds whose frames are pooled, so that a
+  // machine whose load drifts over the minutes of a run weighs on both
+  // alike. Each turn is a run of that segment alone, the frames before it
+  // run hidden; the floor and start-up come from each kind's first run.
+  BenchJob pooled[2];
+  RunRecord firstRecord[2];
+  bool started[2] = {false, false};
+  const playback::TimelinePlan plan = playback::planTimeline(options.fps);
+  for (int round = 0; round < BothRounds; ++round)
+    for (int k = 0; k < driver::SegmentCount; ++k) {
+      const int64_t start = plan.segmentStartMs[k];
+      const int64_t end = k + 1 < driver::SegmentCount ? plan.segmentStartMs[k + 1] - 1 : plan.endMs;
+      if ((options.toMs >= 0 && start > options.toMs) || end < options.fromMs) continue;
+      for (int turn = 0; turn < 2; ++turn) {
+        const int kind = (turn + k + round) % 2;  // 0: GL 1.x, 1: the layer
+        Options one = options;
+        one.bothGl = false;
+        one.gl = kind == 0 ? fixedgl::Api::Gl1 : fixedgl::Api::Es2;
+        one.fromMs = std::max(start, options.fromMs);
+        one.toMs = options.toMs >= 0 ? std::min(end, options.toMs) : end;
+        BenchJob job;
+        RunRecord record;
+        int failed = 0;
+        if (!benchOnce(one, job, record, failed)) return failed;
+        BenchJob& all = pooled[kind];
+        if (!started[kind]) {
+          all.floorMs = job.floorMs;
+          firstRecord[kind] = record;
+          started[kind] = true;
+        }
+        std::vector<SlowFrame>& frames = all.segmentFrames[k];
+        frames.insert(frames.end(), job.segmentFrames[k].begin(), job.segmentFrames[k].end());
+        all.draws[k] = job.draws[k];  // the last round's breakdown
+      }
+    }
+  BenchReport reports[2];
+  for (int kind = 0; kind < 2; ++kind) {
+    Options one = options;
+    one.gl = kind == 0 ? fixedgl::Api::Gl1 : fixedgl::Api::Es2;
+    reports[kind] = reportOf(pooled[kind], firstRecord[kind], one);
+    std::fputs(benchTable(reports[kind]).c_str(), stdout);
   }
-  std::printf("report: %s\n", options.jsonPath.c_str());
-  return 0;
+  std::fputs(comparisonTable(reports[0], reports[1]).c_str(), stdout);
+  return writeReport(options, comparisonJson(reports[0], reports[1]));
 }
 
 }  // namespace capture

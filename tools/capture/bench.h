@@ -75,13 +75,15 @@ std::string benchJson(const BenchReport& report);
 // ratios, and whether each keeps within LayerRatioLimit of fixed
 // function's and its 99th percentile within LayerP99LimitMs.
 constexpr double LayerRatioLimit = 1.2;
+constexpr int BothRounds = 3;  // rounds of the two kinds taking turns, pooled
 constexpr double LayerP99LimitMs = 12.0;
 std::string comparisonTable(const BenchReport& fixedFunction, const BenchReport& layer);
 // {"gl1": report, "es2": report, "comparison": [per segment]}.
 std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& layer);
 
-// Runs the benchmark (with options.bothGl, once with each kind) and writes
-// options.jsonPath. Exit code 0 or 1.
+// Runs the benchmark and writes options.jsonPath. With options.bothGl the
+// two kinds take turns segment by segment, BothRounds times over, and the
+// report holds both and their comparison. Exit code 0 or 1.
 int runBench(const Options& options);
 
 }  // namespace capture
