@@ -1,8 +1,8 @@
 # The two commands of the README, and a few more for developers.
-#   make run    install dependencies, build (release) what playing needs (the program and
-#               its content; capture too where there is no display), play the demo
-#   make test   install dependencies, build, run the whole suite (normal and sanitizer builds,
-#               then a short fuzz run of the file readers)
+#   make run    install what playing needs (scripts/install-deps.sh play), build (release)
+#               the program and its content (capture too where there is no display), play
+#   make test   install everything the suite needs, build, run the whole suite (normal and
+#               sanitizer builds, the Windows suite, then a short fuzz run of the file readers)
 #   make fuzz   the file readers' fuzz targets, FUZZ_TIME seconds each (default 60)
 #   make video  the whole demo with its music as build/talvenhold.mp4 (installs ffmpeg)
 #   make sheet  the contact sheet docs/contact-sheet.png
@@ -38,14 +38,28 @@ FUZZ_SMOKE_TIME ?= 20
 # What playing needs: the program and its content (the content tool comes with it).
 PLAY_TARGETS := talvenhold content
 
-.PHONY: deps configure build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+.PHONY: deps deps-play deps-windows deps-package configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
         video sheet bench golden package release windows windows-configure test-windows
 
+# Package sets (scripts/install-deps.sh says what each holds): playing needs
+# only the first; the suite, the Windows build and the packages need more.
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh test
+deps-play:
+	@bash scripts/install-deps.sh play
+deps-windows:
+	@bash scripts/install-deps.sh windows
+deps-package:
+	@bash scripts/install-deps.sh package
 
+# The one build folder, with the suite (configure) or without it
+# (configure-play: the program, its content and the tools, none of the test
+# libraries). Switching between the two builds nothing again.
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=ON
+
+configure-play: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -53,7 +67,7 @@ build: configure
 # With no X11 or Wayland session there is nothing to play on: the demo is
 # rendered to a video file instead (unless SDL_VIDEODRIVER names a driver to
 # play on, e.g. offscreen for a headless run of the program itself).
-run: configure
+run: configure-play
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ] && [ -z "$$SDL_VIDEODRIVER" ]; then \
 	  echo "talvenhold: no display here (no X11 or Wayland session); rendering $(BUILD)/talvenhold.mp4 instead."; \
 	  $(MAKE) --no-print-directory video; \
@@ -61,7 +75,7 @@ run: configure
 	  cmake --build $(BUILD) -j $(JOBS) --target $(PLAY_TARGETS) && cd $(BUILD)/bin && ./talvenhold; \
 	fi
 
-video: configure
+video: configure-play
 	@bash scripts/install-deps.sh ffmpeg
 	cmake --build $(BUILD) -j $(JOBS) --target capture content
 	$(BUILD)/bin/capture --video $(BUILD)/talvenhold.mp4
@@ -70,7 +84,8 @@ sheet: build
 	@mkdir -p docs
 	$(BUILD)/bin/capture --sheet docs/contact-sheet.png
 
-package: build
+package: deps-package configure-play
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack
 
 release: package video windows
@@ -97,7 +112,8 @@ test-asan: deps
 
 # The Windows build, cross-compiled here; its content is the Linux build's
 # (the content tool is Linux-only), the same files byte for byte.
-windows-configure: configure
+windows-configure: deps-windows
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target content
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
@@ -109,7 +125,7 @@ windows: windows-configure
 # The Windows suite runs under Wine (ctest's emulator, scripts/wine-run.sh,
 # with a Wine prefix inside the build folder) on an X server of its own for
 # GL and a sound server of its own whose output is a null sink.
-test-windows: windows-configure
+test-windows: deps windows-configure
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	cd $(WIN_BUILD) && ../scripts/with-null-sound.sh \
 	  xvfb-run -a -s "-screen 0 1024x768x24" $(CTEST)

@@ -16,10 +16,10 @@ namespace {
 constexpr int GridCells = 99;          // 100 x 100 vertices
 constexpr double GridHalfSize = 20.0;  // model units: 40 x 40, about 57 vortex rings
 
-std::unique_ptr<geometry::Mesh> gridMesh() {
-  auto mesh = std::make_unique<geometry::Mesh>(
-      benchfixtures::meshFromShape(benchfixtures::rippleGrid("grid", GridCells, GridHalfSize)));
-  mesh->computeNormals();
+geometry::Mesh gridMesh() {
+  geometry::Mesh mesh =
+      benchfixtures::meshFromShape(benchfixtures::rippleGrid("grid", GridCells, GridHalfSize));
+  mesh.computeNormals();
   return mesh;
 }
 
@@ -30,14 +30,14 @@ void perVertex(benchmark::State& state, const geometry::Mesh& mesh) {
 }
 
 void BM_ComputeNormals(benchmark::State& state) {
-  std::unique_ptr<geometry::Mesh> mesh = gridMesh();
+  geometry::Mesh mesh = gridMesh();
   for (auto _ : state) {
-    mesh->computeNormals();
-    benchmark::DoNotOptimize(mesh->vertices.data());
+    mesh.computeNormals();
+    benchmark::DoNotOptimize(mesh.vertices.data());
     benchmark::ClobberMemory();
   }
-  state.counters["faces"] = double(mesh->faceCount);
-  perVertex(state, *mesh);
+  state.counters["faces"] = double(mesh.faceCount);
+  perVertex(state, mesh);
 }
 BENCHMARK(BM_ComputeNormals)->Unit(benchmark::kMicrosecond);
 
@@ -47,7 +47,7 @@ void BM_MagnetsFrame(benchmark::State& state) {
   scene::Scene scene;
   scene.meshes.push_back(gridMesh());
   scene.meshCount = 1;
-  geometry::Mesh& mesh = *scene.meshes.front();
+  geometry::Mesh& mesh = scene.meshes.front();
   mesh.magnetic = true;
   scene.addMagnet(-5.0f, 2.0f, 0.0f, 30.0f);
   scene.addMagnet(6.0f, -1.0f, 4.0f, -20.0f);
@@ -67,7 +67,7 @@ void BM_RestoreRestPositions(benchmark::State& state) {
   scene::Scene scene;
   scene.meshes.push_back(gridMesh());
   scene.meshCount = 1;
-  geometry::Mesh& mesh = *scene.meshes.front();
+  geometry::Mesh& mesh = scene.meshes.front();
   mesh.magnetic = true;
   for (auto _ : state) {
     scene.restoreRestPositions();
@@ -80,17 +80,17 @@ BENCHMARK(BM_RestoreRestPositions)->Unit(benchmark::kMicrosecond);
 // The vortex's frame: the history shifts one ring outward, a new angle set
 // enters at ring 0 and every vertex turns by its ring's angles.
 void BM_VortexFrame(benchmark::State& state) {
-  std::unique_ptr<geometry::Mesh> mesh = gridMesh();
-  mesh->vortex = true;
-  mesh->assignVortexRings(2.0f, geometry::Vector{});
+  geometry::Mesh mesh = gridMesh();
+  mesh.vortex = true;
+  mesh.assignVortexRings(2.0f, geometry::Vector{});
   for (auto _ : state) {
-    mesh->shiftVortexHistory();
-    mesh->addVortexAngles(0.001f, 0.002f, 0.0005f);
-    mesh->twistVertices();
+    mesh.shiftVortexHistory();
+    mesh.addVortexAngles(0.001f, 0.002f, 0.0005f);
+    mesh.twistVertices();
     benchmark::ClobberMemory();
   }
-  state.counters["rings"] = double(mesh->vortexRingMax + 1);
-  perVertex(state, *mesh);
+  state.counters["rings"] = double(mesh.vortexRingMax + 1);
+  perVertex(state, mesh);
 }
 BENCHMARK(BM_VortexFrame)->Unit(benchmark::kMicrosecond);
 

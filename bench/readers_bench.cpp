@@ -111,17 +111,20 @@ void BM_Import3ds(benchmark::State& state) {
   const int32_t vertices = (cells + 1) * (cells + 1), faces = 2 * cells * cells;
   {
     scene::Scene check;  // a short read would make the figures meaningless
-    check.import3ds(path.c_str(), 1.0f);
-    if (check.meshCount != 1 || check.meshes[0]->vertexCount != vertices ||
-        check.meshes[0]->faceCount != faces) {
+    display::FailureLog quiet;
+    quiet.show = false;
+    if (check.import3ds(path.c_str(), 1.0f, quiet) || check.meshCount != 1 ||
+        check.meshes[0].vertexCount != vertices || check.meshes[0].faceCount != faces) {
       state.SkipWithError("the import did not read the whole grid");
       return;
     }
   }
   for (auto _ : state) {
     scene::Scene scene;
-    scene.import3ds(path.c_str(), 1.0f);
-    benchmark::DoNotOptimize(scene.meshes.front()->vertices.data());
+    display::FailureLog quiet;
+    quiet.show = false;
+    scene.import3ds(path.c_str(), 1.0f, quiet);
+    benchmark::DoNotOptimize(scene.meshes.front().vertices.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * fileBytes(path));
   state.counters["vertices"] = vertices;
@@ -146,18 +149,22 @@ void BM_SceneLoad(benchmark::State& state) {
   {
     scene::SceneLineCounter = 1;
     scene::Scene check;
-    check.load(files.scenePath.c_str());
-    if (check.meshCount != SceneFileMeshes || check.magnetCount != SceneFileMagnets ||
-        check.spotLightCount != SceneFileSpots || !check.meshes[2]->vortex) {
+    display::FailureLog quiet;
+    quiet.show = false;
+    if (check.load(files.scenePath.c_str(), quiet) || !quiet.failures.empty() ||
+        check.meshCount != SceneFileMeshes || check.magnetCount != SceneFileMagnets ||
+        check.spotLightCount != SceneFileSpots || !check.meshes[2].vortex) {
       state.SkipWithError("the scene file did not load whole");
       return;
     }
-    for (const auto& mesh : check.meshes) vertices += mesh->vertexCount;
+    for (const geometry::Mesh& mesh : check.meshes) vertices += mesh.vertexCount;
   }
   for (auto _ : state) {
     scene::SceneLineCounter = 1;
     scene::Scene scene;
-    scene.load(files.scenePath.c_str());
+    display::FailureLog quiet;
+    quiet.show = false;
+    scene.load(files.scenePath.c_str(), quiet);
     benchmark::DoNotOptimize(scene.meshes.data());
   }
   state.counters["meshes"] = SceneFileMeshes;

@@ -75,10 +75,9 @@ void setUpState() {
 
 std::unique_ptr<scene::Scene> makeScene(int cells) {
   auto scene = std::make_unique<scene::Scene>();
-  auto mesh = std::make_unique<geometry::Mesh>(
-      benchfixtures::meshFromShape(benchfixtures::rippleGrid("grid", cells, GridHalf)));
-  mesh->computeNormals();
-  mesh->cullFace = true;
+  geometry::Mesh mesh = benchfixtures::meshFromShape(benchfixtures::rippleGrid("grid", cells, GridHalf));
+  mesh.computeNormals();
+  mesh.cullFace = true;
   scene->meshes.push_back(std::move(mesh));
   scene->meshCount = 1;
   scene->lightingEnabled = true;

@@ -8,10 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzing::writeInput("input.lwo", data, size);
   scene::Scene scene;
   fuzzing::survive([&] {
-    scene.importLwo(path.c_str());
-    for (auto& mesh : scene.meshes) {
-      mesh->computeNormals();
-      mesh->assignVortexRings(2.0f, geometry::Vector{});
+    display::FailureLog shown;
+    scene.importLwo(path.c_str(), shown);
+    for (geometry::Mesh& mesh : scene.meshes) {
+      mesh.computeNormals();
+      mesh.assignVortexRings(2.0f, geometry::Vector{});
     }
   });
   return 0;

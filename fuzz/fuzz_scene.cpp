@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scene::SceneLineCounter = 1;
   scene::Scene scene;
   InScratch inScratch;
-  fuzzing::survive([&] { scene.load(path.c_str()); });
+  display::FailureLog shown;  // shown as the program shows it, into the survive's box recorder
+  fuzzing::survive([&] { scene.load(path.c_str(), shown); });
   return 0;
 }

@@ -1,25 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
-# A quick no-op when everything is present; otherwise one apt-get run.
+# Installs the Debian packages a task needs, by set:
+#   play     building and playing the demo: the compiler, CMake, SDL2, GL,
+#            GLU, stb and what the content tool needs to make the content
+#   test     the whole suite (make test): play, the test libraries, a
+#            private X server and Wayland compositor, a private sound
+#            server, and the windows and package sets, whose suites it runs
+#   windows  the Windows build and its suite under Wine
+#   package  the Debian packages and their checks
+# Any other word names a package (ffmpeg for the video export). With no
+# word: test. A quick no-op when everything is present; otherwise one
+# apt-get run.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-mixer-dev
+play=(
+  build-essential cmake pkg-config
+  libsdl2-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
-  libgtest-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core libsndfile1-dev libstb-dev
-  libpng-dev zlib1g-dev
-  fonts-dejavu-extra
-  xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
-  pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
-  dpkg-dev lintian desktop-file-utils appstream man-db   # the packages and their checks
+  libstb-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libsndfile1-dev libpng-dev zlib1g-dev
+)
+windows=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  libstb-dev wine wine64                                  # the Windows build and its suite
+  wine wine64
   libxrandr2 libxi6 libxcursor1 libxinerama1 libxcomposite1 libxrender1 libxfixes3 libxxf86vm1
   fonts-wine                         # what Wine loads for modes, keys and its dialogs' text
 )
-packages+=("$@")   # callers may ask for more (ffmpeg for the video export)
+package=(
+  dpkg-dev lintian desktop-file-utils appstream man-db
+)
+test=(
+  clang libclang-rt-14-dev                              # the fuzz run
+  libgtest-dev googletest libbenchmark-dev
+  xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
+  weston imagemagick                                    # the Wayland full-screen test
+  pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
+)
+
+[[ $# -gt 0 ]] || set -- test
+packages=()
+for word in "$@"; do
+  case "$word" in
+    play) packages+=("${play[@]}") ;;
+    windows) packages+=("${play[@]}" "${windows[@]}") ;;
+    package) packages+=("${play[@]}" "${package[@]}") ;;
+    test) packages+=("${play[@]}" "${test[@]}" "${windows[@]}" "${package[@]}") ;;
+    *) packages+=("$word") ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,6 +54,7 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 echo "install-deps: installing ${missing[*]}"
 sudo=""

@@ -27,15 +27,19 @@ set(talv_windows_platform_tests
   platform/win32_files_test.cpp
   platform/win32_process_test.cpp
   platform/win32_window_test.cpp
-  platform/music_stream_test.cpp
-  platform/win32_audio_test.cpp
   # Portable.
+  platform/audio_library_test.cpp
+  platform/music_scan_test.cpp
+  platform/music_stream_test.cpp
   platform/bitmap_test.cpp
   platform/doubles_test.cpp
+  platform/file_info_test.cpp
   platform/frame_pacing_test.cpp
   platform/gl_context_test.cpp
   platform/names_test.cpp
-  platform/platform_test.cpp)
+  platform/platform_test.cpp
+  platform/window_cases_test.cpp   # what both systems' windows share
+  platform/window_messages.cpp)
 # Not here: text_file_test (a named pipe among files), content_file_test
 # (named pipes), window_test, audio_test and dialog_test (SDL and X11).
 
@@ -48,6 +52,7 @@ set(talv_windows_platform_tests
 set(talv_windows_portable_tests
   effects/particles_test.cpp
   effects/wave_grid_test.cpp
+  geometry/check_3ds_names_test.cpp
   geometry/check_3ds_test.cpp
   geometry/mesh_test.cpp
   geometry/reader_lwo_test.cpp
@@ -93,16 +98,16 @@ endfunction()
 talv_windows_test_program(talv_windows_platform_tests SHOWS_WINDOWS ${talv_windows_platform_tests})
 talv_windows_test_program(talv_windows_portable_tests ${talv_windows_portable_tests})
 
-# The audio backend without a device: the same tests with Wine's sound
+# The audio library without a sound output: the same tests with Wine's sound
 # server out of reach (the suite's own is a null sink, where they take the
 # device path). Wine then finds no output, as on a machine without sound.
-add_test(NAME Win32Audio.WithoutADevice
+add_test(NAME AudioLibrary.WithoutADevice
   COMMAND ${CMAKE_COMMAND} -E env PULSE_SERVER=unix:/nonexistent/talvenhold
           ${PROJECT_SOURCE_DIR}/scripts/wine-run.sh $<TARGET_FILE:talv_windows_platform_tests>
-          --gtest_filter=Win32AudioTest.*)
-set_tests_properties(Win32Audio.WithoutADevice PROPERTIES
+          --gtest_filter=AudioLibraryTest.*:SilentOutput.*)
+set_tests_properties(AudioLibrary.WithoutADevice PROPERTIES
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-  PASS_REGULAR_EXPRESSION "\\[       OK \\] Win32AudioTest.WithoutADeviceInitFailsAndNothingPlays"
+  PASS_REGULAR_EXPRESSION "\\[       OK \\] AudioLibraryTest.WithoutADeviceInitFailsAndNothingPlays"
   FAIL_REGULAR_EXPRESSION "FAILED")
 
 add_subdirectory(capture)  # the golden frames

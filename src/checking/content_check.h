@@ -2,12 +2,13 @@
 // lists everything in it that would stop, interrupt or change the show.
 //
 // The check goes through the program's own readers: the texture list reading
-// and bitmap reader of the texture library, the scene loader (observed entry
-// by entry) with its 3DS reader, and the audio library's stream creation. It
-// opens no window and no GL context, shows no box (the readers hand what the
-// program would show back as failure records) and never ends the process (a
-// mesh file the 3DS reader refuses is reported, and the scene file is read
-// on). Whether a file
+// and bitmap reader of the texture library (each bitmap's header read once by
+// the readers' own parse), the scene loader (observed entry by entry, telling
+// how it converted each value, so nothing is parsed a second time) with its
+// 3DS reader, and the audio library's stream creation. It opens no window and
+// no GL context, shows no box (the readers hand what the program would show
+// back as failure records) and never ends the process (a mesh file the 3DS
+// reader refuses is reported, and the scene file is read on). Whether a file
 // is there is left to the program's own readers, so they find names as the
 // program finds them; only what exists and is not a regular file (a device,
 // pipe or folder, which might never end) is reported without opening it.
@@ -15,11 +16,14 @@
 // Errors are what the program would refuse, stop at, interrupt the show for
 // with a box, or silently leave out or read otherwise than written: among
 // these, numbers with trailing text or not finite, bitmaps whose header does
-// not fit their pixels, and 3DS files whose chunk structure the reader does
-// not follow as written (geometry/check_3ds.h walks it). Warnings
-// are what plays as written at a cost the author may not intend: rescaled
-// textures, scenes over the triangle budget, 3DS files whose several objects
-// share one FILENAME line.
+// not fit their pixels, 3DS files whose chunk structure the reader does not
+// follow as written (geometry/check_3ds.h walks it), and meshes that lost
+// their vertices, faces or mapping coordinates, or a whole object, to a
+// damaged chunk id. Warnings are what plays as written at a cost the author
+// may not intend: rescaled textures, scenes over the triangle budget, 3DS
+// files with several objects or none, a texture list naming one bitmap on
+// two lines (a repeated line shifts the ids after it).
+// Each concern has a file of its own (check_parts.h lists them).
 // Not here: the command line (tools/contentcheck). Used by the tools
 // (contentcheck, preview), never by the program.
 // Depends on the scene loader, the texture library, the content and timeline

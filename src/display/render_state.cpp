@@ -158,17 +158,7 @@ void deleteTextures(uint32_t* table) {
 
 }  // namespace
 
-bool loadTextureList() {
-  FailureLog shown;
-  return loadTextureList(shown);
-}
-
 bool loadTextureList(FailureLog& log) { return buildTextureList(TextureTable, log); }
-
-bool reloadTextureList() {
-  FailureLog shown;
-  return reloadTextureList(shown);
-}
 
 bool reloadTextureList(FailureLog& log) {
   uint32_t fresh[MaxTextures] = {};
@@ -179,11 +169,6 @@ bool reloadTextureList(FailureLog& log) {
   deleteTextures(TextureTable);
   std::memcpy(TextureTable, fresh, sizeof fresh);
   return true;
-}
-
-bool initRenderState() {
-  FailureLog shown;
-  return initRenderState(shown);
 }
 
 bool initRenderState(FailureLog& log) {

@@ -28,16 +28,14 @@ constexpr char TextureListPath[] = "texture.dat";  // relative to the current di
 constexpr int TextureLineChars = 98;               // characters one read takes at most
 
 // Builds the texture library, then sets the fixed state. False when the
-// library failed (its box has been shown; no state is set then). Given a
-// log, the library's failure goes to it (and is shown only when the log
-// shows); the failure is the log's last.
-bool initRenderState();
+// library failed (no state is set then): the failure, the log's last, has
+// gone to the log (shown when the log shows).
 bool initRenderState(FailureLog& log);
 
 // One mipmapped texture per line of texture.dat; false at the first file
-// that cannot be read (textures already built stay). The failure's line is
-// the line of texture.dat naming the bitmap (0 for the list as a whole).
-bool loadTextureList();
+// that cannot be read (textures already built stay), its failure reported to
+// the log. The failure's line is the line of texture.dat naming the bitmap
+// (0 for the list as a whole).
 bool loadTextureList(FailureLog& log);
 
 // One read of the texture list as the library makes it: at most
@@ -52,7 +50,6 @@ bool readTextureListLine(platform::TextFile& file, char (&buffer)[TextureLineCha
 // of them could be built do they replace the old ones, which are deleted.
 // Otherwise whatever was made is deleted and TextureTable stays as it was.
 // GL state other than the texture binding is not touched.
-bool reloadTextureList();
 bool reloadTextureList(FailureLog& log);
 
 // The bitmap at path, or nothing for a null path, a file that cannot be

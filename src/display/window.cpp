@@ -11,10 +11,7 @@ namespace display {
 using namespace platform;
 
 DisplayWindowState DisplayWindow;
-uint8_t KeyState[KeyCount] = {};
-bool quitRequested = false;
-int32_t exitCode = 0;
-int32_t escapePresses = 0;
+InputState WindowInput;
 
 namespace {
 
@@ -173,8 +170,8 @@ intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam
     case WM_KEYUP:
       // Codes past the table are not keys this program knows; they must not
       // write outside it.
-      if (wParam < KeyCount) KeyState[wParam] = message == WM_KEYDOWN ? 1 : 0;
-      if (message == WM_KEYDOWN && wParam == VK_ESCAPE) ++escapePresses;
+      if (wParam < KeyCount) WindowInput.keys[wParam] = message == WM_KEYDOWN ? 1 : 0;
+      if (message == WM_KEYDOWN && wParam == VK_ESCAPE) ++WindowInput.escapePresses;
       return 0;
     case WM_SIZE:
       resizeViewport(int(uint32_t(lParam) & 0xFFFFu), int((uint32_t(lParam) >> 16) & 0xFFFFu));
@@ -187,9 +184,9 @@ intptr_t windowProcedure(WindowHandle window, uint32_t message, uintptr_t wParam
 void pumpMessages() {
   Message message;
   if (!peekMessage(message)) return;
-  exitCode = int32_t(uint32_t(message.wParam));
+  WindowInput.exitCode = int32_t(uint32_t(message.wParam));
   if (message.message == WM_QUIT) {
-    quitRequested = true;
+    WindowInput.quitRequested = true;
     return;
   }
   // Nothing here reads character messages, so no translation is needed

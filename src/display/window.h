@@ -1,8 +1,8 @@
 // window.h - the one GL window: opening and closing, the projection set on
 // every resize, the window procedure and the once-per-frame message pump.
 //
-// Process-wide: DisplayWindow (handles and the full-screen switch), KeyState
-// (written only by windowProcedure), quitRequested and exitCode (written by
+// Process-wide: DisplayWindow (handles and the full-screen switch) and
+// WindowInput (what the messages left: written by windowProcedure and
 // pumpMessages, read by the segment runner and the entry). Every failure of
 // opening or closing is shown in a box with its fixed text.
 // Not here: the render state set once the window is open (render_state.h).
@@ -24,14 +24,22 @@ struct DisplayWindowState {
 
 extern DisplayWindowState DisplayWindow;
 
-constexpr int KeyCount = 256;
-extern uint8_t KeyState[KeyCount];  // by virtual-key code: 1 while down, else 0
-extern bool quitRequested;          // the quit message has been taken
-extern int32_t exitCode;            // wParam of the last message taken
-// Escape key-down messages (presses and auto-repeats) handled and not yet
-// acted on. The runner ends one segment for each and takes it back, so a
-// press ends one segment however many frames the key stays down.
-extern int32_t escapePresses;
+constexpr int KeyCount = 256;  // virtual-key codes the key table holds
+
+// What the window's messages have left, in one record: a run starts from a
+// fresh one (WindowInput = InputState{}), so a field added here is reset
+// with the others.
+struct InputState {
+  uint8_t keys[KeyCount] = {};  // by virtual-key code: 1 while down, else 0
+  bool quitRequested = false;   // the quit message has been taken
+  int32_t exitCode = 0;         // wParam of the last message taken
+  // Escape key-down messages (presses and auto-repeats) handled and not yet
+  // acted on. The runner ends one segment for each and takes it back, so a
+  // press ends one segment however many frames the key stays down.
+  int32_t escapePresses = 0;
+};
+
+extern InputState WindowInput;
 
 // The window class's name, and the caption of the windowed-fallback question.
 constexpr char WindowClassName[] = "OpenGL";

@@ -1,11 +1,10 @@
-// clock.cpp - DemoClock, the music's start, fade and stop, audio errors.
+// clock.cpp - DemoClock, the music's start, fade and stop, audio failures.
 #include "driver/clock.h"
 
 #include "display/window.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include <cstdio>
 #include <string>
 
 namespace driver {
@@ -16,10 +15,8 @@ uint32_t musicStream = 0;
 
 namespace {
 
-constexpr int DiagnosticChars = 100;  // text of the diagnostics, terminator included
-
-// reportAudioError's steps up to the end: the box (when the log shows), then
-// the library freed.
+// An audio failure: its box (when the log shows), then the library freed.
+// Ending the process is the entry's.
 display::Failure audioFailure(display::FailureLog& log, display::FailureKind kind, const std::string& file,
                               const char* text) {
   display::Failure failure = display::reportFailure(log, {kind, file, 0, text, "BASS ERROR", MB_OK, true});
@@ -29,23 +26,9 @@ display::Failure audioFailure(display::FailureLog& log, display::FailureKind kin
 
 }  // namespace
 
-bool startMusic() {
-  display::FailureLog shown;
-  const display::Failure failure = startMusic(shown);
-  if (failure.kind == display::FailureKind::AudioVersion) return false;
-  if (failure) endProcess(1);  // its box shown and the library freed, as reportAudioError does
-  return true;
-}
-
 display::Failure startMusic(display::FailureLog& log) {
   if (audioGetVersion() != AudioInterfaceVersion)
-    return {display::FailureKind::AudioVersion,
-            "",
-            0,
-            "BASS version 0.7 was not loaded",
-            "Incorrect BASS.DLL",
-            MB_OK,
-            true};
+    return {display::FailureKind::AudioVersion, "", 0, AudioVersionText, AudioVersionCaption, MB_OK, true};
   // The GL window has just been brought to the front: it is the foreground window.
   if (!audioInit(DefaultOutputDevice, MusicFrequency, 0, display::DisplayWindow.window))
     return audioFailure(log, display::FailureKind::AudioStart, "", "Can't initialize digital sound system");
@@ -78,25 +61,6 @@ bool stepMusicFade(int32_t segmentStart) {
 void stopMusic() {
   audioStreamFree(musicStream);
   audioFree();
-}
-
-void reportAudioError(const char* text) {
-  showMessageBox(text, "BASS ERROR", MB_OK);
-  audioFree();
-  endProcess(1);
-}
-
-void showClockMessage() {
-  char text[DiagnosticChars];
-  std::snprintf(text, sizeof text, "basstimer: %f", double(DemoClock.time));
-  showMessageBox(text, "multimedia info", MB_OK | MB_ICONEXCLAMATION);
-}
-
-void showClockInTitle(float extra) {
-  char text[DiagnosticChars];
-  std::snprintf(text, sizeof text, "basstimer: %d left: %d right: %d extern: %f", int(DemoClock.time),
-                DemoClock.leftLevel, DemoClock.rightLevel, double(extra));
-  setWindowText(display::DisplayWindow.window, text);
 }
 
 }  // namespace driver

@@ -4,9 +4,9 @@
 // tenths of a second, sampled once per frame from the millisecond timer (not
 // from the audio position, so the picture keeps its pace if audio stalls).
 // The music goes through the audio library's calls (platform.h); its
-// failures are shown in "BASS ERROR" boxes and end the process, or are
-// given back as a failure record to a caller that asks.
-// Depends on the platform layer, display/failure.h and the display window (for the title).
+// failures are given back as failure records ("BASS ERROR" boxes), which
+// end the show: the entry ends the process after them.
+// Depends on the platform layer, display/failure.h and the display window (the foreground window).
 #pragma once
 
 #include "display/failure.h"
@@ -37,15 +37,15 @@ constexpr double FullVolume = 100.0;
 constexpr double FadePerTenth = 0.3;  // 3 volume points a second
 constexpr double FadeTenths = FullVolume / FadePerTenth;
 
-// False only when the audio library is not the expected version (nothing
-// shown). Other failures end the process through reportAudioError. True
-// when the music plays and the clock runs from 0.
-bool startMusic();
+// The box of a wrong audio library version, shown by the entry.
+constexpr char AudioVersionText[] = "BASS version 0.7 was not loaded";
+constexpr char AudioVersionCaption[] = "Incorrect BASS.DLL";
 
-// The same start, its failure given back instead of ending the process (kind
-// None when the music plays): an audio failure goes to the log (its "BASS
-// ERROR" box shown when the log shows) and the library is freed; a wrong
-// library version is only given back, with the box the entry shows for it.
+// Starts the music and the clock; kind None when the music plays and the
+// clock runs from 0. An audio failure goes to the log (its "BASS ERROR" box
+// shown when the log shows) and the library is freed; a wrong library
+// version is only given back, with the box the entry shows for it. Every
+// failure ends the show (endsShow); the process goes on to the caller.
 display::Failure startMusic(display::FailureLog& log);
 
 // Reads the timer and the music's level into DemoClock; once per frame.
@@ -57,14 +57,5 @@ bool stepMusicFade(int32_t segmentStart);
 
 // Frees the stream and the audio library. The volume is not set back.
 void stopMusic();
-
-// Shows text in a "BASS ERROR" box, frees the audio library and ends the
-// process with code 1.
-[[noreturn]] void reportAudioError(const char* text);
-
-// Diagnostics, not part of the demo sequence: the time in a box, or time,
-// levels and an extra value in the window title.
-void showClockMessage();
-void showClockInTitle(float extra);
 
 }  // namespace driver

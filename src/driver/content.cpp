@@ -2,7 +2,6 @@
 #include "driver/content.h"
 
 #include "effects/random.h"
-#include "platform/platform.h"
 #include "geometry/vector.h"
 #include "scene/loader.h"
 
@@ -119,12 +118,6 @@ std::unique_ptr<DemoContent> buildDemoContent(display::FailureLog& log) {
 std::unique_ptr<DemoContent> swapDemoContent(std::unique_ptr<DemoContent> next) {
   std::swap(content, next);
   return next;
-}
-
-void prepareDemoContent() {
-  display::FailureLog shown;
-  // Exit code 1, as the mesh reader itself ends it: a failure must not read as success.
-  if (prepareDemoContent(shown)) platform::endProcess(1);
 }
 
 display::Failure prepareDemoContent(display::FailureLog& log) {

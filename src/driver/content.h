@@ -41,14 +41,11 @@ struct DemoContent {
 
 // Constructs the content afresh, seeds the three clouds from the
 // generator's initial state (900 draws), then loads the seven scenes in
-// order and gives each its roll. Scene file problems are reported by the
-// loader and start-up goes on; a mesh file the reader refuses ends the
-// process after its box.
-void prepareDemoContent();
-
-// The same, the loader's reports going to the log; a refused mesh file stops
-// the loading there and its failure is given back (kind None when all seven
-// scenes loaded). The content stays the one shown, as far as it was built.
+// order and gives each its roll. The loader's reports go to the log and
+// start-up goes on after scene file problems; a mesh file the reader refuses
+// stops the loading there and its failure, which ends the show, is given
+// back (kind None when all seven scenes loaded). The content stays the one
+// shown, as far as it was built.
 display::Failure prepareDemoContent(display::FailureLog& log);
 
 // What prepareDemoContent does, into a new record that is not shown yet

@@ -55,11 +55,10 @@ StartOutcome startShow(const StartSettings& how) {
   // The window stays after a music failure: the program ends right after, which closes it.
   if (how.musicStart) {
     if (!how.musicStart(how.context))
-      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK, {});
+      return stopped(StartStep::Music, AudioVersionText, AudioVersionCaption, MB_OK, {});
   } else if (display::Failure failure = startMusic(log)) {
     if (failure.kind == display::FailureKind::AudioVersion)
-      return stopped(StartStep::Music, "BASS version 0.7 was not loaded", "Incorrect BASS.DLL", MB_OK,
-                     std::move(failure));
+      return stopped(StartStep::Music, AudioVersionText, AudioVersionCaption, MB_OK, std::move(failure));
     return stopped(StartStep::Music, nullptr, nullptr, 0, std::move(failure));
   }
   return stopped(StartStep::None, nullptr, nullptr, 0, {});
@@ -71,9 +70,10 @@ int startDemo(StartUpTimes* times) {
   const StartOutcome outcome = startShow(how);
   if (outcome.failed == StartStep::None) return 0;
   if (outcome.text) showMessageBox(outcome.text, outcome.caption, outcome.flags);
-  // A reader whose own box is the whole report (a refused mesh file, the
-  // audio) ends the process on the spot, as it always has.
-  else if (outcome.cause)
+  // A failure whose reader's box is the whole report (a refused mesh file,
+  // the audio) ends the process on the spot, the box already shown by the
+  // log as the reader met it. This is the one place a failure ends it.
+  else if (outcome.cause.endsShow)
     endProcess(StartFailedCode);
   return StartFailedCode;
 }
@@ -83,7 +83,7 @@ int shutDownDemo() {
   releaseDemoContent();
   display::closeDisplayWindow();
   // A run that plays to its end has succeeded, whatever message came last.
-  return display::quitRequested ? display::exitCode : 0;
+  return display::WindowInput.quitRequested ? display::WindowInput.exitCode : 0;
 }
 
 }  // namespace driver

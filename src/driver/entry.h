@@ -65,10 +65,12 @@ struct StartSettings {
 StartOutcome startShow(const StartSettings& how);
 
 // The program's start-up: startShow, then its failure's box. 0 when the
-// demo is ready to run, else the exit code to end with. A refused mesh file
-// and an audio failure end the process right after their box, as their
-// readers do. With `times`, the content and texture steps are timed into it
-// (the steps and what they show are the same).
+// demo is ready to run, else the exit code to end with. A failure whose
+// record ends the show with no box of the step's own (a refused mesh file,
+// an audio failure) ends the process right after the reader's box: the
+// readers only report, and this is where the process ends. With `times`,
+// the content and texture steps are timed into it (the steps and what they
+// show are the same).
 int startDemo(StartUpTimes* times = nullptr);
 
 // Releases everything; returns the exit code of the run: the quit

@@ -4,9 +4,6 @@
 #include "display/window.h"
 #include "effects/random.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace driver {
 
 RunState ShowRun;
@@ -15,10 +12,7 @@ DemoClockState& DemoClock = ShowRun.clock;
 void resetRun() {
   ShowRun = RunState{};
   effects::resetRandom();
-  display::quitRequested = false;
-  display::exitCode = 0;
-  display::escapePresses = 0;
-  std::fill(std::begin(display::KeyState), std::end(display::KeyState), uint8_t(0));
+  display::WindowInput = display::InputState{};
 }
 
 }  // namespace driver

@@ -29,8 +29,8 @@ void runTimeline() {
     // One segment for each Escape key-down message, not for each frame the
     // key is down: a tap ends this segment only, and a held key ends one
     // segment per auto-repeat. The frame that takes a press is not shown.
-    if (display::escapePresses > 0) {
-      --display::escapePresses;
+    if (display::WindowInput.escapePresses > 0) {
+      --display::WindowInput.escapePresses;
       leaveSegment(show);
       continue;
     }

@@ -86,7 +86,8 @@ bool enterFrame(ShowPosition& show) {
     }
     // Both tested before every frame, so a segment's last frame may start
     // just before its mark and end after it.
-    if (!display::quitRequested && DemoClock.time < float(SegmentEndMarks[show.segment - 1])) return true;
+    if (!display::WindowInput.quitRequested && DemoClock.time < float(SegmentEndMarks[show.segment - 1]))
+      return true;
     show.inSegment = false;
   }
   return false;

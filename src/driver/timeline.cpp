@@ -24,13 +24,12 @@ using geometry::f32;
 
 // The k-th mesh or magnet of a scene, or null when the file gave fewer.
 Mesh* meshAt(Scene& scene, int index) {
-  return index < scene.meshCount && size_t(index) < scene.meshes.size() ? scene.meshes[size_t(index)].get()
+  return index < scene.meshCount && size_t(index) < scene.meshes.size() ? &scene.meshes[size_t(index)]
                                                                         : nullptr;
 }
 Magnet* magnetAt(Scene& scene, int index) {
-  return index < scene.magnetCount && size_t(index) < scene.magnets.size()
-             ? scene.magnets[size_t(index)].get()
-             : nullptr;
+  return index < scene.magnetCount && size_t(index) < scene.magnets.size() ? &scene.magnets[size_t(index)]
+                                                                           : nullptr;
 }
 
 void set(Vector& v, double x, double y, double z, double w = 0.0) { v.set(f32(x), f32(y), f32(z), f32(w)); }

@@ -9,14 +9,13 @@
 #include "geometry/check_3ds.h"
 
 #include "geometry/reader_3ds.h"
-
-#include <sys/stat.h>
+#include "platform/platform.h"
+#include "platform/text_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace geometry {
 namespace {
@@ -26,10 +25,6 @@ constexpr int64_t CountBytes = 2;          // a list's 16-bit count
 constexpr int64_t VertexRecordBytes = 12;  // x, y, z floats
 constexpr int64_t FaceRecordBytes = 8;     // a, b, c, flags
 constexpr int64_t MapRecordBytes = 8;      // u, v floats
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string chunkName(uint16_t id) {
   switch (id) {
@@ -296,12 +291,11 @@ std::string lossAfterCut(const Check3ds& check) {
 
 Check3ds check3dsFile(const char* path) {
   Check3ds check;
-  struct stat info;
-  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return check;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-  if (!file || fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return check;
+  const platform::ContentFile file = platform::openContentFile(path);
+  const int64_t fileBytes = file ? platform::openFileBytes(file.get()) : -1;
+  if (fileBytes < 0) return check;
   check.opened = true;
-  check.fileBytes = int64_t(info.st_size);
+  check.fileBytes = fileBytes;
   if (check.fileBytes == 0) {
     check.empty = true;
     return check;

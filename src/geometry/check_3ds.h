@@ -14,7 +14,7 @@
 // for content checks and the mesh dump tool.
 // Not here: reading meshes (reader_3ds.cpp) or deciding what is an error for
 // a whole show (checking/content_check.cpp).
-// Depends on the C library's file reading only.
+// Depends on the C library's file reading and the platform's checked opening.
 #pragma once
 
 #include <cstdint>

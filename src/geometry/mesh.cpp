@@ -1,4 +1,4 @@
-// mesh.cpp - Mesh::computeNormals.
+// mesh.cpp - Mesh::faceInRange and Mesh::computeNormals.
 #include "geometry/mesh.h"
 
 #include <cstddef>
@@ -11,23 +11,12 @@ bool Mesh::faceInRange(const Face& face) const {
 }
 
 void Mesh::computeNormals() {
-  // 1. References.
+  // 1. Face normals, every one of them before any vertex normal is formed.
   for (Face& face : faces) {
-    if (!faceInRange(face)) {
-      face.refA = face.refB = face.refC = nullptr;
-      continue;
-    }
-    face.refA = &vertices[face.a];
-    face.refB = &vertices[face.b];
-    face.refC = &vertices[face.c];
-  }
-
-  // 2. Face normals, every one of them before any vertex normal is formed.
-  for (Face& face : faces) {
-    if (!face.refA) continue;
-    const Vector& A = face.refA->position;
-    const Vector& B = face.refB->position;
-    const Vector& C = face.refC->position;
+    if (!faceInRange(face)) continue;
+    const Vector& A = vertices[size_t(face.a)].position;
+    const Vector& B = vertices[size_t(face.b)].position;
+    const Vector& C = vertices[size_t(face.c)].position;
     const double bx = double(B.x) - A.x, by = double(B.y) - A.y, bz = double(B.z) - A.z;
     const double cx = double(C.x) - A.x, cy = double(C.y) - A.y, cz = double(C.z) - A.z;
     face.normal.x = f32(by * cz - bz * cy);
@@ -36,7 +25,7 @@ void Mesh::computeNormals() {
     face.normal.normalize();
   }
 
-  // 3. Vertex normals: the plain average of the unit face normals, summed in
+  // 2. Vertex normals: the plain average of the unit face normals, summed in
   // float in face order and, within a face, a, b, c; not normalised again.
   struct Sum {
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -44,9 +33,9 @@ void Mesh::computeNormals() {
   };
   std::vector<Sum> sums(vertices.size());
   for (const Face& face : faces) {
-    if (!face.refA) continue;
+    if (!faceInRange(face)) continue;
     for (int32_t corner : {face.a, face.b, face.c}) {
-      Sum& s = sums[corner];
+      Sum& s = sums[size_t(corner)];
       s.x = f32(double(s.x) + face.normal.x);
       s.y = f32(double(s.y) + face.normal.y);
       s.z = f32(double(s.z) + face.normal.z);
@@ -64,44 +53,6 @@ void Mesh::computeNormals() {
     n.y = f32(double(s.y) / s.count);
     n.z = f32(double(s.z) / s.count);
   }
-}
-
-namespace {
-
-// The face's references moved from `from`'s vertex array to `to`'s, the
-// corner indices unchanged; a face without references keeps none.
-Vertex* rebased(const Vertex* ref, const std::vector<Vertex>& from, std::vector<Vertex>& to) {
-  return ref ? to.data() + (ref - from.data()) : nullptr;
-}
-
-}  // namespace
-
-Mesh::Mesh(const Mesh& other) { *this = other; }
-
-Mesh& Mesh::operator=(const Mesh& other) {
-  if (this == &other) return *this;
-  vertices = other.vertices;
-  faces = other.faces;
-  for (Face& face : faces) {
-    face.refA = rebased(face.refA, other.vertices, vertices);
-    face.refB = rebased(face.refB, other.vertices, vertices);
-    face.refC = rebased(face.refC, other.vertices, vertices);
-  }
-  position = other.position;
-  rotation = other.rotation;
-  faceCount = other.faceCount;
-  vertexCount = other.vertexCount;
-  textureId = other.textureId;
-  mappingMode = other.mappingMode;
-  vortexRingMax = other.vortexRingMax;
-  magnetic = other.magnetic;
-  visible = other.visible;
-  blend = other.blend;
-  cullFace = other.cullFace;
-  cullBack = other.cullBack;
-  vortex = other.vortex;
-  vortexHistory = other.vortexHistory;
-  return *this;
 }
 
 }  // namespace geometry

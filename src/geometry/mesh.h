@@ -1,22 +1,23 @@
 // mesh.h - the mesh records (Vertex, Face, Mesh, MappingMode) and normals.
 //
-// A Mesh owns its vertex and face arrays and its vortex history. The readers
-// fill meshes, computeNormals gives them lighting normals, the scene loader
-// sets their switches, the vortex bends them and the scene render draws them.
-// Every member is defined in this folder: mesh.cpp (copies, normals),
+// A Mesh is a plain value: its vertex and face arrays and its vortex
+// history, faces naming their corners by index, so a copy (the compiler's)
+// is a mesh of its own and carries every field. The readers fill meshes,
+// computeNormals gives them lighting normals, the scene loader sets their
+// switches, the vortex bends them and the scene render draws them.
+// Every member is defined in this folder: mesh.cpp (normals),
 // mesh_vortex.cpp (the vortex), mesh_state.cpp (the GL steps of drawing one
 // mesh), so the geometry library needs nothing from the scenes above it.
 //
 // Face indices are stored as the files give them. Nothing reads or writes
 // outside `vertices`: a face with an index outside 0 .. vertexCount - 1 keeps
-// its place in the list but gets no references and no normal, and is not drawn.
+// its place in the list but gets no normal, and is not drawn.
 // Depends on geometry/vector.h.
 #pragma once
 
 #include "geometry/vector.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace geometry {
@@ -47,9 +48,6 @@ struct Face {
   int32_t a = 0;  // corner indices into the mesh's vertices, in file order
   int32_t b = 0;
   int32_t c = 0;
-  Vertex* refA = nullptr;  // the corners, filled by Mesh::computeNormals; null for a bad index
-  Vertex* refB = nullptr;
-  Vertex* refC = nullptr;
   Vector normal;  // unit normal of (B - A) x (C - A); length keeps the length before normalising
 };
 
@@ -71,17 +69,11 @@ struct Mesh {
   bool vortex = false;                // the vortex twists this mesh
   std::vector<Vector> vortexHistory;  // vortexRingMax + 1 angle sets (radians), by ring
 
-  Mesh() = default;
-  // A copy is a mesh of its own: its faces refer to its own vertices.
-  Mesh(const Mesh& other);
-  Mesh& operator=(const Mesh& other);
-  Mesh(Mesh&&) = default;  // moved arrays keep their elements where they are
-  Mesh& operator=(Mesh&&) = default;
-
   // True when all three corners of the face lie inside the vertex array.
   bool faceInRange(const Face& face) const;
 
-  // Face references and normals, then vertex normals, from the current positions.
+  // Face normals of the faces in range, then vertex normals, from the
+  // current positions.
   void computeNormals();
 
   // Vortex (mesh_vortex.cpp).
@@ -98,8 +90,8 @@ struct Mesh {
   void applyRotation() const;
 };
 
-// An owning list of meshes in file order, as a scene holds them; the readers
-// append to one.
-using MeshList = std::vector<std::unique_ptr<Mesh>>;
+// A list of meshes in file order, as a scene holds them; the readers append
+// to one.
+using MeshList = std::vector<Mesh>;
 
 }  // namespace geometry

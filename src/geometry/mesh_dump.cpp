@@ -16,7 +16,7 @@ void dumpMeshes(const MeshList& meshes, std::FILE* out) {
   if (!out) return;
   std::fprintf(out, "number of objects        : %d\n", int(meshes.size()));
   for (std::size_t i = 0; i < meshes.size(); ++i) {
-    const Mesh& mesh = *meshes[i];
+    const Mesh& mesh = meshes[i];
     std::fprintf(out, "object no                : %d\n", int(i));
     std::fprintf(out, "total number of vertices : %d\n", mesh.vertexCount);
     std::fprintf(out, "total number of faces    : %d\n", mesh.faceCount);

@@ -74,7 +74,7 @@ void read3dsObjectBlock(std::FILE* file, MeshList& meshes) {
   chunkInfo("Creating new object");
   for (int c; (c = std::fgetc(file)) != EOF && c != 0;) {
   }  // the object's name: not kept, no length limit
-  meshes.push_back(std::make_unique<Mesh>());
+  meshes.push_back(Mesh{});
 }
 
 void read3dsVertexList(std::FILE* file, Mesh& mesh, float scale) {
@@ -121,12 +121,6 @@ void read3dsMappingList(std::FILE* file, Mesh& mesh) {
   }
 }
 
-void read3ds(const char* path, float scale, MeshList& meshes) {
-  display::FailureLog shown;
-  // Exit code 1: this is a failure and must not read as success.
-  if (read3ds(path, scale, meshes, shown)) platform::endProcess(1);
-}
-
 display::Failure read3ds(const char* path, float scale, MeshList& meshes, display::FailureLog& log) {
   long fileSize = 0;
   FileOwner owner = openRegular(path, fileSize);
@@ -144,7 +138,7 @@ display::Failure read3ds(const char* path, float scale, MeshList& meshes, displa
     if (!readBytes(file, header, sizeof header)) break;
     const uint16_t id = u16At(header);
     const uint32_t length = u32At(header + 2);
-    Mesh* current = meshes.empty() ? nullptr : meshes.back().get();
+    Mesh* current = meshes.empty() ? nullptr : &meshes.back();  // read before any append of this chunk
 
     bool skip = false;
     switch (id) {
@@ -181,9 +175,9 @@ display::Failure read3ds(const char* path, float scale, MeshList& meshes, displa
   }
   owner.reset();
 
-  for (auto& mesh : meshes) {
-    mesh->computeNormals();
-    mesh->assignVortexRings(VortexRingFactor, Vector{});
+  for (Mesh& mesh : meshes) {
+    mesh.computeNormals();
+    mesh.assignVortexRings(VortexRingFactor, Vector{});
   }
   return {};
 }

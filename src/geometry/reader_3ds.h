@@ -7,10 +7,10 @@
 // groups, local axes) is skipped by its length. The walk is flat: known chunks
 // are recognised at any depth, and the lists go to the last mesh of the list,
 // whichever file it came from. A file that cannot be opened or does not start
-// with the main chunk ends the process (exit code 1) after its box; read with
-// a failure log, the reader gives that failure back instead.
-// Depends on geometry/mesh.h, display/failure.h and the platform's boxes,
-// content files and end.
+// with the main chunk is reported to the failure log and given back; it ends
+// the show, which is the caller's to end.
+// Depends on geometry/mesh.h, display/failure.h and the platform's boxes and
+// content files.
 #pragma once
 
 #include "display/failure.h"
@@ -40,13 +40,9 @@ extern bool ChunkMessageSwitch;
 
 // Reads the file at path and appends a mesh to `meshes` for every object
 // block in it, vertices scaled by `scale`; then every mesh of the list, also
-// those of earlier reads, gets its normals and vortex rings again. Returns only
-// when the whole file has been read.
-void read3ds(const char* path, float scale, MeshList& meshes);
-
-// The same read, its failure (the file cannot be opened, or is no 3DS file)
-// reported to the log and given back, with nothing read; kind None when the
-// file was read. Never ends the process.
+// those of earlier reads, gets its normals and vortex rings again. Its
+// failure (the file cannot be opened, or is no 3DS file) is reported to the
+// log and given back, with nothing read; kind None when the file was read.
 display::Failure read3ds(const char* path, float scale, MeshList& meshes, display::FailureLog& log);
 
 // Steps of the walk, each reading from the current file position. A short

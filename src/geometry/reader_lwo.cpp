@@ -10,8 +10,6 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <memory>
 
@@ -32,9 +30,9 @@ bool readBig(std::FILE* file, unsigned char* bytes, std::size_t count) {
 // Bytes between the current position and the end of the file.
 uint32_t bytesLeft(std::FILE* file) {
   const long position = std::ftell(file);
-  struct stat info;
-  if (position < 0 || fstat(fileno(file), &info) != 0 || info.st_size <= position) return 0;
-  const long long left = (long long)info.st_size - position;
+  const int64_t size = platform::openFileBytes(file);
+  if (position < 0 || size <= position) return 0;
+  const long long left = (long long)size - position;
   return left > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(left);
 }
 
@@ -54,14 +52,6 @@ constexpr FormatFault Detailed = {display::FailureKind::LwoDetailedPolygons,
 display::Failure failureOf(const FormatFault& fault, const char* path) {
   // No box: the program prints the text on standard output.
   return {fault.kind, path ? path : "", 0, fault.text, "", 0, true};
-}
-
-// The steps' own ending: the text printed, then the process ends. The file
-// is closed by the exit itself.
-void endOnFault(const FormatFault* fault) {
-  if (!fault) return;
-  display::showFailure(failureOf(*fault, nullptr));
-  platform::endProcess(1);  // 1: a format error must not read as success
 }
 
 const FormatFault* checkHeader(std::FILE* file) {
@@ -116,8 +106,6 @@ uint8_t readLwoByte(std::FILE* file) {
   return b;
 }
 
-void readLwoHeader(std::FILE* file) { endOnFault(checkHeader(file)); }
-
 void readLwoPoints(std::FILE* file, Mesh& mesh) {
   uint32_t count = readBigU32(file) / LwoPointBytes;
   const uint32_t held = bytesLeft(file) / LwoPointBytes;
@@ -134,17 +122,10 @@ void readLwoPoints(std::FILE* file, Mesh& mesh) {
   }
 }
 
-void readLwoPolygons(std::FILE* file, Mesh& mesh) { endOnFault(readPolygons(file, mesh)); }
-
 void readLwoSurfaces(std::FILE* file) {
   readBigU32(file);  // chunk size, not used
   for (int i = 0; i < LwoSurfaceNameLimit; ++i)
     if (readLwoByte(file) == 0) break;  // the first name, dropped; the rest is the main loop's
-}
-
-void readLwo(const char* path, MeshList& meshes) {
-  display::FailureLog shown;
-  if (readLwo(path, meshes, shown)) platform::endProcess(1);  // 1: a failure must not read as success
 }
 
 display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog& log) {
@@ -159,8 +140,8 @@ display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog
   if (const FormatFault* fault = checkHeader(file))
     return display::reportFailure(log, failureOf(*fault, path));
 
-  meshes.push_back(std::make_unique<Mesh>());
-  Mesh& mesh = *meshes.back();
+  meshes.push_back(Mesh{});
+  Mesh& mesh = meshes.back();
   while (!lwoEndOfFile) {
     const FormatFault* fault = nullptr;
     switch (readBigU32(file)) {

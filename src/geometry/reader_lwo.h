@@ -4,11 +4,11 @@
 // Reads the point list (PNTS) and the triangle list (POLS) of an IFF "FORM"
 // of type "LWOB" into one new mesh; drops the first surface name (SRFS) and
 // passes over everything else four bytes at a time. No scale, no normals and
-// no vortex rings: the caller adds those if it wants them. Format errors are
-// printed on standard output and end the process (exit code 1); read with a
-// failure log, the reader gives the failure back instead.
-// Depends on geometry/mesh.h, display/failure.h and the platform's boxes,
-// content files and end.
+// no vortex rings: the caller adds those if it wants them. Format errors go
+// to the failure log (printed on standard output when it shows) and are given
+// back; they end the show, which is the caller's to end.
+// Depends on geometry/mesh.h, display/failure.h and the platform's content
+// files and box flags.
 #pragma once
 
 #include "display/failure.h"
@@ -40,20 +40,15 @@ float readBigFloat(std::FILE* file);
 uint16_t readBigU16(std::FILE* file);
 uint8_t readLwoByte(std::FILE* file);
 
-// Appends one mesh read from the file at path to `meshes`; does not return
-// when the file cannot be opened or fails the format checks.
-void readLwo(const char* path, MeshList& meshes);
-
-// The same read, its failure reported to the log and given back (kind None
-// when the file was read); never ends the process. After a format error
-// found in the polygons the new mesh stays, holding what was read before it.
+// Appends one mesh read from the file at path to `meshes`. A file that cannot
+// be opened or fails the format checks is reported to the log and given back
+// (kind None when the file was read). After a format error found in the
+// polygons the new mesh stays, holding what was read before it.
 display::Failure readLwo(const char* path, MeshList& meshes, display::FailureLog& log);
 
-// Steps of readLwo. The point and polygon counts come from the chunk
-// size and are cut to what the rest of the file can hold.
-void readLwoHeader(std::FILE* file);
+// Steps of readLwo. The point count comes from the chunk size and is cut to
+// what the rest of the file can hold.
 void readLwoPoints(std::FILE* file, Mesh& mesh);
-void readLwoPolygons(std::FILE* file, Mesh& mesh);
 void readLwoSurfaces(std::FILE* file);
 
 }  // namespace geometry

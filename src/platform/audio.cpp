@@ -1,7 +1,7 @@
 // audio.cpp - the audio library's calls through the backend in use, and the
 // block measure every backend applies to what it mixes.
 //
-// The backend is the system's (sdl_audio.cpp or win32_audio.cpp) until a
+// The backend is the library of every system (audio_library.cpp) until a
 // player or a test installs another. Not here: any output or decoding.
 // Depends on nothing but the platform header.
 #include "platform/audio_mix.h"

@@ -2,8 +2,9 @@
 // peak per channel, then scale it by the output volume.
 //
 // A pure function over interleaved signed 16-bit samples, kept apart from
-// SDL2_mixer so it can be checked on its own. The level is measured before
-// the volume is applied: it describes the stream, not the loudspeaker.
+// the library's books so it can be checked on its own. The level is
+// measured before the volume is applied: it describes the stream, not the
+// loudspeaker.
 #pragma once
 
 #include <cstddef>

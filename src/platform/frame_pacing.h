@@ -8,7 +8,8 @@
 // it, instead of letting the frames that follow race to catch up. So two
 // frames are always a period or more apart, whether or not the display
 // waits for its own refresh.
-// Not here: the clock and the sleep (sdl_window.cpp reads a monotonic clock).
+// Not here: the clock and the sleep (each system's window file gives them to
+// window.cpp, which keeps the pacer).
 // Depends on nothing.
 #pragma once
 

@@ -4,7 +4,7 @@
 // stb_vorbis's implementation is compiled here, in this one file (Debian's
 // header holds it unless STB_VORBIS_HEADER_ONLY is defined); its include
 // folder is a system one, so its own code raises no warnings of ours.
-// Not here: any device (win32_audio.cpp). Depends on stb_vorbis,
+// Not here: any device (audio_device.h). Depends on stb_vorbis,
 // openContentFile and measureAndScale.
 #include "platform/music_stream.h"
 
@@ -24,8 +24,9 @@ namespace platform {
 namespace {
 
 constexpr size_t ReadChunkBytes = 1 << 16;
-constexpr size_t ReadFrames = 4096;  // frames decoded at a time into the scratch
-constexpr uint16_t WavePcm = 1;      // a WAV format chunk's tag for integer PCM
+constexpr size_t ReadFrames = 4096;                // frames decoded at a time into the scratch
+constexpr uint16_t WavePcm = 1;                    // a WAV format chunk's tag for integer PCM
+constexpr uint32_t UnknownWaveSize = 0xFFFFFFFFu;  // a data size streaming writers leave for "to the end"
 
 void fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
@@ -102,7 +103,9 @@ bool openWave(MusicStream& stream, std::string& reason) {
       }
       stream.format = MusicFormat::Wave;
       stream.waveData = body;
-      stream.lengthFrames = std::min<size_t>(size, left) / (size_t(stream.fileChannels) * 2);
+      const size_t frameBytes = size_t(stream.fileChannels) * 2;
+      stream.lengthFrames = std::min<size_t>(size, left) / frameBytes;
+      stream.claimedFrames = size == UnknownWaveSize ? stream.lengthFrames : size / frameBytes;
       return true;
     }
     if (size > left) break;
@@ -188,6 +191,7 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
   stream.fileChannels = info.channels;
   // Scans to the last page; 0 when the stream's end cannot be found.
   stream.lengthFrames = stb_vorbis_stream_length_in_samples(stream.decoder.get());
+  stream.claimedFrames = stream.lengthFrames;
   stb_vorbis_seek_start(stream.decoder.get());
   return true;
 }
@@ -202,6 +206,7 @@ void closeMusicStream(MusicStream& stream) {
   stream.frequency = 0;
   stream.fileChannels = 0;
   stream.lengthFrames = 0;
+  stream.claimedFrames = 0;
   stream.nextFrame = 0;
   stream.ended = false;
 }
@@ -342,7 +347,7 @@ void startPlayPace(PlayPace& pace, uint64_t played) {
 
 uint64_t framesBehindClock(PlayPace& pace, uint32_t nowMs, uint64_t played, uint32_t frequency) {
   if (!pace.moving) {
-    if (played <= pace.startPlayed) return 0;  // not started yet: its start-up is no lag
+    if (played <= pace.startPlayed + PaceStartFrames) return 0;  // not started yet: its start-up is no lag
     pace.moving = true;
     pace.startMs = nowMs;
     pace.startPlayed = played;

@@ -5,9 +5,9 @@
 // stream's position and the level the listener hears, and that keeps what
 // is heard in step with the millisecond timer.
 //
-// Nothing here talks to a device: the Windows backend (win32_audio.cpp)
-// hands the blocks to waveOut and asks it how far it has played; tests drive
-// the same calls with a count of their own.
+// Nothing here talks to a device: the audio library (audio_library.cpp)
+// hands the blocks to a sound output and asks it how far it has played;
+// tests drive the same calls with a count of their own.
 // Depends on stb_vorbis (Debian's libstb-dev; its implementation is compiled
 // in music_stream.cpp and nowhere else), openContentFile and measureAndScale.
 #pragma once
@@ -56,12 +56,14 @@ struct MusicStream {
   std::unique_ptr<stb_vorbis, VorbisCloser> decoder;  // reads `bytes`
   std::vector<float> decoded;                         // scratch for one read, as decoded
   MusicFormat format = MusicFormat::None;
-  size_t waveData = 0;        // WAV: where its samples start in `bytes`
-  uint32_t frequency = 0;     // frames a second in the file
-  int fileChannels = 0;       // 1 (played on both sides) or 2
-  uint64_t lengthFrames = 0;  // frames in the stream, 0 when it cannot tell
-  uint64_t nextFrame = 0;     // the frame the next read starts at
-  bool ended = false;         // the decoder has nothing more to give
+  size_t waveData = 0;         // WAV: where its samples start in `bytes`
+  uint32_t frequency = 0;      // frames a second in the file
+  int fileChannels = 0;        // 1 (played on both sides) or 2
+  uint64_t lengthFrames = 0;   // frames in the stream, 0 when it cannot tell
+  uint64_t claimedFrames = 0;  // frames the file says it has: a WAV's data chunk size (more than it
+                               // holds when its header lies), else lengthFrames
+  uint64_t nextFrame = 0;      // the frame the next read starts at
+  bool ended = false;          // the decoder has nothing more to give
 };
 
 // Opens path with openContentFile and reads the bytes from offset (length
@@ -152,9 +154,13 @@ void forgetPlayedBlocks(PlayQueue& queue, uint64_t played);
 // and is left alone; only lag that grows beyond it is made up.
 
 constexpr uint32_t MaxPaceLagMs = 60;  // lag made up only past this: unheard, and above the outputs' jitter
+// An output takes its first block at once, before anything is heard (a
+// sound server may start its stream well after: the suite's null sink
+// ~2 s): the count is moving only once it has gone past that.
+constexpr uint64_t PaceStartFrames = MusicBlockFrames;
 
 struct PlayPace {
-  bool moving = false;       // the output has played a frame since it (re)started
+  bool moving = false;       // the output has played past PaceStartFrames since it (re)started
   uint32_t startMs = 0;      // the timer when it was first seen moving
   uint64_t startPlayed = 0;  // output frames played then (before that: at the standstill)
   int64_t leastLag = 0;      // frames; the smallest lag seen since: the output's steady delay

@@ -2,9 +2,10 @@
 // against: the functions a port must implement.
 //
 // The rest of the program talks to the operating system only through this
-// header. Behind it: on Linux SDL2 and SDL2_mixer (sdl_*.cpp, posix_files.cpp),
-// on Windows Win32, WGL and waveOut (win32_*.cpp); the files without a
-// system's prefix are the same on both. Test doubles that record or drive
+// header. Behind it: on Linux SDL2 (sdl_*.cpp, posix_files.cpp), on Windows
+// Win32, WGL and waveOut (win32_*.cpp); the files without a system's prefix
+// are the same on both (the audio library among them: a system supplies
+// only its sound output, audio_device.h). Test doubles that record or drive
 // these stand-ins live in doubles/.
 // Not here: GL itself (the program calls the GL subset of fixedgl/gl.h; the
 // platform only makes the context of the kind fixedgl::chosen() names).
@@ -117,8 +118,30 @@ bool enterProgramFolder();
 // the way the C runtime split it for main, and converted.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// What stands at a path (links followed).
+enum class FileKind {
+  Missing,  // nothing there, or a name that names nothing (not UTF-8 on Windows)
+  Regular,  // a regular file on disk
+  Folder,
+  Other,  // a device, a pipe, a socket: never opened as content
+};
+struct FileInfo {
+  FileKind kind = FileKind::Missing;
+  bool readable = false;  // a regular file this process may open for reading
+  int64_t bytes = 0;      // a regular file's size; 0 for the rest
+};
+FileInfo fileInfo(const char* path);
+
 // True when path names a folder (links followed).
 bool isFolder(const char* path);
+
+// The names in a folder, UTF-8, without "." and "..", in the order the
+// system lists them. Nothing when path is not a folder that can be listed.
+std::optional<std::vector<std::string>> folderNames(const char* path);
+
+// The size of an open file in bytes (as it is now, not as it was opened);
+// negative when the system does not say.
+int64_t openFileBytes(std::FILE* file);
 
 // The current directory; "" when the system does not say.
 std::string currentFolder();
@@ -163,18 +186,26 @@ double peakMemoryMiB();
 // shown, so there the windows are shown as ever.
 void useOffscreenWindows();
 
-// Makes the system's audio backend decode without being heard: a tool that
-// opens the music only to check it calls this before the audio starts, and
-// it then needs no sound device.
-void useSilentAudioOutput();
+// Makes the audio library play on the silent output from its next
+// audioInit on: no sound device, nothing heard, streams opened (and so
+// refused) as ever but nothing decoded past their headers, the level 0 and
+// the position the frames `clock` has counted since the play or seek
+// (milliseconds from any start; null: the system's steady clock). The one
+// silent output:
+// the content check's trial of the music, capture (its clock the step
+// timer's last reading, never a new reading), preview where no sound output
+// opens. useSoundOutput goes back to the system's output.
+using AudioClock = int64_t (*)();
+void useSilentAudioOutput(AudioClock clock = nullptr);
+void useSoundOutput();
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
-// One process, one GL window (sdl_window.cpp, win32_window.cpp). The calls
-// keep Win32's order and failure points; on Windows each is the call it is
-// named after. Where SDL fixes something at another moment (the pixel
-// format when a GL window is made) the Linux stand-in does what it takes to
-// give the Win32 outcome, and says so.
+// One process, one GL window (window.cpp over sdl_window.cpp or
+// win32_window.cpp). The calls keep Win32's order and failure points; on
+// Windows each is the call it is named after. Where SDL fixes something at
+// another moment (the pixel format when a GL window is made) the Linux
+// stand-in does what it takes to give the Win32 outcome, and says so.
 
 struct NativeWindow;                  // a window made by createWindow
 using WindowHandle = NativeWindow*;   // HWND
@@ -212,11 +243,6 @@ constexpr uint8_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x
                   VK_F12 = 0x7B, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91, VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB,
                   VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE, VK_OEM_2 = 0xBF,
                   VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
-
-// The virtual-key code of an SDL keycode (SDL_Keycode), 0 for keys that have
-// none here. Shift, Control and Alt map to their side-neutral codes. Linux
-// only (sdl_window.cpp): Windows' key messages carry the codes themselves.
-uint8_t virtualKeyOf(int32_t sdlKeycode);
 
 // One queued message (MSG).
 struct Message {
@@ -357,8 +383,9 @@ intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 // ---- Audio library (the BASS 0.7 interface) --------------------------------
 //
 // The calls of the audio library the demo was written against, over a
-// replaceable backend: SDL2_mixer's music stream by default (sdl_audio.cpp),
-// a recorder in tests, nothing audible in capture tools.
+// replaceable backend: by default the same library on every system
+// (audio_library.cpp: Ogg Vorbis and 16-bit PCM WAV streams on the system's
+// sound output or the silent one), a recorder in tests.
 
 constexpr uint32_t AudioInterfaceVersion = 0x70000;  // "0.7": high word 7, low word 0
 constexpr uint32_t AudioLevelFull = 32768;           // channel level of a full-scale peak
@@ -390,15 +417,16 @@ struct AudioBackend {
   bool (*channelPause)(uint32_t channel, bool paused);
 };
 
-// The system's backend: SDL2_mixer's music stream on Linux, waveOut with an
-// Ogg Vorbis decoder on Windows. It is the one in use until replaced.
+// The audio library of every system, over the system's sound output (SDL2's
+// audio device on Linux, waveOut on Windows) or the silent output. It is
+// the backend in use until replaced.
 const AudioBackend& systemAudio();
 // Length in seconds of a stream the system's backend made; negative for an
 // unknown stream or when the decoder cannot tell. For content checks.
 double systemAudioStreamSeconds(uint32_t stream);
-// What the system's backend plays, in words for authors ("SDL2_mixer plays
-// Ogg Vorbis, MP3, ..."), for the content check's message on music that
-// does not decode.
+// What the library plays, in words for authors ("every system plays Ogg
+// Vorbis and ..."), for the content check's message on music that does not
+// decode.
 const char* systemAudioFormats();
 // True while the system backend's output is open (a player uses it); a
 // content check then makes its trial stream on it and leaves it open.

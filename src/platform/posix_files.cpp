@@ -1,16 +1,21 @@
 // posix_files.cpp - the checked opening of content files on Linux (regular
-// files only, never waiting on what was opened), the tools' exclusive
-// creation of new files, and the program's arguments, folders and paths,
-// whose UTF-8 is the bytes the system takes as they are.
-// Depends on POSIX file calls.
+// files only, never waiting on what was opened), what stands at a path and
+// what a folder holds, the tools' exclusive creation of new files, and the
+// program's arguments, folders and paths, whose UTF-8 is the bytes the
+// system takes as they are.
+// Not here: what the kinds mean to a caller (isRegularFile, isFolder and
+// mapPath in text_file.cpp).
+// Depends on POSIX file and directory calls.
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -21,9 +26,37 @@ constexpr size_t MaxFolderName = size_t(1) << 20;
 
 }  // namespace
 
-bool isRegularFile(const char* path) {
-  struct stat info;
-  return path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+FileInfo fileInfo(const char* path) {
+  FileInfo info;
+  struct stat state;
+  if (!path || stat(path, &state) != 0) return info;
+  if (S_ISDIR(state.st_mode)) {
+    info.kind = FileKind::Folder;
+  } else if (S_ISREG(state.st_mode)) {
+    info.kind = FileKind::Regular;
+    info.bytes = int64_t(state.st_size);
+    info.readable = access(path, R_OK) == 0;
+  } else {
+    info.kind = FileKind::Other;
+  }
+  return info;
+}
+
+std::optional<std::vector<std::string>> folderNames(const char* path) {
+  DIR* dir = path ? opendir(path) : nullptr;
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+int64_t openFileBytes(std::FILE* file) {
+  struct stat state;
+  if (!file || fstat(fileno(file), &state) != 0) return -1;
+  return int64_t(state.st_size);
 }
 
 ContentFile openContentFile(const char* path) {
@@ -57,11 +90,6 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   for (int i = 0; argv && i < argc; ++i)
     if (argv[i]) args.emplace_back(argv[i]);
   return args;
-}
-
-bool isFolder(const char* path) {
-  struct stat info;
-  return path && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string currentFolder() {

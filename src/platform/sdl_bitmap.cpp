@@ -2,14 +2,19 @@
 // rows, bottom row first, the form the texture library uploads.
 //
 // SDL's BMP reader does the file format (1, 4, 8, 16, 24 and 32 bits, the
-// core and info header forms, bottom-up and top-down rows); this file converts its surface to tightly packed
-// RGB and orders the rows. Not here: opening checks and messages (the texture library). Depends on SDL2 (its
-// surface functions need no SDL_Init).
+// core and info header forms, bottom-up and top-down rows); this file refuses
+// first, by the portable header parse (bitmap_header.h), the sides no
+// system's reader takes, then converts SDL's surface to tightly packed RGB
+// and orders the rows. Not here: opening checks and messages (the texture
+// library). Depends on SDL2 (its surface functions need no SDL_Init) and
+// bitmap_header.h.
+#include "platform/bitmap_header.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -21,12 +26,24 @@ struct SurfaceFree {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
+// Whether the header, parsed as every system parses it, announces sides a
+// reader takes, so that a hostile size is never allocated; the file is left
+// at its start for SDL. A header too short to tell is SDL's to refuse.
+bool withinSideLimit(std::FILE* file) {
+  uint8_t bytes[BitmapSidesBytes];
+  const size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+  const std::optional<BitmapHeader> header = parseBitmapHeader(bytes, got, 0);
+  return !header || (header->width <= BitmapSideLimit && header->height <= BitmapSideLimit);
+}
+
 }  // namespace
 
 std::optional<RgbImage> readBitmap(const char* path) {
   // Opened the content's checked way: a regular file only, never waiting.
   ContentFile file = openContentFile(path);
-  SDL_RWops* stream = file ? SDL_RWFromFP(file.get(), SDL_TRUE) : nullptr;
+  if (!file || !withinSideLimit(file.get())) return std::nullopt;
+  SDL_RWops* stream = SDL_RWFromFP(file.get(), SDL_TRUE);
   if (!stream) return std::nullopt;
   file.release();  // the stream closes it now
   Surface loaded(SDL_LoadBMP_RW(stream, 1));

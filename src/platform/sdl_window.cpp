@@ -1,4 +1,5 @@
-// sdl_window.cpp - the GL window, its context and the message queue, on SDL2.
+// sdl_window.cpp - the system calls of the GL window, its context and the
+// message queue, on SDL2 (window_system.h; window.cpp keeps the rest).
 //
 // Keeps Win32's model: a window class with one procedure, windows made
 // hidden and shown later, a pixel format set on the device context, a GL
@@ -8,12 +9,12 @@
 // SDL reports the size it asked for, and on a display without a window
 // manager a full-screen request is never carried out while SDL takes the
 // window as screen-sized. Not here: what the messages do (the program's
-// window procedure), message boxes (sdl_boxes.cpp).
+// window procedure), message boxes (sdl_boxes.cpp), the live lists, the
+// pixel formats accepted, the close keys and the swap pace (window.cpp).
 // Depends on SDL2, the GL subset (fixedgl/gl.h: which kind of context to
 // make, the flush at a swap), and X11 and EGL for the real sizes.
-#include "platform/platform.h"
-
-#include "platform/frame_pacing.h"
+#include "platform/sdl_keys.h"
+#include "platform/window_system.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -22,35 +23,25 @@
 #include <EGL/egl.h>
 #include "fixedgl/gl.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-struct NativeWindow {
+struct SystemWindow {
   SDL_Window* sdl = nullptr;  // the SDL window; remade once by setPixelFormat
-  std::string title;
-  int x = 0, y = 0;             // client area position, screen units
-  int width = 0, height = 0;    // client area size, screen units
-  Uint32 fullscreenFlag = 0;    // 0, SDL_WINDOW_FULLSCREEN or SDL_WINDOW_FULLSCREEN_DESKTOP
-  bool pixelFormatSet = false;  // a window's format is set once, as in Win32
+  int x = 0, y = 0;           // client area position, screen units
+  int width = 0, height = 0;  // client area size, screen units
+  Uint32 fullscreenFlag = 0;  // 0, SDL_WINDOW_FULLSCREEN or SDL_WINDOW_FULLSCREEN_DESKTOP
 };
+
+void SystemWindowFree::operator()(SystemWindow* window) const { delete window; }
 
 namespace {
 
 bool videoStarted = false;  // SDL's video, started by the first registration
-bool classRegistered = false;
-std::string registeredClass;
-WindowProcedure classProcedure = nullptr;
-std::vector<std::unique_ptr<NativeWindow>> liveWindows;
-std::vector<SDL_GLContext> liveContexts;
-std::deque<Message> messageQueue;
 
 // The full-screen mode that changeDisplayMode chose, for the next window.
 bool fullscreenModeChosen = false;
@@ -58,38 +49,21 @@ bool scaledFullscreen = false;  // Wayland: no mode switch, the compositor scale
 SDL_DisplayMode fullscreenMode{};
 bool exitHandlerInstalled = false;
 
-FramePacer swapPacer = framePacer(DefaultSwapPace);
-
 // How long a full-screen switch may take the window system before it counts
 // as not carried out, and how often its size is looked at meanwhile.
 constexpr Uint32 FullscreenWaitMs = 500;
 constexpr Uint32 FullscreenLookMs = 10;
 
-int64_t monotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// An absolute deadline: a sleep cut short by a signal resumes towards the
-// same moment, and the time spent asleep does not add up into drift.
-void sleepUntilNs(int64_t deadlineNs) {
-  const timespec until{time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
-  }
-}
-
-NativeWindow* live(NativeWindow* window) {
-  for (auto& w : liveWindows)
-    if (w.get() == window) return window;
-  return nullptr;
-}
+SDL_Window* sdlOf(const NativeWindow& window) { return window.system->sdl; }
 
 NativeWindow* bySdlId(Uint32 id) {
-  for (auto& w : liveWindows)
-    if (SDL_GetWindowID(w->sdl) == id) return w.get();
+  for (const auto& w : liveWindows())
+    if (SDL_GetWindowID(sdlOf(*w)) == id) return w.get();
   return nullptr;
 }
+
+// The program's window: the one made first.
+NativeWindow* firstWindow() { return liveWindows().empty() ? nullptr : liveWindows().front().get(); }
 
 // A process that ends with a full-screen window still open (an audio
 // failure ends it on the spot) must not leave the desktop in the demo's
@@ -100,11 +74,16 @@ void restoreVideoAtExit() {
 
 // The window's drawable as the window system has it, pixels: the X window's
 // size on X11, the EGL surface's where the window draws through EGL (the
-// offscreen driver, Wayland). False where neither can tell.
+// offscreen driver). False where neither can tell, and on Wayland, where
+// SDL's own size is the real one: SDL resizes the surface when the
+// compositor configures the window, while EGL reports the new size only
+// after the next swap, so asking EGL during a resize gives the old size.
 bool realDrawableSize(const NativeWindow& w, int& width, int& height) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(w.sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+  const bool known = SDL_GetWindowWMInfo(sdlOf(w), &info) == SDL_TRUE;
+  if (known && info.subsystem == SDL_SYSWM_WAYLAND) return false;
+  if (known && info.subsystem == SDL_SYSWM_X11) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
     width = attributes.width;
@@ -114,7 +93,7 @@ bool realDrawableSize(const NativeWindow& w, int& width, int& height) {
   const EGLDisplay display = eglGetCurrentDisplay();
   const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
   EGLint w0 = 0, h0 = 0;
-  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || SDL_GL_GetCurrentWindow() != w.sdl ||
+  if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE || SDL_GL_GetCurrentWindow() != sdlOf(w) ||
       !eglQuerySurface(display, surface, EGL_WIDTH, &w0) ||
       !eglQuerySurface(display, surface, EGL_HEIGHT, &h0))
     return false;
@@ -128,7 +107,7 @@ bool realDrawableSize(const NativeWindow& w, int& width, int& height) {
 // display did not carry the switch out). True where the size cannot be told.
 bool switchCarriedOut(const NativeWindow& w) {
   int wantedWidth = 0, wantedHeight = 0;
-  SDL_GL_GetDrawableSize(w.sdl, &wantedWidth, &wantedHeight);
+  SDL_GL_GetDrawableSize(sdlOf(w), &wantedWidth, &wantedHeight);
   const Uint32 start = SDL_GetTicks();
   for (;;) {
     int width = 0, height = 0;
@@ -140,11 +119,12 @@ bool switchCarriedOut(const NativeWindow& w) {
   }
 }
 
-SDL_Window* makeSdlWindow(const NativeWindow& w) {
+SDL_Window* makeSdlWindow(const NativeWindow& window) {
+  const SystemWindow& w = *window.system;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   // An overlapped window has a sizing frame and a maximise box.
   if (w.fullscreenFlag == 0) flags |= SDL_WINDOW_RESIZABLE;
-  SDL_Window* sdl = SDL_CreateWindow(w.title.c_str(), w.x, w.y, w.width, w.height, flags);
+  SDL_Window* sdl = SDL_CreateWindow(window.title.c_str(), w.x, w.y, w.width, w.height, flags);
   if (!sdl || w.fullscreenFlag == 0) return sdl;
   if (w.fullscreenFlag == SDL_WINDOW_FULLSCREEN && SDL_SetWindowDisplayMode(sdl, &fullscreenMode) != 0) {
     SDL_DestroyWindow(sdl);
@@ -158,10 +138,8 @@ SDL_Window* makeSdlWindow(const NativeWindow& w) {
 }
 
 void queue(NativeWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  messageQueue.push_back({window, message, wParam, lParam});
+  queueMessage({window, message, wParam, lParam});
 }
-
-constexpr uint32_t AltDownBit = 1u << 29;  // the context code of a key message's lParam
 
 // The key data of a key message's lParam: repeat count 1, scan code in
 // bits 16-23, bit 29 while Alt is held, bit 30 when the key was already
@@ -177,7 +155,7 @@ intptr_t keyData(const SDL_KeyboardEvent& key) {
 void translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:  // SIGINT, SIGTERM: ask the window to close, like its close button
-      if (!liveWindows.empty()) queue(liveWindows.front().get(), WM_CLOSE, 0, 0);
+      if (NativeWindow* w = firstWindow()) queue(w, WM_CLOSE, 0, 0);
       return;
     case SDL_WINDOWEVENT: {
       NativeWindow* w = bySdlId(event.window.windowID);
@@ -199,7 +177,7 @@ void translate(const SDL_Event& event) {
     case SDL_KEYUP: {
       NativeWindow* w = bySdlId(event.key.windowID);
       // Keys with no window (no focus reported yet) go to the program's window.
-      if (!w && event.key.windowID == 0 && !liveWindows.empty()) w = liveWindows.front().get();
+      if (!w && event.key.windowID == 0) w = firstWindow();
       if (!w) return;
       const uint8_t vk = virtualKeyOf(event.key.keysym.sym);
       if (vk == 0) return;
@@ -217,64 +195,9 @@ void translate(const SDL_Event& event) {
 
 }  // namespace
 
-uint8_t virtualKeyOf(int32_t key) {
-  if (key >= SDLK_a && key <= SDLK_z) return uint8_t('A' + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9) return uint8_t('0' + (key - SDLK_0));
-  if (key >= SDLK_F1 && key <= SDLK_F12) return uint8_t(VK_F1 + (key - SDLK_F1));
-  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return uint8_t(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
-  switch (key) {
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
-    case SDLK_KP_PLUS: return VK_ADD;
-    case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
-    case SDLK_KP_DIVIDE: return VK_DIVIDE;
-    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
-    case SDLK_SCROLLLOCK: return VK_SCROLL;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
-  }
-}
-
 void useOffscreenWindows() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
-bool registerWindowClass(const char* className, WindowProcedure procedure) {
-  if (classRegistered || !className || !procedure) return false;
+bool systemRegisterClass(const char*) {
   // A window's close button must arrive as WM_CLOSE only, not also as
   // SDL's quit event.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -286,17 +209,10 @@ bool registerWindowClass(const char* className, WindowProcedure procedure) {
     videoStarted = true;
   }
   SDL_DisableScreenSaver();  // no screen saver or monitor power-down while the demo runs
-  classRegistered = true;
-  registeredClass = className;
-  classProcedure = procedure;
   return true;
 }
 
-bool unregisterWindowClass(const char* className) {
-  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty()) return false;
-  classRegistered = false;
-  classProcedure = nullptr;
-  messageQueue.clear();
+bool systemUnregisterClass() {
   SDL_EnableScreenSaver();
   // SDL's video and the GL driver stay up until the process ends: the
   // desktop's mode is already back (destroying a full-screen window restores
@@ -333,10 +249,10 @@ int changeDisplayMode(int width, int height, int bitsPerPixel) {
 }
 
 void restoreDisplayMode() {
-  for (auto& w : liveWindows)
-    if (w->fullscreenFlag != 0) {
-      SDL_SetWindowFullscreen(w->sdl, 0);
-      w->fullscreenFlag = 0;
+  for (const auto& w : liveWindows())
+    if (w->system->fullscreenFlag != 0) {
+      SDL_SetWindowFullscreen(sdlOf(*w), 0);
+      w->system->fullscreenFlag = 0;
     }
   fullscreenModeChosen = false;
   scaledFullscreen = false;
@@ -346,89 +262,64 @@ void showCursor(bool show) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
-WindowHandle createWindow(const char* title, int x, int y, int width, int height, bool fullscreen) {
-  if (!classRegistered || width <= 0 || height <= 0) return nullptr;
-  auto w = std::make_unique<NativeWindow>();
-  w->title = title ? title : "";
-  w->x = x;
-  w->y = y;
-  w->width = width;
-  w->height = height;
+bool systemCreateWindow(NativeWindow& window, int x, int y, int width, int height, bool fullscreen) {
+  window.system.reset(new SystemWindow);
+  SystemWindow& w = *window.system;
+  w.x = x;
+  w.y = y;
+  w.width = width;
+  w.height = height;
   if (fullscreen)
-    w->fullscreenFlag = fullscreenModeChosen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->sdl = makeSdlWindow(*w);
-  if (!w->sdl) return nullptr;
-  liveWindows.push_back(std::move(w));
-  return liveWindows.back().get();
+    w.fullscreenFlag = fullscreenModeChosen ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.sdl = makeSdlWindow(window);
+  return w.sdl != nullptr;
 }
 
-bool destroyWindow(WindowHandle window) {
-  if (!live(window)) return false;
-  SDL_DestroyWindow(window->sdl);
-  std::erase_if(messageQueue, [window](const Message& m) { return m.window == window; });
-  std::erase_if(liveWindows, [window](const auto& w) { return w.get() == window; });
-  return true;
+void systemDestroyWindow(NativeWindow& window) { SDL_DestroyWindow(sdlOf(window)); }
+
+void systemWindowStep(NativeWindow& window, WindowStep step) {
+  switch (step) {
+    case WindowStep::Show: SDL_ShowWindow(sdlOf(window)); return;
+    case WindowStep::Foreground: SDL_RaiseWindow(sdlOf(window)); return;
+    case WindowStep::Focus:
+      // Drivers without window managers (offscreen) refuse; the window
+      // still gets its keys once the user focuses it.
+      SDL_SetWindowInputFocus(sdlOf(window));
+      return;
+  }
 }
 
-void showWindow(WindowHandle window) {
-  if (live(window)) SDL_ShowWindow(window->sdl);
-}
-
-void setForegroundWindow(WindowHandle window) {
-  if (live(window)) SDL_RaiseWindow(window->sdl);
-}
-
-void setFocus(WindowHandle window) {
-  // Drivers without window managers (offscreen) refuse; the window still
-  // gets its keys once the user focuses it.
-  if (live(window)) SDL_SetWindowInputFocus(window->sdl);
-}
-
-void setWindowText(WindowHandle window, const char* text) {
-  if (!live(window)) return;
-  window->title = text ? text : "";
-  SDL_SetWindowTitle(window->sdl, window->title.c_str());
-}
-
-const char* windowText(WindowHandle window) { return live(window) ? window->title.c_str() : ""; }
+void systemShowTitle(NativeWindow& window) { SDL_SetWindowTitle(sdlOf(window), window.title.c_str()); }
 
 bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
-  if (!live(window)) return false;
+  if (!liveWindow(window)) return false;
+  SystemWindow& w = *window->system;
   const Uint32 flag = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-  if (SDL_SetWindowFullscreen(window->sdl, flag) != 0) return false;
+  if (SDL_SetWindowFullscreen(w.sdl, flag) != 0) return false;
   if (!switchCarriedOut(*window)) {
     // Asked back, so that SDL's idea of the window is its real one again.
-    SDL_SetWindowFullscreen(window->sdl, window->fullscreenFlag);
+    SDL_SetWindowFullscreen(w.sdl, w.fullscreenFlag);
     return false;
   }
-  window->fullscreenFlag = flag;
+  w.fullscreenFlag = flag;
   return true;
 }
 
 void drawableSize(WindowHandle window, int* width, int* height) {
   int w = 0, h = 0;
-  if (live(window) && !realDrawableSize(*window, w, h)) SDL_GL_GetDrawableSize(window->sdl, &w, &h);
+  if (liveWindow(window) && !realDrawableSize(*window, w, h)) SDL_GL_GetDrawableSize(sdlOf(*window), &w, &h);
   if (width) *width = w;
   if (height) *height = h;
 }
 
-DeviceContext getDeviceContext(WindowHandle window) { return live(window); }
+// The device context is the window itself; nothing is held to release.
+bool systemReleaseDeviceContext(NativeWindow&) { return true; }
 
-bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext) {
-  return live(window) && deviceContext == window;
-}
+// SDL makes one format from any descriptor window.cpp accepts.
+int systemChoosePixelFormat(NativeWindow&, const PixelFormatDescriptor&) { return 1; }
 
-int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& pfd) {
-  const uint32_t needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  if (!live(deviceContext) || (pfd.dwFlags & needed) != needed) return 0;
-  if (pfd.iPixelType != PFD_TYPE_RGBA || pfd.iLayerType != PFD_MAIN_PLANE) return 0;
-  if (pfd.cColorBits != 16 && pfd.cColorBits != 24 && pfd.cColorBits != 32) return 0;
-  return 1;  // the one format SDL makes from a descriptor
-}
-
-bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& pfd) {
-  NativeWindow* w = live(deviceContext);
-  if (!w || w->pixelFormatSet || format != 1 || choosePixelFormat(w, pfd) != 1) return false;
+bool systemSetPixelFormat(NativeWindow& window, int format, const PixelFormatDescriptor& pfd) {
+  if (format != 1) return false;
   const bool sixteen = pfd.cColorBits == 16;
   const int accum = pfd.cAccumBits / 4;
   const bool es2 = fixedgl::chosen() == fixedgl::Api::Es2;
@@ -455,83 +346,59 @@ bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDe
     return false;
   // SDL chose the window's visual when it made it: make it again, still
   // hidden, so that the visual is the one asked for.
-  SDL_Window* remade = makeSdlWindow(*w);
+  SDL_Window* remade = makeSdlWindow(window);
   if (!remade) return false;
-  SDL_DestroyWindow(w->sdl);
-  w->sdl = remade;
-  w->pixelFormatSet = true;
+  SDL_DestroyWindow(window.system->sdl);
+  window.system->sdl = remade;
   return true;
 }
 
-RenderContext createRenderContext(DeviceContext deviceContext) {
-  NativeWindow* w = live(deviceContext);
-  if (!w || !w->pixelFormatSet) return nullptr;
-  SDL_GLContext context = SDL_GL_CreateContext(w->sdl);
-  if (context) liveContexts.push_back(context);
-  return context;
+RenderContext systemCreateContext(NativeWindow& window) { return SDL_GL_CreateContext(sdlOf(window)); }
+
+bool systemMakeCurrent(NativeWindow* window, RenderContext context) {
+  return SDL_GL_MakeCurrent(window ? sdlOf(*window) : nullptr, context) == 0;
 }
 
-bool makeCurrent(DeviceContext deviceContext, RenderContext renderContext) {
-  if (!renderContext) return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
-  NativeWindow* w = live(deviceContext);
-  if (!w || std::find(liveContexts.begin(), liveContexts.end(), renderContext) == liveContexts.end())
-    return false;
-  if (SDL_GL_MakeCurrent(w->sdl, renderContext) != 0) return false;
-  // Swaps wait for the display where the driver can: frame-counted effects
-  // then run at a display's pace instead of racing.
-  SDL_GL_SetSwapInterval(1);
+bool systemDeleteContext(RenderContext context) {
+  SDL_GL_DeleteContext(context);
   return true;
 }
 
-bool deleteRenderContext(RenderContext renderContext) {
-  auto found = std::find(liveContexts.begin(), liveContexts.end(), renderContext);
-  if (!renderContext || found == liveContexts.end()) return false;
-  liveContexts.erase(found);
-  SDL_GL_DeleteContext(renderContext);
-  return true;
-}
+void systemWaitForDisplay() { SDL_GL_SetSwapInterval(1); }
 
-void swapBuffers(DeviceContext deviceContext) {
-  if (!live(deviceContext)) return;
+void systemSwapBuffers(NativeWindow& window) {
   // A swap hands the frame's commands to the driver, as SwapBuffers does.
   // Swapping an offscreen surface does not, and a software driver would
   // then queue frame after frame unbounded, drawing them all at the end.
   glFlush();
-  SDL_GL_SwapWindow(deviceContext->sdl);
-  const int64_t now = monotonicNs();
-  const int64_t wake = paceFrame(swapPacer, now);
-  if (wake > now) sleepUntilNs(wake);
+  SDL_GL_SwapWindow(sdlOf(window));
 }
 
-void setSwapPacing(int framesPerSecond) { swapPacer = framePacer(framesPerSecond); }
+int64_t systemMonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
-bool peekMessage(Message& message) {
-  if (SDL_WasInit(SDL_INIT_EVENTS)) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) translate(event);
+// An absolute deadline: a sleep cut short by a signal resumes towards the
+// same moment, and the time spent asleep does not add up into drift.
+void systemSleepUntilNs(int64_t deadlineNs) {
+  const timespec until{time_t(deadlineNs / 1000000000), long(deadlineNs % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
-  if (messageQueue.empty()) return false;
-  message = messageQueue.front();
-  messageQueue.pop_front();
-  return true;
 }
 
-void postMessage(const Message& message) { messageQueue.push_back(message); }
+void systemPumpMessages() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) translate(event);
+}
+
+void postMessage(const Message& message) { queueMessage(message); }
 
 void postQuitMessage(int exitCode) { queue(nullptr, WM_QUIT, uintptr_t(uint32_t(exitCode)), 0); }
 
-intptr_t dispatchMessage(const Message& message) {
-  if (!classProcedure || !live(message.window)) return 0;
-  return classProcedure(message.window, message.message, message.wParam, message.lParam);
-}
-
-intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!classProcedure || !live(window)) return 0;
-  if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (uint32_t(lParam) & AltDownBit))
-    return classProcedure(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0u) == SC_CLOSE)
-    return classProcedure(window, WM_CLOSE, 0, 0);
-  return 0;
-}
+// Linux windows have no frame commands of their own.
+intptr_t systemFrameCommand(NativeWindow&, uintptr_t, intptr_t) { return 0; }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 // system.h - what each system's own files give the platform layer's
-// portable ones: the default box presenter, the timer's clock and the audio
-// backend's default. Inside src/platform only; nothing above includes it.
+// portable ones: the default box presenter and the timer's clock (the sound
+// output is audio_device.h's). Inside src/platform only; nothing above
+// includes it.
 //
 // Linux: sdl_*.cpp and posix_files.cpp. Windows: win32_*.cpp. The portable
-// files (audio.cpp, boxes.cpp, process.cpp, text_file.cpp, frame_pacing.cpp)
-// are built on both.
+// files (audio.cpp, audio_library.cpp, silent_audio_device.cpp, boxes.cpp,
+// process.cpp, text_file.cpp, frame_pacing.cpp, window.cpp) are built on
+// both; what the window files give window.cpp is listed in window_system.h,
+// and the sound output a system supplies in audio_device.h.
 #pragma once
 
 #include <cstdint>

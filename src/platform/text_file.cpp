@@ -1,12 +1,11 @@
-// text_file.cpp - TextFile and mapPath. The checked opening itself is the
-// system's (posix_files.cpp, win32_files.cpp).
+// text_file.cpp - TextFile, mapPath, and the kind tests isRegularFile and
+// isFolder. The checked opening, what stands at a path and a folder's
+// listing are the system's (posix_files.cpp, win32_files.cpp).
 #include "platform/text_file.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
-
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cstring>
 
 namespace platform {
@@ -40,26 +39,30 @@ char* TextFile::gets(char* buffer, int size) {
   return buffer;
 }
 
+bool isRegularFile(const char* path) { return fileInfo(path).kind == FileKind::Regular; }
+
+bool isFolder(const char* path) { return fileInfo(path).kind == FileKind::Folder; }
+
 namespace {
 
-bool exists(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0;
-}
+bool exists(const std::string& path) { return fileInfo(path.c_str()).kind != FileKind::Missing; }
 
-bool sameIgnoringCase(const char* a, const std::string& b) { return strcasecmp(a, b.c_str()) == 0; }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
 
 // The name in `folder` that matches `name` without regard to case, the first
 // in byte order; "" when there is none.
 std::string matchInFolder(const std::string& folder, const std::string& name) {
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return "";
+  const auto names = folderNames(folder.empty() ? "." : folder.c_str());
+  if (!names) return "";
   std::string best;
-  while (const dirent* entry = readdir(dir))
-    if (sameIgnoringCase(entry->d_name, name) &&
-        (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
-      best = entry->d_name;
-  closedir(dir);
+  for (const std::string& entry : *names)
+    if (sameIgnoringCase(entry, name) && (best.empty() || std::strcmp(entry.c_str(), best.c_str()) < 0))
+      best = entry;
   return best;
 }
 

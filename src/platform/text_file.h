@@ -19,7 +19,8 @@
 // first match in byte order when several names match). Nothing else about a
 // path changes. The readers do not map paths themselves: the caller maps a
 // path where it is taken from a built-in name or from a data file.
-// Depends on the C standard library and POSIX directory reading.
+// Depends on the C standard library and the system's file calls in platform.h
+// (fileInfo, folderNames).
 #pragma once
 
 #include <cstdio>

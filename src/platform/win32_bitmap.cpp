@@ -6,9 +6,10 @@
 // drawn into a 24-bit DIB section, whose bottom-up BGR rows are then packed
 // as RGB. This file reads the file (through the checked opening) and checks
 // that every byte GDI will look at is inside it, since GDI trusts the
-// header's sizes. Compressed (RLE) and JPEG/PNG bitmaps are not read.
-// Not here: opening checks' messages (the texture library).
-// Depends on gdi32 and the checked opening of text_file.h.
+// header's sizes; the header is parsed by the portable bitmap_header.cpp. Compressed (RLE) and JPEG/PNG
+// bitmaps are not read. Not here: opening checks' messages (the texture library). Depends on gdi32,
+// bitmap_header.h and the checked opening of text_file.h.
+#include "platform/bitmap_header.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
@@ -20,15 +21,7 @@
 namespace platform {
 namespace {
 
-constexpr size_t FileHeaderBytes = 14;
-constexpr uint32_t CoreHeaderBytes = 12;
-constexpr uint32_t InfoHeaderBytes = 40;
-constexpr uint32_t LargestHeaderBytes = 124;  // BITMAPV5HEADER
-constexpr int64_t MaxSide = 32768;            // pixels: larger is not a texture
 constexpr uint64_t MaxFileBytes = 1ull << 31;
-
-uint32_t le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t le32(const uint8_t* p) { return le16(p) | le16(p + 2) << 16; }
 
 std::vector<uint8_t> readWhole(const char* path) {
   ContentFile file = openContentFile(path);
@@ -51,57 +44,38 @@ struct Layout {
   size_t bitsOffset = 0;  // where the pixel rows start
 };
 
-// Checks the headers and that the colour table and the rows lie inside the
-// file. False for anything GDI could not draw without reading past it.
+// Checks the headers (parsed as every system parses them) and that the
+// colour table and the rows lie inside the file. False for anything GDI
+// could not draw without reading past it.
 bool layoutOf(const std::vector<uint8_t>& file, Layout& layout) {
-  if (file.size() < FileHeaderBytes + CoreHeaderBytes || file[0] != 'B' || file[1] != 'M') return false;
-  const uint8_t* h = file.data() + FileHeaderBytes;
-  const uint32_t headerBytes = le32(h);
-  const bool core = headerBytes == CoreHeaderBytes;
-  if (!core && (headerBytes < InfoHeaderBytes || headerBytes > LargestHeaderBytes)) return false;
-  if (file.size() < FileHeaderBytes + headerBytes) return false;
-  int64_t width = 0, height = 0;
-  uint32_t planes = 0, bits = 0, compression = BI_RGB, coloursUsed = 0;
-  if (core) {
-    width = le16(h + 4);
-    height = le16(h + 6);
-    planes = le16(h + 8);
-    bits = le16(h + 10);
-  } else {
-    width = int32_t(le32(h + 4));
-    height = int32_t(le32(h + 8));
-    planes = le16(h + 12);
-    bits = le16(h + 14);
-    compression = le32(h + 16);
-    coloursUsed = le32(h + 32);
-  }
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (planes != 1 || width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
+  const std::optional<BitmapHeader> parsed =
+      parseBitmapHeader(file.data(), file.size(), int64_t(file.size()));
+  if (!parsed) return false;
+  const BitmapHeader& h = *parsed;
+  if (!h.core && (h.headerBytes < BitmapInfoHeaderBytes || h.headerBytes > BitmapLargestHeaderBytes))
+    return false;
+  if (file.size() < BitmapFileHeaderBytes + h.headerBytes) return false;
+  const uint32_t bits = h.bits;
+  if (h.planes != 1 || h.width <= 0 || h.height <= 0 || h.width > BitmapSideLimit ||
+      h.height > BitmapSideLimit)
+    return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-  if (core && (bits == 16 || bits == 32)) return false;
+  if (h.core && (bits == 16 || bits == 32)) return false;
   // Bit fields for 16 and 32 bits only; no compressed rows.
-  if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bits == 16 || bits == 32))) return false;
-  if (topDown && core) return false;
+  if (h.compression != BI_RGB && !(h.compression == BI_BITFIELDS && (bits == 16 || bits == 32))) return false;
 
   // After the header: three masks for bit fields in the plain info header
   // (the later headers hold them), then the colour table.
-  uint64_t tableOffset = FileHeaderBytes + headerBytes;
-  if (compression == BI_BITFIELDS && headerBytes == InfoHeaderBytes) tableOffset += 12;
-  uint64_t colours = 0;
-  if (bits <= 8) colours = coloursUsed ? coloursUsed : (1u << bits);
-  if (colours > (1u << (bits <= 8 ? bits : 8))) return false;
-  const uint64_t tableEnd = tableOffset + colours * (core ? 3 : 4);
-
-  const uint64_t offBits = le32(file.data() + 10);
-  const uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;
-  const uint64_t pixelBytes = rowBytes * uint64_t(height);
+  if (bits <= 8 && h.coloursUsed > (1u << bits)) return false;
+  const uint64_t tableEnd = uint64_t(h.colourTableEnd());
+  const uint64_t offBits = h.pixelOffset;
+  const uint64_t pixelBytes = uint64_t(h.pixelBytes());
   if (tableEnd > file.size() || offBits < tableEnd || offBits > file.size() ||
       pixelBytes > file.size() - offBits)
     return false;
-  layout.width = int32_t(width);
-  layout.height = int32_t(height);
-  layout.infoOffset = FileHeaderBytes;
+  layout.width = int32_t(h.width);
+  layout.height = int32_t(h.height);
+  layout.infoOffset = BitmapFileHeaderBytes;
   layout.bitsOffset = size_t(offBits);
   return true;
 }

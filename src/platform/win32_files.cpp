@@ -1,8 +1,11 @@
 // win32_files.cpp - the checked opening of content files on Windows (regular
-// files on disk only, never a folder, device (CON, NUL, COM1) or pipe), the
-// tools' exclusive creation of new files, and their folders and paths.
+// files on disk only, never a folder, device (CON, NUL, COM1) or pipe), what
+// stands at a path and what a folder holds, the tools' exclusive creation of
+// new files, and their folders and paths.
 // Every name is UTF-8 here and goes to Windows as UTF-16 through the W
 // calls, so no name depends on the ANSI code page.
+// Not here: what the kinds mean to a caller (isRegularFile, isFolder and
+// mapPath in text_file.cpp).
 // Depends on kernel32, win32_text.cpp and the C runtime's handle-to-stream calls.
 #include "platform/text_file.h"
 
@@ -56,31 +59,88 @@ std::FILE* openWritable(const char* path, DWORD disposition) {
   return streamOf(handle, _O_WRONLY, "wb");
 }
 
+// The errors of a name under which nothing stands; any other failure to
+// look (access refused, a busy pipe) means something is there.
+bool namesNothing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+         error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH ||
+         error == ERROR_DIRECTORY;
+}
+
+// Opens a content file for reading, as openContentFile and the look at
+// whether it can be read do.
+HANDLE openForReading(const wchar_t* name) {
+  return CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 }  // namespace
 
-bool isRegularFile(const char* path) {
-  if (!path || !*path) return false;
+FileInfo fileInfo(const char* path) {
+  FileInfo info;
   const std::optional<std::wstring> name = wideFromUtf8(path);
-  if (!name) return false;
+  if (!name || name->empty()) return info;
   const DWORD attributes = GetFileAttributesW(name->c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & NotAFile)) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!namesNothing(GetLastError())) info.kind = FileKind::Other;
+    return info;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    info.kind = FileKind::Folder;
+    return info;
+  }
+  info.kind = FileKind::Other;
+  if (attributes & FILE_ATTRIBUTE_DEVICE) return info;
   // Device names (NUL, CON, COM1, in any folder) report plain attributes
   // on some systems: the look at an opened handle tells them apart, and
-  // opening one for reading does not wait.
+  // opening one with no access asked for does not wait.
   HANDLE handle = CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK;
+  if (handle == INVALID_HANDLE_VALUE) return info;
+  LARGE_INTEGER size{};
+  const bool onDisk = GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size);
   CloseHandle(handle);
-  return onDisk;
+  if (!onDisk) return info;
+  info.kind = FileKind::Regular;
+  info.bytes = int64_t(size.QuadPart);
+  HANDLE reading = openForReading(name->c_str());
+  info.readable = reading != INVALID_HANDLE_VALUE;
+  if (info.readable) CloseHandle(reading);
+  return info;
+}
+
+std::optional<std::vector<std::string>> folderNames(const char* path) {
+  std::optional<std::wstring> pattern = wideFromUtf8(path);
+  if (!pattern || pattern->empty()) return std::nullopt;
+  const wchar_t last = pattern->back();
+  *pattern += last == L'/' || last == L'\\' ? L"*" : L"\\*";
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(pattern->c_str(), &found);
+  // Every folder, even an empty one, lists "." and "..": finding nothing
+  // means a path that is no folder or one that cannot be read.
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::string> names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(utf8FromWide(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+int64_t openFileBytes(std::FILE* file) {
+  const int fd = file ? _fileno(file) : -1;
+  const intptr_t handle = fd >= 0 ? _get_osfhandle(fd) : -1;
+  LARGE_INTEGER size{};
+  if (handle == -1 || !GetFileSizeEx(reinterpret_cast<HANDLE>(handle), &size)) return -1;
+  return int64_t(size.QuadPart);
 }
 
 ContentFile openContentFile(const char* path) {
   if (!isRegularFile(path)) return nullptr;
   // The look at what was opened: something put in the file's place since
   // the look above is turned away here.
-  HANDLE handle = CreateFileW(wideFromUtf8(path)->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = openForReading(wideFromUtf8(path)->c_str());
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info{};
   if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info) ||
@@ -97,13 +157,6 @@ std::FILE* createNewFile(const char* path) {
 }
 
 std::FILE* openForWriting(const char* path) { return openWritable(path, CREATE_ALWAYS); }
-
-bool isFolder(const char* path) {
-  const std::optional<std::wstring> name = wideFromUtf8(path);
-  if (!name || name->empty()) return false;
-  const DWORD attributes = GetFileAttributesW(name->c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::string currentFolder() {
   std::wstring name(MAX_PATH, L'\0');

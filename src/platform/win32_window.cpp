@@ -1,5 +1,6 @@
-// win32_window.cpp - the GL window, its context and the message queue, on
-// Win32 and WGL.
+// win32_window.cpp - the system calls of the GL window, its context and the
+// message queue, on Win32 and WGL (window_system.h; window.cpp keeps the
+// rest).
 //
 // Each stand-in is the Win32 call it is named after. What differs from a
 // plain Win32 program: the messages the platform names (WM_SIZE, WM_ACTIVATE,
@@ -14,11 +15,10 @@
 // title has a middle dot) and reach Windows as UTF-16, whatever the
 // system's code page.
 // Not here: what the messages do (the program's window procedure), message
-// boxes (win32_boxes.cpp).
+// boxes (win32_boxes.cpp), the live lists, the pixel formats accepted, the
+// close keys and the swap pace (window.cpp).
 // Depends on user32, gdi32, opengl32 and winmm (timer resolution).
-#include "platform/platform.h"
-
-#include "platform/frame_pacing.h"
+#include "platform/window_system.h"
 
 #include "platform/win32.h"
 #include <mmsystem.h>
@@ -28,22 +28,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace platform {
 
-struct NativeWindow {
+struct SystemWindow {
   HWND hwnd = nullptr;
-  HDC dc = nullptr;  // the class's own DC (CS_OWNDC), kept for the window's life
-  std::string title;
-  bool fullscreen = false;      // a full-screen popup, in the chosen mode or the desktop's
-  bool pixelFormatSet = false;  // a window's format is set once, as Win32 allows
-  DWORD windowedStyle = 0;      // the style and place to go back to after setWindowFullscreen
+  HDC dc = nullptr;         // the class's own DC (CS_OWNDC), kept for the window's life
+  bool fullscreen = false;  // a full-screen popup, in the chosen mode or the desktop's
+  DWORD windowedStyle = 0;  // the style and place to go back to after setWindowFullscreen
   RECT windowedRect{};
 };
+
+void SystemWindowFree::operator()(SystemWindow* window) const { delete window; }
 
 namespace {
 
@@ -54,76 +51,54 @@ constexpr UINT TimerResolutionMs = 1;  // the pacing's sleeps are this fine
 // (Windows 10 1803 on); older systems refuse it and get a plain timer.
 constexpr DWORD HighResolutionTimer = 0x00000002;
 
-bool classRegistered = false;
-std::string registeredClass;
-std::wstring registeredClassWide;  // the same name as Windows is given it
-WindowProcedure classProcedure = nullptr;
-std::vector<std::unique_ptr<NativeWindow>> liveWindows;
-std::vector<HGLRC> liveContexts;
-// Messages Windows sent to the procedure, waiting for peekMessage, and the
-// posted ones already taken from Windows' queue behind them.
-std::deque<Message> pending;
-int procedureDepth = 0;  // > 0 while the program's procedure runs
+// The class's name as Windows is given it (window.cpp keeps it in UTF-8).
+std::wstring registeredClassWide;
 bool modeChanged = false;
 bool exitHandlerInstalled = false;
 bool timerResolutionSet = false;
 
-FramePacer swapPacer = framePacer(DefaultSwapPace);
-
-NativeWindow* live(NativeWindow* window) {
-  for (auto& w : liveWindows)
-    if (w.get() == window) return window;
-  return nullptr;
-}
-
 NativeWindow* byHandle(HWND hwnd) {
-  for (auto& w : liveWindows)
-    if (w->hwnd == hwnd) return w.get();
+  for (const auto& w : liveWindows())
+    if (w->system && w->system->hwnd == hwnd) return w.get();
   return nullptr;
-}
-
-intptr_t callProcedure(NativeWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
-  ++procedureDepth;
-  const intptr_t result = classProcedure(w, message, wParam, lParam);
-  --procedureDepth;
-  return result;
 }
 
 // A message Windows sent: to the program at once while its procedure runs,
 // else queued for peekMessage.
-void deliver(NativeWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (procedureDepth > 0)
+void deliver(NativeWindow& w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (insideProcedure())
     callProcedure(w, message, wParam, lParam);
   else
-    pending.push_back({w, message, wParam, lParam});
+    queueMessage({&w, message, wParam, lParam});
 }
 
 LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     auto* w = static_cast<NativeWindow*>(create->lpCreateParams);
-    if (w) w->hwnd = hwnd;  // known from the first message on
+    if (w) w->system->hwnd = hwnd;  // known from the first message on
   }
   NativeWindow* w = byHandle(hwnd);
-  if (!w || !classProcedure) return DefWindowProcW(hwnd, message, wParam, lParam);
+  // A live window means a registered class with its procedure.
+  if (!w) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_SIZE:
-    case WM_CLOSE: deliver(w, message, wParam, lParam); return 0;
+    case WM_CLOSE: deliver(*w, message, wParam, lParam); return 0;
     case WM_ACTIVATE:
-      deliver(w, message, LOWORD(wParam), 0);
+      deliver(*w, message, LOWORD(wParam), 0);
       // Windows' own handling gives the activated window the keyboard focus.
       return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_SYSCOMMAND:
       // The screen saver and monitor power-down ask here and need the
       // program's answer now.
-      return callProcedure(w, message, wParam, lParam);
+      return callProcedure(*w, message, wParam, lParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       // Only when something dispatches Windows' message itself; peekMessage
       // hands keys to the program as they are.
-      return callProcedure(w, message, wParam, lParam);
+      return callProcedure(*w, message, wParam, lParam);
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
@@ -156,54 +131,9 @@ int64_t performanceFrequency() {
   return frequency.QuadPart > 0 ? frequency.QuadPart : 1;
 }
 
-int64_t monotonicNs() {
-  static const int64_t frequency = performanceFrequency();
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  // Whole seconds and the rest apart, so the product cannot overflow.
-  const int64_t seconds = now.QuadPart / frequency;
-  const int64_t rest = now.QuadPart % frequency;
-  return seconds * 1000000000 + rest * 1000000000 / frequency;
-}
-
-// Sleeps until an absolute moment on the monotonic clock, on a waitable
-// timer (never spinning); a wait that ends a little early waits again for
-// what is left.
-void sleepUntilNs(int64_t deadlineNs) {
-  static HANDLE timer = [] {
-    HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
-    return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
-  }();
-  for (;;) {
-    const int64_t left = deadlineNs - monotonicNs();
-    if (left <= 0) return;
-    if (!timer) {
-      Sleep(DWORD((left + 999999) / 1000000));
-      continue;
-    }
-    LARGE_INTEGER due{};
-    due.QuadPart = -std::max<int64_t>(1, left / 100);  // relative, 100 ns units
-    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-      Sleep(DWORD((left + 999999) / 1000000));
-      continue;
-    }
-    WaitForSingleObject(timer, INFINITE);
-  }
-}
-
 // WGL_EXT_swap_control's call, where the driver offers it.
 using SwapIntervalCall = BOOL(WINAPI*)(int interval);
 using ExtensionsCall = const char*(WINAPI*)();
-
-void waitForDisplayWherePossible() {
-  const auto extensions = reinterpret_cast<ExtensionsCall>(
-      reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")));
-  const char* names = extensions ? extensions() : nullptr;
-  if (!names || !std::strstr(names, "WGL_EXT_swap_control")) return;
-  const auto interval =
-      reinterpret_cast<SwapIntervalCall>(reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
-  if (interval) interval(1);
-}
 
 PIXELFORMATDESCRIPTOR win32Descriptor(const PixelFormatDescriptor& pfd) {
   PIXELFORMATDESCRIPTOR d{};
@@ -221,15 +151,6 @@ PIXELFORMATDESCRIPTOR win32Descriptor(const PixelFormatDescriptor& pfd) {
   return d;
 }
 
-// The same requests as on Linux are turned away before Windows is asked:
-// a window GL can draw to, RGBA, the main plane, 16, 24 or 32 colour bits.
-bool acceptable(const PixelFormatDescriptor& pfd) {
-  const uint32_t needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-  return (pfd.dwFlags & needed) == needed && pfd.iPixelType == PFD_TYPE_RGBA &&
-         pfd.iLayerType == PFD_MAIN_PLANE &&
-         (pfd.cColorBits == 16 || pfd.cColorBits == 24 || pfd.cColorBits == 32);
-}
-
 RECT monitorRect(HWND hwnd) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
@@ -239,8 +160,52 @@ RECT monitorRect(HWND hwnd) {
 
 }  // namespace
 
-bool registerWindowClass(const char* className, WindowProcedure procedure) {
-  if (classRegistered || !className || !procedure) return false;
+int64_t systemMonotonicNs() {
+  static const int64_t frequency = performanceFrequency();
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  // Whole seconds and the rest apart, so the product cannot overflow.
+  const int64_t seconds = now.QuadPart / frequency;
+  const int64_t rest = now.QuadPart % frequency;
+  return seconds * 1000000000 + rest * 1000000000 / frequency;
+}
+
+// Sleeps until an absolute moment on the monotonic clock, on a waitable
+// timer (never spinning); a wait that ends a little early waits again for
+// what is left.
+void systemSleepUntilNs(int64_t deadlineNs) {
+  static HANDLE timer = [] {
+    HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, HighResolutionTimer, TIMER_ALL_ACCESS);
+    return t ? t : CreateWaitableTimerW(nullptr, TRUE, nullptr);
+  }();
+  for (;;) {
+    const int64_t left = deadlineNs - systemMonotonicNs();
+    if (left <= 0) return;
+    if (!timer) {
+      Sleep(DWORD((left + 999999) / 1000000));
+      continue;
+    }
+    LARGE_INTEGER due{};
+    due.QuadPart = -std::max<int64_t>(1, left / 100);  // relative, 100 ns units
+    if (!SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      Sleep(DWORD((left + 999999) / 1000000));
+      continue;
+    }
+    WaitForSingleObject(timer, INFINITE);
+  }
+}
+
+void systemWaitForDisplay() {
+  const auto extensions = reinterpret_cast<ExtensionsCall>(
+      reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")));
+  const char* names = extensions ? extensions() : nullptr;
+  if (!names || !std::strstr(names, "WGL_EXT_swap_control")) return;
+  const auto interval =
+      reinterpret_cast<SwapIntervalCall>(reinterpret_cast<void*>(wglGetProcAddress("wglSwapIntervalEXT")));
+  if (interval) interval(1);
+}
+
+bool systemRegisterClass(const char* className) {
   const std::wstring name = wideShown(className);
   WNDCLASSW wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;  // a GL window keeps its own DC
@@ -254,19 +219,12 @@ bool registerWindowClass(const char* className, WindowProcedure procedure) {
   // power-down while the demo runs.
   if (!timerResolutionSet) timerResolutionSet = timeBeginPeriod(TimerResolutionMs) == TIMERR_NOERROR;
   SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
-  classRegistered = true;
-  registeredClass = className;
   registeredClassWide = name;
-  classProcedure = procedure;
   return true;
 }
 
-bool unregisterWindowClass(const char* className) {
-  if (!classRegistered || !className || registeredClass != className || !liveWindows.empty()) return false;
+bool systemUnregisterClass() {
   if (!UnregisterClassW(registeredClassWide.c_str(), GetModuleHandleW(nullptr))) return false;
-  classRegistered = false;
-  classProcedure = nullptr;
-  pending.clear();
   SetThreadExecutionState(ES_CONTINUOUS);
   if (timerResolutionSet) {
     timeEndPeriod(TimerResolutionMs);
@@ -305,67 +263,48 @@ void showCursor(bool show) {
     }
 }
 
-WindowHandle createWindow(const char* title, int x, int y, int width, int height, bool fullscreen) {
-  if (!classRegistered || width <= 0 || height <= 0) return nullptr;
-  auto made = std::make_unique<NativeWindow>();
-  NativeWindow* w = made.get();
-  w->title = title ? title : "";
-  w->fullscreen = fullscreen;
+bool systemCreateWindow(NativeWindow& window, int x, int y, int width, int height, bool fullscreen) {
+  window.system.reset(new SystemWindow);
+  SystemWindow& w = *window.system;
+  w.fullscreen = fullscreen;
   const DWORD style = fullscreen ? FullscreenStyle : WindowedStyle;
   const DWORD exStyle = fullscreen ? WS_EX_APPWINDOW : (WS_EX_APPWINDOW | WS_EX_WINDOWEDGE);
   // The frame around a client area of width x height, its corner at (x, y).
   RECT rect{0, 0, width, height};
   AdjustWindowRectEx(&rect, style, FALSE, exStyle);
-  liveWindows.push_back(std::move(made));  // the procedure knows it from its first message
-  const HWND hwnd = CreateWindowExW(exStyle, registeredClassWide.c_str(), wideShown(w->title).c_str(), style,
-                                    x, y, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), w);
-  w->hwnd = hwnd;
-  w->dc = hwnd ? GetDC(hwnd) : nullptr;
-  if (!hwnd || !w->dc) {
-    if (hwnd) DestroyWindow(hwnd);
-    std::erase_if(pending, [w](const Message& m) { return m.window == w; });
-    liveWindows.pop_back();
-    return nullptr;
-  }
-  return w;
+  const HWND hwnd = CreateWindowExW(exStyle, registeredClassWide.c_str(), wideShown(window.title).c_str(),
+                                    style, x, y, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), &window);
+  w.hwnd = hwnd;
+  w.dc = hwnd ? GetDC(hwnd) : nullptr;
+  if (hwnd && w.dc) return true;
+  if (hwnd) DestroyWindow(hwnd);
+  return false;
 }
 
-bool destroyWindow(WindowHandle window) {
-  if (!live(window)) return false;
-  DestroyWindow(window->hwnd);
-  std::erase_if(pending, [window](const Message& m) { return m.window == window; });
-  std::erase_if(liveWindows, [window](const auto& w) { return w.get() == window; });
-  return true;
-}
+void systemDestroyWindow(NativeWindow& window) { DestroyWindow(window.system->hwnd); }
 
 // Windows keeps showing the windows: what GL draws into a window that is
 // not shown is undefined there, and the tools read their frames back from
 // the window's own buffer.
 void useOffscreenWindows() {}
 
-void showWindow(WindowHandle window) {
-  if (live(window)) ShowWindow(window->hwnd, SW_SHOW);
+void systemWindowStep(NativeWindow& window, WindowStep step) {
+  const HWND hwnd = window.system->hwnd;
+  switch (step) {
+    case WindowStep::Show: ShowWindow(hwnd, SW_SHOW); return;
+    case WindowStep::Foreground: SetForegroundWindow(hwnd); return;
+    case WindowStep::Focus: SetFocus(hwnd); return;
+  }
 }
 
-void setForegroundWindow(WindowHandle window) {
-  if (live(window)) SetForegroundWindow(window->hwnd);
+void systemShowTitle(NativeWindow& window) {
+  SetWindowTextW(window.system->hwnd, wideShown(window.title).c_str());
 }
 
-void setFocus(WindowHandle window) {
-  if (live(window)) SetFocus(window->hwnd);
-}
-
-void setWindowText(WindowHandle window, const char* text) {
-  if (!live(window)) return;
-  window->title = text ? text : "";
-  SetWindowTextW(window->hwnd, wideShown(window->title).c_str());
-}
-
-const char* windowText(WindowHandle window) { return live(window) ? window->title.c_str() : ""; }
-
-bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
-  if (!live(window)) return false;
+bool setWindowFullscreen(WindowHandle handle, bool fullscreen) {
+  if (!liveWindow(handle)) return false;
+  SystemWindow* window = handle->system.get();
   if (fullscreen == window->fullscreen) return true;
   const HWND hwnd = window->hwnd;
   const DWORD visible = GetWindowLongW(hwnd, GWL_STYLE) & WS_VISIBLE;
@@ -406,134 +345,83 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
 
 void drawableSize(WindowHandle window, int* width, int* height) {
   RECT client{};
-  if (!live(window) || !GetClientRect(window->hwnd, &client)) client = RECT{};
+  if (!liveWindow(window) || !GetClientRect(window->system->hwnd, &client)) client = RECT{};
   if (width) *width = int(client.right - client.left);
   if (height) *height = int(client.bottom - client.top);
 }
 
-DeviceContext getDeviceContext(WindowHandle window) { return live(window); }
-
-bool releaseDeviceContext(WindowHandle window, DeviceContext deviceContext) {
+bool systemReleaseDeviceContext(NativeWindow& window) {
   // The class's own DC stays with its window: releasing it changes nothing.
-  return live(window) && deviceContext == window && ReleaseDC(window->hwnd, window->dc) == 1;
+  return ReleaseDC(window.system->hwnd, window.system->dc) == 1;
 }
 
-int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& pfd) {
-  if (!live(deviceContext) || !acceptable(pfd)) return 0;
+int systemChoosePixelFormat(NativeWindow& window, const PixelFormatDescriptor& pfd) {
+  const HDC dc = window.system->dc;
   const PIXELFORMATDESCRIPTOR wanted = win32Descriptor(pfd);
-  const int format = ChoosePixelFormat(deviceContext->dc, &wanted);
+  const int format = ChoosePixelFormat(dc, &wanted);
   if (format <= 0) return 0;
   // What Windows picked must still be a GL window format.
   PIXELFORMATDESCRIPTOR picked{};
-  if (!DescribePixelFormat(deviceContext->dc, format, sizeof picked, &picked)) return 0;
+  if (!DescribePixelFormat(dc, format, sizeof picked, &picked)) return 0;
   const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
   return (picked.dwFlags & needed) == needed ? format : 0;
 }
 
-bool setPixelFormat(DeviceContext deviceContext, int format, const PixelFormatDescriptor& pfd) {
-  NativeWindow* w = live(deviceContext);
-  if (!w || w->pixelFormatSet || format <= 0 || !acceptable(pfd)) return false;
+bool systemSetPixelFormat(NativeWindow& window, int format, const PixelFormatDescriptor& pfd) {
   const PIXELFORMATDESCRIPTOR wanted = win32Descriptor(pfd);
-  if (!SetPixelFormat(w->dc, format, &wanted)) return false;
-  w->pixelFormatSet = true;
-  return true;
+  return SetPixelFormat(window.system->dc, format, &wanted) != 0;
 }
 
-RenderContext createRenderContext(DeviceContext deviceContext) {
-  NativeWindow* w = live(deviceContext);
-  if (!w || !w->pixelFormatSet) return nullptr;
-  HGLRC context = wglCreateContext(w->dc);
-  if (context) liveContexts.push_back(context);
-  return context;
+RenderContext systemCreateContext(NativeWindow& window) { return wglCreateContext(window.system->dc); }
+
+bool systemMakeCurrent(NativeWindow* window, RenderContext context) {
+  return wglMakeCurrent(window ? window->system->dc : nullptr, static_cast<HGLRC>(context)) != 0;
 }
 
-bool makeCurrent(DeviceContext deviceContext, RenderContext renderContext) {
-  if (!renderContext) return wglMakeCurrent(nullptr, nullptr) != 0;
-  NativeWindow* w = live(deviceContext);
-  const auto context = static_cast<HGLRC>(renderContext);
-  if (!w || std::find(liveContexts.begin(), liveContexts.end(), context) == liveContexts.end()) return false;
-  if (!wglMakeCurrent(w->dc, context)) return false;
-  // Swaps wait for the display where the driver can: frame-counted effects
-  // then run at a display's pace instead of racing.
-  waitForDisplayWherePossible();
-  return true;
-}
+bool systemDeleteContext(RenderContext context) { return wglDeleteContext(static_cast<HGLRC>(context)) != 0; }
 
-bool deleteRenderContext(RenderContext renderContext) {
-  const auto context = static_cast<HGLRC>(renderContext);
-  auto found = std::find(liveContexts.begin(), liveContexts.end(), context);
-  if (!context || found == liveContexts.end()) return false;
-  liveContexts.erase(found);
-  return wglDeleteContext(context) != 0;
-}
+void systemSwapBuffers(NativeWindow& window) { SwapBuffers(window.system->dc); }
 
-void swapBuffers(DeviceContext deviceContext) {
-  if (!live(deviceContext)) return;
-  SwapBuffers(deviceContext->dc);
-  const int64_t now = monotonicNs();
-  const int64_t wake = paceFrame(swapPacer, now);
-  if (wake > now) sleepUntilNs(wake);
-}
-
-void setSwapPacing(int framesPerSecond) { swapPacer = framePacer(framesPerSecond); }
-
-bool peekMessage(Message& message) {
+void systemPumpMessages() {
   MSG msg{};
-  // Sent messages are handled inside PeekMessage and land in `pending`
+  // Sent messages are handled inside PeekMessage and land in the queue
   // first; the posted one it returns comes after them.
-  while (pending.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (!messageWaiting() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      pending.push_back({nullptr, WM_QUIT, msg.wParam, msg.lParam});
-      break;
+      queueMessage({nullptr, WM_QUIT, msg.wParam, msg.lParam});
+      return;
     }
     NativeWindow* w = byHandle(msg.hwnd);
     if (w && forProgram(msg.message)) {
-      pending.push_back({w, msg.message, msg.wParam, msg.lParam});
-      break;
+      queueMessage({w, msg.message, msg.wParam, msg.lParam});
+      return;
     }
     if (!msg.hwnd && msg.message >= WM_USER) {  // a thread message of the program's
-      pending.push_back({nullptr, msg.message, msg.wParam, msg.lParam});
-      break;
+      queueMessage({nullptr, msg.message, msg.wParam, msg.lParam});
+      return;
     }
     DispatchMessageW(&msg);  // painting, the mouse, timers: Windows' own handling
   }
-  if (pending.empty()) return false;
-  message = pending.front();
-  pending.pop_front();
-  return true;
 }
 
 void postMessage(const Message& message) {
-  NativeWindow* w = live(message.window);
-  if (w && PostMessageW(w->hwnd, message.message, message.wParam, message.lParam)) return;
+  NativeWindow* w = liveWindow(message.window);
+  if (w && PostMessageW(w->system->hwnd, message.message, message.wParam, message.lParam)) return;
   if (!message.window &&
       PostThreadMessageW(GetCurrentThreadId(), message.message, message.wParam, message.lParam))
     return;
   // A window that is gone, or a full queue: kept in order here, and
   // dispatchMessage then drops what has no live window.
-  pending.push_back(message);
+  queueMessage(message);
 }
 
 void postQuitMessage(int exitCode) { PostQuitMessage(exitCode); }
 
-intptr_t dispatchMessage(const Message& message) {
-  if (!classProcedure || !live(message.window)) return 0;
-  return callProcedure(message.window, message.message, message.wParam, message.lParam);
-}
-
-intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!classProcedure || !live(window)) return 0;
-  constexpr uint32_t AltDownBit = 1u << 29;  // the context code of a key message's lParam
-  if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (uint32_t(lParam) & AltDownBit))
-    return callProcedure(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-  if (message == WM_SYSCOMMAND) {
-    const uintptr_t command = wParam & 0xFFF0u;
-    if (command == SC_CLOSE) return callProcedure(window, WM_CLOSE, 0, 0);
-    if (command == SC_KEYMENU || command == SC_SCREENSAVE || command == SC_MONITORPOWER) return 0;
-    // The frame's own commands (minimise, maximise, move, size) as Windows does them.
-    return DefWindowProcW(window->hwnd, message, wParam, lParam);
-  }
-  return 0;
+intptr_t systemFrameCommand(NativeWindow& window, uintptr_t wParam, intptr_t lParam) {
+  const uintptr_t command = wParam & 0xFFF0u;
+  if (command == SC_KEYMENU || command == SC_SCREENSAVE || command == SC_MONITORPOWER) return 0;
+  // The frame's own commands (minimise, maximise, move, size) as Windows does them.
+  return DefWindowProcW(window.system->hwnd, WM_SYSCOMMAND, wParam, lParam);
 }
 
 }  // namespace platform

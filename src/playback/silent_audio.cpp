@@ -1,4 +1,6 @@
-// silent_audio.cpp - SilentAudio.
+// silent_audio.cpp - SilentAudio: the audio library on the silent output,
+// with the record of the music file and the volumes, and preview's stand-in
+// for music that does not play.
 #include "playback/silent_audio.h"
 
 #include "platform/platform.h"
@@ -16,37 +18,67 @@ std::string streamedPath;
 std::vector<VolumeChange> volumeLog;
 platform::AudioBackend previousBackend{};
 
-constexpr uint32_t MusicHandle = 1;
-constexpr int MaxVolume = 100;  // the live backend's range is 0 .. MaxVolume
+// The handle of the stand-in for music that does not play: beyond any the
+// library gives out while it is installed.
+constexpr uint32_t StandInHandle = 0xFFFFFFFFu;
+bool standingIn = false;
 
-uint32_t getVersion() { return platform::AudioInterfaceVersion; }
-bool init(int, uint32_t, uint32_t, platform::WindowHandle) { return true; }
-bool start() { return true; }
+const platform::AudioBackend& library() { return platform::systemAudio(); }
+bool isStandIn(uint32_t stream) { return standingIn && stream == StandInHandle; }
 
-uint32_t streamCreateFile(const char* path, uint64_t, uint64_t, uint32_t) {
-  if (fileNeeded && !platform::openContentFile(path)) return 0;
+int64_t timerClock() { return volumeClock ? volumeClock->lastReading() : 0; }
+
+uint32_t streamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t flags) {
+  uint32_t stream = library().streamCreateFile(path, offset, length, flags);
+  if (stream == 0 && !fileNeeded && platform::systemAudioOutputOpen()) {
+    standingIn = true;
+    stream = StandInHandle;
+  }
+  if (stream == 0) return 0;
   std::error_code ignored;  // kept absolute: a run may leave the content folder afterwards
   streamedPath = platform::utf8FromPath(std::filesystem::absolute(platform::pathFromUtf8(path), ignored));
-  return MusicHandle;
+  return stream;
 }
 
-bool streamPlay(uint32_t stream, bool, uint32_t) { return stream == MusicHandle; }
-uint32_t channelGetLevel(uint32_t) { return 0; }
+bool streamPlay(uint32_t stream, bool flush, uint32_t flags) {
+  return isStandIn(stream) || library().streamPlay(stream, flush, flags);
+}
+uint32_t channelGetLevel(uint32_t stream) {
+  return isStandIn(stream) ? 0 : library().channelGetLevel(stream);
+}
 
 bool setVolume(int volume) {
-  // The live backend refuses values outside its range and keeps its volume.
-  if (volume < 0 || volume > MaxVolume) return false;
+  if (!library().setVolume(volume)) return false;  // outside 0 .. 100: refused, the volume kept
   volumeLog.push_back({volumeClock ? volumeClock->lastReading() : 0, volume});
   return true;
 }
 
-bool streamFree(uint32_t stream) { return stream == MusicHandle; }
-void freeAudio() {}
-// Nothing plays, so there is no position to keep: a seek is taken, and the
-// position is unknown, as for a format that cannot tell.
-bool setPosition(uint32_t stream, double seconds) { return stream == MusicHandle && seconds >= 0.0; }
-double getPosition(uint32_t) { return -1.0; }
-bool pause(uint32_t stream, bool) { return stream == MusicHandle; }
+bool streamFree(uint32_t stream) {
+  if (!isStandIn(stream)) return library().streamFree(stream);
+  standingIn = false;
+  return true;
+}
+void freeAudio() {
+  standingIn = false;
+  library().free();
+}
+// The stand-in plays nothing: a seek is taken, and its position is unknown,
+// as for a format that cannot tell.
+bool setPosition(uint32_t stream, double seconds) {
+  return isStandIn(stream) ? seconds >= 0.0 : library().channelSetPosition(stream, seconds);
+}
+double getPosition(uint32_t stream) {
+  return isStandIn(stream) ? -1.0 : library().channelGetPosition(stream);
+}
+bool pause(uint32_t stream, bool paused) {
+  return isStandIn(stream) || library().channelPause(stream, paused);
+}
+
+uint32_t getVersion() { return library().getVersion(); }
+bool init(int device, uint32_t frequency, uint32_t flags, platform::WindowHandle window) {
+  return library().init(device, frequency, flags, window);
+}
+bool start() { return library().start(); }
 
 }  // namespace
 
@@ -55,6 +87,8 @@ SilentAudio::SilentAudio(const StepTimer* timer, bool musicFileNeeded) {
   fileNeeded = musicFileNeeded;
   streamedPath.clear();
   volumeLog.clear();
+  standingIn = false;
+  platform::useSilentAudioOutput(timer ? timerClock : nullptr);
   previousBackend = platform::setAudioBackend(
       platform::AudioBackend{getVersion, init, start, streamCreateFile, streamPlay, channelGetLevel,
                              setVolume, streamFree, freeAudio, setPosition, getPosition, pause});
@@ -62,7 +96,9 @@ SilentAudio::SilentAudio(const StepTimer* timer, bool musicFileNeeded) {
 
 SilentAudio::~SilentAudio() {
   platform::setAudioBackend(previousBackend);
+  platform::useSoundOutput();
   volumeClock = nullptr;
+  standingIn = false;
 }
 
 const std::string& SilentAudio::musicPath() const { return streamedPath; }

@@ -1,18 +1,22 @@
-// silent_audio.h - the one audio backend that plays nothing, for the tools:
-// capture runs the show silent, preview falls back to it where the music
+// silent_audio.h - the tools' music without sound: the audio library on
+// the silent output (platform::useSilentAudioOutput), for capture, which
+// runs the show silent on its step timer, and preview where the music
 // cannot play. It remembers what the show asked of it: which music file it
 // streams and every output volume it set, with the step timer's time (ms)
 // of the frame that set it.
 //
-// It answers as the expected library version (0x70000) and starts. With the
-// music file needed (capture), a stream is made only when the file can be
-// opened, so a missing file still ends start-up with "Can't play stream", as
-// in the live program; otherwise (preview without sound) a stream is made
-// whatever the file. Levels are 0, positions unknown.
+// The music is opened as on a sound output but not decoded past its
+// headers; its level is 0 and its position counted by the step timer's
+// last reading (capture) or the system's steady clock (no timer: preview).
+// With the music file needed (capture) a stream is made only when the
+// library plays the file, so music that does not play ends start-up with
+// "Can't play stream", as in the live program; otherwise (preview without
+// sound) a file the library cannot play is stood in for by nothing: a
+// stream that plays nothing, its level 0 and its position unknown.
 // Not here: shaping the music by the volumes (tools/capture/music_track.h);
 // the recorder with scripted answers that tests use (platform/doubles).
-// Depends on platform::setAudioBackend, the content file opening and the
-// step timer for the time.
+// Depends on platform::setAudioBackend and the audio library, the content
+// file opening and the step timer for the time.
 #pragma once
 
 #include "playback/step_timer.h"
@@ -28,12 +32,12 @@ struct VolumeChange {
   int volume = 100;  // 0 .. 100, as passed
 };
 
-// Installs itself while alive and puts the previous backend back on
-// destruction. One at a time.
+// Installs itself while alive and puts the previous backend and the
+// system's sound output back on destruction. One at a time.
 struct SilentAudio {
-  // `timer` gives the time of each volume change (null: 0); it must outlive
-  // this. `musicFileNeeded`: stream creation fails when the file cannot be
-  // opened.
+  // `timer` counts the music's frames and gives the time of each volume
+  // change (null: the steady clock, and 0); it must outlive this.
+  // `musicFileNeeded`: stream creation fails when the music does not play.
   explicit SilentAudio(const StepTimer* timer, bool musicFileNeeded = true);
   ~SilentAudio();
   SilentAudio(const SilentAudio&) = delete;

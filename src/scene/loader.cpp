@@ -17,8 +17,8 @@
 #include "scene/scene.h"
 
 #include "fixedgl/gl.h"
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -159,22 +159,75 @@ bool takesLineValue(int32_t code) { return code >= KeywordFilename && code != Ke
 
 SceneLoadObserver loadObserver;
 
-}  // namespace
-
-int parseInteger(const char* text, int32_t& out) {
+// The conversions, each also telling where it stopped reading (`left`,
+// set only when every field was stored).
+int convertInteger(const char* text, int32_t& out, const char*& left) {
   char* end = nullptr;
   errno = 0;
   const long long value = std::strtoll(text, &end, 10);
   if (end == text) return 0;
   out = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int32_t(value);
+  left = end;
   return 1;
 }
 
-int parseNumber(const char* text, float& out) { return std::sscanf(text, "%f", &out) == 1 ? 1 : 0; }
+int convertNumber(const char* text, float& out, const char*& left) {
+  int used = 0;
+  if (std::sscanf(text, "%f%n", &out, &used) != 1) return 0;
+  left = text + used;
+  return 1;
+}
+
+int convertFourNumbers(const char* text, float (&out)[4], const char*& left) {
+  int used = 0;
+  const int stored = std::sscanf(text, "%f,%f,%f,%f%n", &out[0], &out[1], &out[2], &out[3], &used);
+  if (stored == 4) left = text + used;
+  return stored < 0 ? 0 : stored;  // EOF: an empty text stores nothing
+}
+
+// The value of an entry converted as its keyword's action takes it; the
+// four-number entries start from the load's scratch quadruple.
+SceneValueRead convertValue(int32_t code, const char* value, const float (&scratch)[4]) {
+  SceneValueRead read;
+  switch (code) {
+    case KeywordScaleValue:
+    case KeywordFogValue: read.fields = convertNumber(value, read.numbers[0], read.left); break;
+    case KeywordTextureId: read.fields = convertInteger(value, read.integer, read.left); break;
+    case KeywordLights:
+    case KeywordFog:
+    case KeywordVortex:
+    case KeywordCullFace:
+    case KeywordMagnetic:
+    case KeywordBlend:
+    case KeywordCullBack: read.on = parseOnOff(value); break;
+    case KeywordOmni:
+    case KeywordSpot:
+    case KeywordAddMagnet:
+    case KeywordCameraPosition:
+    case KeywordCameraTarget:
+      std::copy(scratch, scratch + 4, read.numbers);
+      read.fields = convertFourNumbers(value, read.numbers, read.left);
+      break;
+    default: break;
+  }
+  return read;
+}
+
+}  // namespace
+
+int parseInteger(const char* text, int32_t& out) {
+  const char* left = nullptr;
+  return convertInteger(text, out, left);
+}
+
+int parseNumber(const char* text, float& out) {
+  const char* left = nullptr;
+  return convertNumber(text, out, left);
+}
 
 int parseFourNumbers(const char* text, float (&out)[4]) {
-  const int stored = std::sscanf(text, "%f,%f,%f,%f", &out[0], &out[1], &out[2], &out[3]);
-  return stored < 0 ? 0 : stored;  // EOF: an empty text stores nothing
+  const char* left = nullptr;
+  return convertFourNumbers(text, out, left);
 }
 
 SceneLoadObserver setSceneLoadObserver(const SceneLoadObserver& observer) {
@@ -191,12 +244,6 @@ int32_t readSceneKeyword(platform::TextFile& stream) {
 void readLineRest(platform::TextFile& stream, char* buffer) { readRest(stream, buffer, nullptr); }
 
 bool parseOnOff(const char* text) { return text[0] != '\0' && text[1] == 'N'; }
-
-void Scene::load(const char* path) {
-  display::FailureLog shown;
-  // Exit code 1, as the mesh reader itself ends it: a failure must not read as success.
-  if (load(path, shown)) platform::endProcess(1);
-}
 
 display::Failure Scene::load(const char* path, display::FailureLog& log) {
   PendingSettings pending;
@@ -240,6 +287,7 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
       entry.value = value;
     }
     entry.scale = pending.scale;
+    entry.read = convertValue(code, value, scratch);
     const bool act = loadObserver.entry ? loadObserver.entry(entry, loadObserver.context) : true;
 
     if (code == KeywordEof || code == KeywordUnrecognised) break;
@@ -250,17 +298,19 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
           const display::Failure failure = import3ds(platform::mapPath(value).c_str(), pending.scale, log);
           if (failure) return failure;  // the program ends here: no setting goes anywhere
         }
-        if (k < meshes.size()) giveSettings(pending, *meshes[k]);  // no k-th mesh: nowhere to go
+        if (k < meshes.size()) giveSettings(pending, meshes[k]);  // no k-th mesh: nowhere to go
         ++k;
         break;
       }
-      case KeywordScaleValue: parseNumber(value, pending.scale); break;
-      case KeywordFogValue: {
-        float fogEnd;
-        if (parseNumber(value, fogEnd) && platform::glContextCurrent()) glFogf(GL_FOG_END, fogEnd);
+      case KeywordScaleValue:
+        if (entry.read.fields) pending.scale = entry.read.numbers[0];
         break;
-      }
-      case KeywordTextureId: parseInteger(value, pending.textureId); break;
+      case KeywordFogValue:
+        if (entry.read.fields && platform::glContextCurrent()) glFogf(GL_FOG_END, entry.read.numbers[0]);
+        break;
+      case KeywordTextureId:
+        if (entry.read.fields) pending.textureId = entry.read.integer;
+        break;
       case KeywordLights:
       case KeywordFog:
       case KeywordVortex:
@@ -268,7 +318,7 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
       case KeywordMagnetic:
       case KeywordBlend:
       case KeywordCullBack: {
-        const bool on = parseOnOff(value);
+        const bool on = entry.read.on;
         if (code == KeywordLights) lightingEnabled = on;
         if (code == KeywordFog) fogEnabled = on;
         if (code == KeywordVortex) pending.vortex = on;
@@ -283,7 +333,7 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
       case KeywordAddMagnet:
       case KeywordCameraPosition:
       case KeywordCameraTarget: {
-        parseFourNumbers(value, scratch);
+        std::copy(entry.read.numbers, entry.read.numbers + 4, scratch);  // fields not stored kept theirs
         const float x = scratch[0], y = scratch[1], z = scratch[2], w = scratch[3];
         if (code == KeywordOmni) addOmniLight(x, y, z, w);
         if (code == KeywordSpot) addSpotLight(x, y, z, w);

@@ -90,6 +90,19 @@ int parseFourNumbers(const char* text, float (&out)[4]);
 
 struct Scene;
 
+// How a load converted one entry's value, with the conversions above: what
+// it stored and what of the text it left unread, so a checker judges the
+// value without converting it again.
+struct SceneValueRead {
+  int fields = 0;              // fields stored: 0 or 1 (one number, TEXTUREID), 0 to 4 (four numbers)
+  float numbers[4] = {};       // one number in [0]; four numbers as the scratch quadruple then holds them
+                               // (a field not stored keeps the previous line's value)
+  int32_t integer = 0;         // TEXTUREID: the id stored (out-of-range values saturated)
+  bool on = false;             // the ON/OFF entries: the switch as read
+  const char* left = nullptr;  // the text after the last field when every field was stored; null when
+                               // one was not, and for the ON/OFF entries, which convert no field
+};
+
 // One entry as Scene::load read it.
 struct SceneEntry {
   Scene* scene = nullptr;    // the scene being loaded
@@ -103,11 +116,13 @@ struct SceneEntry {
   bool valueCut = false;     // the value was longer than SceneTextLimit and was cut
   int32_t valueCode = 0;     // SHADING: the code its value gave; otherwise 0
   float scale = 1.0f;        // FILENAME: the pending scale the import uses
+  SceneValueRead read;       // how the load converted the value (number, id and switch entries)
 };
 
 // Called for every entry Scene::load reads (the EOF entry and the
 // unrecognised one that ends a load included), after its value is read and
-// before its action. Returning false keeps a FILENAME entry's 3DS file from
+// converted (SceneEntry::read, what the action then uses) and before its
+// action. Returning false keeps a FILENAME entry's 3DS file from
 // being imported (the pending settings are still handed out); for other
 // entries the result is ignored.
 using SceneEntryObserver = bool (*)(const SceneEntry& entry, void* context);

@@ -12,8 +12,7 @@
 namespace scene {
 
 void Scene::applyMagnets(Vector& p) const {
-  for (const auto& magnet : magnets) {
-    const Magnet& M = *magnet;
+  for (const Magnet& M : magnets) {
     Vector d = p - M;
     const float r = d.computeLength().length;
     const float f = float(double(M.w) / (double(r) * r + 1.0));

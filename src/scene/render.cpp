@@ -94,13 +94,13 @@ void Scene::render() {
     const float angle = f32(std::sin(double(frameCounter) * RollRate) * rollAmplitude);
     glRotatef(angle, 0.0f, 0.0f, 1.0f);
   }
-  for (const std::unique_ptr<Mesh>& mesh : meshes) {
+  for (Mesh& mesh : meshes) {
     glPushMatrix();
-    if (mesh->visible) drawMesh(*this, *mesh);
+    if (mesh.visible) drawMesh(*this, mesh);
     glPopMatrix();
   }
-  for (const std::unique_ptr<OmniLight>& light : omniLights) light->render();
-  for (const std::unique_ptr<SpotLight>& light : spotLights) light->render();
+  for (const OmniLight& light : omniLights) light.render();
+  for (SpotLight& light : spotLights) light.render();
   endFrame();
 }
 
@@ -130,9 +130,9 @@ void Scene::endFrame() {
 
 void Scene::restoreRestPositions() {
   // Positions only: length, w and the (vortex-turned) normals stay.
-  for (const std::unique_ptr<Mesh>& mesh : meshes) {
-    if (!mesh->magnetic) continue;
-    for (geometry::Vertex& vertex : mesh->vertices) {
+  for (Mesh& mesh : meshes) {
+    if (!mesh.magnetic) continue;
+    for (geometry::Vertex& vertex : mesh.vertices) {
       vertex.position.x = vertex.restPosition.x;
       vertex.position.y = vertex.restPosition.y;
       vertex.position.z = vertex.restPosition.z;

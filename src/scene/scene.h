@@ -1,13 +1,13 @@
 // scene.h - a scene: its meshes, magnets, omni and spot lights, camera,
 // render switches and frame counter, with every operation that works on it.
 //
-// A Scene owns everything its lists point to; nothing is ever removed. The
-// lists grow by one element per append and keep file order; each count field
-// always equals the size of its list. The operations are defined with their
-// concerns: scene.cpp (records, adders, camera), magnets.cpp (the magnets),
-// loader.cpp (scene files), mesh_files.cpp (the mesh readers and the dump,
-// which live in geometry/ and work on the mesh list), render.cpp (the frame),
-// billboard.cpp (camera-facing quads). The vortex is the meshes' own
+// A Scene is a plain value: its lists hold their records themselves, so a
+// copy (the compiler's) shares nothing with its original and carries every
+// field. Nothing is ever removed. The lists grow by one element per append
+// and keep file order; each count field always equals the size of its list. The operations are defined with
+// their concerns: scene.cpp (records, adders, camera), magnets.cpp (the magnets), loader.cpp (scene files),
+// mesh_files.cpp (the mesh readers and the dump, which live in geometry/ and work on the mesh list),
+// render.cpp (the frame), billboard.cpp (camera-facing quads). The vortex is the meshes' own
 // (geometry/mesh_vortex.cpp).
 // Depends on geometry/mesh.h and display/failure.h.
 #pragma once
@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace scene {
@@ -67,10 +66,10 @@ using geometry::VortexRingLimit;
 using Magnet = Vector;
 
 struct Scene {
-  geometry::MeshList meshes;                     // file order
-  std::vector<std::unique_ptr<Magnet>> magnets;  // file order
-  std::vector<std::unique_ptr<OmniLight>> omniLights;
-  std::vector<std::unique_ptr<SpotLight>> spotLights;
+  geometry::MeshList meshes;          // file order
+  std::vector<Magnet> magnets;        // file order
+  std::vector<OmniLight> omniLights;  // file order
+  std::vector<SpotLight> spotLights;  // file order
   Camera camera;
   int32_t frameCounter = 0;      // frames begun; drives the roll
   int32_t rollAmplitude = 0;     // degrees; meaningful only while rollEnabled
@@ -84,29 +83,19 @@ struct Scene {
   bool rollEnabled = false;      // set by the demo driver after loading
   bool clearDepth = true;        // depth buffer cleared at the start of each frame
 
-  Scene() = default;
-  // A copy owns copies of everything the lists point to.
-  Scene(const Scene& other);
-  Scene& operator=(const Scene& other);
-  Scene(Scene&&) = default;
-  Scene& operator=(Scene&&) = default;
-
   // Records (scene.cpp).
   void addSpotLight(float x, float y, float z, float w);
   void addOmniLight(float x, float y, float z, float w);
   void addMagnet(float x, float y, float z, float strength);
 
   // Files: scene description (loader.cpp), mesh readers and dump (mesh_files.cpp).
-  // Without a log, the loader's warnings are shown as boxes and a mesh file
-  // the readers refuse ends the process after its box. With one, everything
-  // goes to the log (shown only when the log shows) and the failure that
-  // would end the show is given back instead: the load stops there, and the
-  // mesh count follows the list. Kind None when nothing ends the show.
-  void load(const char* path);
+  // Everything the readers meet goes to the log (shown as met when the log
+  // shows), and a failure that ends the show (a mesh file the readers
+  // refuse) is given back: the load stops there, the mesh count following
+  // the list. Kind None when nothing ends the show. Ending the process is
+  // the caller's.
   display::Failure load(const char* path, display::FailureLog& log);
-  void import3ds(const char* path, float scale);
   display::Failure import3ds(const char* path, float scale, display::FailureLog& log);
-  void importLwo(const char* path);
   display::Failure importLwo(const char* path, display::FailureLog& log);
   void dumpMeshes(const char* path) const;
   void dumpMeshes(std::FILE* out) const;  // the same text to an open stream

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "progress.h"
 #include "sheet.h"
+#include "platform/wav_files.h"
 #include "playback/silent_audio.h"
 #include "playback/show_player.h"
 #include "playback/step_timer.h"
@@ -206,21 +207,23 @@ TEST(CaptureSeek, FramesBeforeTheWantedOneRunHiddenAndChangeNothingInIt) {
 }
 
 TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {
-  // The demo clock over the silent backend: start, step to segment 8's fade.
+  // The demo clock over the silent output: start, step to segment 8's fade.
   const std::string folder = capturetest::scratchFolder("silent");
   std::filesystem::create_directories(folder + "/data");
-  std::FILE* music = std::fopen((folder + "/data/matrix2.voc").c_str(), "wb");
-  ASSERT_NE(music, nullptr);
-  std::fclose(music);
+  testwav::writeSquareWav(folder + "/data/matrix2.voc", 1000, 1000, 1);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
   {
     playback::StepTimer timer(10);
     playback::SilentAudio audio(&timer);
-    ASSERT_TRUE(driver::startMusic());
+    display::FailureLog shown;
+    ASSERT_FALSE(driver::startMusic(shown));
     EXPECT_EQ(audio.musicPath(), folder + "/data/matrix2.voc");
     for (int frame = 0; frame < 3; ++frame) driver::sampleClock();  // to 300 ms
-    EXPECT_FALSE(driver::stepMusicFade(-30));                       // 100 - (3 + 30) * 0.3 = 90.1
+    // The music is played by the step timer's clock, not by the wall's.
+    EXPECT_DOUBLE_EQ(platform::audioChannelGetPosition(driver::musicStream), 0.3);
+    EXPECT_EQ(timer.readings(), 4);            // reading its position took no reading of the timer
+    EXPECT_FALSE(driver::stepMusicFade(-30));  // 100 - (3 + 30) * 0.3 = 90.1
     driver::sampleClock();
     EXPECT_TRUE(driver::stepMusicFade(-330));  // -0.2: over, and passed as 0
     EXPECT_TRUE(driver::stepMusicFade(-400));  // -3 after a stall: refused, not kept

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -191,6 +192,49 @@ Object3ds pointCloud(int points) {
   return cloud;
 }
 
+// One fault a broken copy: what breaks it, and the problem expected first
+// for its file, with the summary's counts.
+struct Fault {
+  const char* name;
+  // Breaks the copy; returns the line the problem is expected on (0: none).
+  std::function<int(const ContentCopy&)> apply;
+  const char* path;     // where the problem is reported
+  const char* message;  // text its message contains; "": no problem for the file
+  bool warning;
+  int errors, warnings;
+  bool namesTextureId = false;  // a texture.dat line: its texture id (the line less one) follows the line
+};
+
+// Checks a copy broken by each fault in turn.
+void expectFaults(const std::vector<Fault>& faults) {
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const ContentCopy copy("broken");
+    const int line = fault.apply(copy);
+    const CheckRun run = contentcheck(copy.quotedRoot());
+    EXPECT_EQ(run.exitCode, fault.errors > 0 ? 1 : 0) << run.out << run.err;
+    std::string where = fault.path;
+    if (line > 0) where += ':' + std::to_string(line);
+    if (fault.namesTextureId) where += " (texture id " + std::to_string(line - 1) + ")";
+    where += fault.warning ? ": warning: " : ": ";
+    bool found = false;
+    if (fault.message[0] == '\0') {  // no problem expected for the file
+      for (const std::string& listed : run.lines())
+        EXPECT_NE(listed.rfind(fault.path + std::string(":"), 0), 0u) << listed;
+      found = true;
+    }
+    for (const std::string& listed : found ? std::vector<std::string>() : run.lines()) {
+      if (listed.rfind(fault.path + std::string(":"), 0) != 0) continue;  // another file's problem
+      found = listed.rfind(where, 0) == 0 && listed.find(fault.message) != std::string::npos;
+      break;  // the first problem listed for the file is the one
+    }
+    EXPECT_TRUE(found) << "expected a line starting " << where << " with: " << fault.message << "\n"
+                       << run.out;
+    ASSERT_FALSE(run.lines().empty());
+    EXPECT_EQ(run.lines().back().rfind(summary(fault.errors, fault.warnings), 0), 0u) << run.out;
+  }
+}
+
 }  // namespace
 
 TEST(ContentCheck, TheGeneratedContentIsClean) {
@@ -212,17 +256,7 @@ TEST(ContentCheck, TheGeneratedContentIsClean) {
 // listed for that file; the counts include what a fault brings along (a
 // texture list cut short also leaves scene texture ids without a line).
 TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
-  struct Fault {
-    const char* name;
-    // Breaks the copy; returns the line the problem is expected on (0: none).
-    std::function<int(const ContentCopy&)> apply;
-    const char* path;     // where the problem is reported
-    const char* message;  // text its message contains
-    bool warning;
-    int errors, warnings;
-    bool namesTextureId = false;  // a texture.dat line: its texture id (the line less one) follows the line
-  };
-  const Fault faults[] = {
+  const std::vector<Fault> faults = {
       // The texture list and its bitmaps.
       {"texture list missing",
        [](const ContentCopy& c) {
@@ -527,28 +561,164 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return 0;
        },
        "data/matrix2.voc", "10.0 s long, shorter than the show (211.1 s)", false, 1, 0},
+      // Music of a form no system plays, and music that plays but loses something.
+      {"music an MP3 under the music's name",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", Bytes("ID3\x04\0\0\0\0\0\0", 10) + Bytes(4096, '\x55'));
+         return 0;
+       },
+       "data/matrix2.voc",
+       "music is MP3, not Ogg Vorbis or 16-bit PCM WAV: the program ends at start-up (\"Can't play stream\")",
+       false, 1, 0},
+      {"music a FLAC file",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", Bytes("fLaC\0\0\0\x22", 8) + Bytes(4096, '\0'));
+         return 0;
+       },
+       "data/matrix2.voc", "music is FLAC, not Ogg Vorbis or 16-bit PCM WAV", false, 1, 0},
+      {"music a 24-bit WAV",
+       [](const ContentCopy& c) {
+         Bytes wave = wave16(2, 44100, std::vector<int16_t>(4410, 1000));
+         wave.replace(34, 2, le16(24));
+         c.write("data/matrix2.voc", wave);
+         return 0;
+       },
+       "data/matrix2.voc", "music is a WAV of 24-bit PCM samples, not Ogg Vorbis or 16-bit PCM WAV", false, 1,
+       0},
+      {"music at 48 kHz",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(2, 48000, std::vector<int16_t>(4800, 1000)));
+         return 0;
+       },
+       "data/matrix2.voc", "its frequency is 48000 Hz; the program plays music at 44100 Hz", false, 1, 0},
+      {"music with a damaged Ogg page",
+       [](const ContentCopy& c) {
+         Bytes music = c.read("data/matrix2.voc");
+         const OggPageSpan page = oggPageSpans(music)[oggPageSpans(music).size() / 2];
+         music[page.offset + page.length / 2] ^= 0x55;
+         c.write("data/matrix2.voc", music);
+         return 0;
+       },
+       "data/matrix2.voc", "a damaged Ogg page at byte ", false, 1, 0},
+      {"music cut short",
+       [](const ContentCopy& c) {
+         const Bytes music = c.read("data/matrix2.voc");
+         c.write("data/matrix2.voc", music.substr(0, music.size() * 3 / 4 + 100));
+         return 0;
+       },
+       "data/matrix2.voc", "cut short: its last Ogg pages are missing, and the music stops after ", false, 2,
+       0},
+      {"music whose WAV header claims more than it holds",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc",
+                 wave16(2, 44100, std::vector<int16_t>(2 * 441000, 1000), 300 * 44100 * 4));
+         return 0;
+       },
+       "data/matrix2.voc",
+       "its WAV header claims 300.0 s of samples, the file holds 10.0 s: the music stops early", false, 2, 0},
+      {"music silent throughout",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(2, 44100, std::vector<int16_t>(2 * 441000, 0)));
+         return 0;
+       },
+       "data/matrix2.voc", "silent throughout (its loudest sample is 0 of 32768)", false, 2, 0},
   };
-  for (const Fault& fault : faults) {
-    SCOPED_TRACE(fault.name);
-    const ContentCopy copy("broken");
-    const int line = fault.apply(copy);
-    const CheckRun run = contentcheck(copy.quotedRoot());
-    EXPECT_EQ(run.exitCode, fault.errors > 0 ? 1 : 0) << run.out << run.err;
-    std::string where = fault.path;
-    if (line > 0) where += ':' + std::to_string(line);
-    if (fault.namesTextureId) where += " (texture id " + std::to_string(line - 1) + ")";
-    where += fault.warning ? ": warning: " : ": ";
-    bool found = false;
-    for (const std::string& listed : run.lines()) {
-      if (listed.rfind(fault.path + std::string(":"), 0) != 0) continue;  // another file's problem
-      found = listed.rfind(where, 0) == 0 && listed.find(fault.message) != std::string::npos;
-      break;  // the first problem listed for the file is the one
-    }
-    EXPECT_TRUE(found) << "expected a line starting " << where << " with: " << fault.message << "\n"
-                       << run.out;
-    ASSERT_FALSE(run.lines().empty());
-    EXPECT_EQ(run.lines().back().rfind(summary(fault.errors, fault.warnings), 0), 0u) << run.out;
-  }
+  expectFaults(faults);
+}
+
+// What a damaged chunk id or a repeated line loses without breaking any
+// structure the readers follow: each is one byte or one line an author's
+// copy can get wrong, and each changes the show.
+TEST(ContentCheck, ReportsWhatTheReadersLose) {
+  // The floor of the well as a modelling tool exports it: vertices, mapping
+  // coordinates and faces, each list open to damage. The scene draws it
+  // texture mapped as triangles.
+  const std::vector<std::array<float, 3>> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  const std::vector<std::array<float, 2>> uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  const std::vector<std::array<uint16_t, 3>> faces = {{0, 1, 2}, {2, 1, 3}};
+  struct Lists {
+    Bytes vertices, mapping, faces;
+  };
+  const auto floorFile = [=](const std::function<void(Lists&)>& damage, uint16_t objectId = 0x4000) {
+    Lists lists{vertexList3ds(points), mappingList3ds(uv), faceList3ds(faces)};
+    damage(lists);
+    Bytes object = objectBlock3ds("floor", triMesh3ds(lists.vertices + lists.mapping + lists.faces));
+    object.replace(0, 2, le16(objectId));
+    return file3ds(chunk3ds(0x3D3D, object));
+  };
+  const auto flipId = [](Bytes& list) { list[0] = char(list[0] ^ 1); };  // 4120 reads 4121, and so on
+  const std::vector<Fault> faults = {
+      {"the undamaged floor is clean",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", floorFile([](Lists&) {}));
+         return 0;
+       },
+       "data/scene.dat", "", false, 0, 0},
+      {"face list id damaged",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", floorFile([=](Lists& l) { flipId(l.faces); }));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat",
+       "data/well_floor.3ds: object 1 (4 vertices) is drawn as triangles and has no face once read", false, 1,
+       0},
+      {"mapping list id damaged",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", floorFile([=](Lists& l) { flipId(l.mapping); }));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat",
+       "data/well_floor.3ds: object 1 (4 vertices) is texture mapped and has no mapping coordinates once "
+       "read",
+       false, 1, 0},
+      {"a flare mesh's vertex list id damaged",
+       [=](const ContentCopy& c) {
+         c.write("data/title_spiral.3ds", meshFile(pointCloud(5), [=](Bytes& v, Bytes&) { flipId(v); }));
+         return c.lineHolding("data/scene4.dat", "title_spiral.3ds");
+       },
+       "data/scene4.dat", "data/title_spiral.3ds: object 1 has no vertex once read", false, 1, 0},
+      {"object block id damaged",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", floorFile([](Lists&) {}, 0x4001));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat",
+       "data/well_floor.3ds holds a vertex list of 4 vertices at byte 30, and the program reads no object "
+       "from it",
+       false, 1, 0},
+      {"an empty export",
+       [](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", file3ds(chunk3ds(0x3D3D, chunk3ds(0x3D3E, le32(3)))));
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat", "data/well_floor.3ds holds no object: nothing is drawn for it", true, 0, 1},
+      {"a scene line that adds a light given twice",
+       [](const ContentCopy& c) {
+         const int line = c.replaceLine("data/scene3.dat", "OMNI=0,12,0,1", "OMNI=0,12,0,1\nOMNI=0,12,0,1");
+         return line + 1;
+       },
+       "data/scene3.dat", "repeats line ", true, 0, 1},
+      {"a FILENAME line given twice",
+       [](const ContentCopy& c) {
+         const std::string line = "FILENAME=data\\gyroscope.3ds";
+         return c.replaceLine("data/scene8.dat", line, line + "\n" + line) + 1;
+       },
+       "data/scene8.dat",
+       "the program imports the file twice, and the meshes after it take indices one higher", true, 0, 1},
+      {"texture line given twice",
+       [](const ContentCopy& c) {
+         std::string text = c.read("texture.dat");
+         const std::string line = c.textureLine(8) + "\n";
+         text.insert(text.find(line), line);
+         c.write("texture.dat", text);
+         return 9;
+       },
+       "texture.dat",
+       "textures/gold.bmp is named again, as on line 8 (texture id 7): a line given twice by mistake gives "
+       "every line after it an id one higher",
+       true, 0, 1, true},
+  };
+  expectFaults(faults);
 }
 
 // A keyword typo stops the load; the meshes the timeline then misses are a

@@ -283,7 +283,6 @@ struct LoadedScenes {
 LoadedScenes loadAll(const std::string& folder) {
   LoadedScenes out;
   platform::doubles::BoxRecorder recorder;
-  platform::doubles::ProcessEndTrap trap;
   assetstest::InFolder inside(folder);
   scene::SceneLineCounter = 1;  // as at the start of the demo
   for (const char* file : SceneFiles) {
@@ -293,7 +292,8 @@ LoadedScenes loadAll(const std::string& folder) {
       std::replace(p.begin(), p.end(), '/', '\\');
       return p;
     }();
-    out.scenes.back()->load(windowsPath.c_str());
+    display::FailureLog shown;  // a failure that would end the show is shown as a box too
+    out.scenes.back()->load(windowsPath.c_str(), shown);
   }
   out.boxes = recorder.boxes();
   return out;
@@ -313,20 +313,20 @@ TEST(ContentScenes, EverySceneLoadsWithoutAWarningAndHoldsWhatTheSegmentsMove) {
 
   ASSERT_GE(scene4.meshCount, 2);
   ASSERT_GE(scene4.magnetCount, 1);
-  EXPECT_TRUE(scene4.meshes[0]->magnetic);
+  EXPECT_TRUE(scene4.meshes[0].magnetic);
   EXPECT_FALSE(scene4.fogEnabled);  // the fog end is still 1 in the first segment
 
   ASSERT_GE(scene5.meshCount, 1);
-  EXPECT_TRUE(scene5.meshes[0]->vortex);
+  EXPECT_TRUE(scene5.meshes[0].vortex);
   EXPECT_FALSE(scene5.fogEnabled);  // its mesh flies beyond the fog's reach
 
   ASSERT_GE(scene2.meshCount, 3);
   ASSERT_GE(scene2.magnetCount, 2);
-  EXPECT_TRUE(scene2.meshes[1]->magnetic);
-  EXPECT_TRUE(scene2.meshes[2]->magnetic);
+  EXPECT_TRUE(scene2.meshes[1].magnetic);
+  EXPECT_TRUE(scene2.meshes[2].magnetic);
 
   ASSERT_GE(scene8.meshCount, 2);
-  EXPECT_TRUE(scene8.meshes[1]->vortex);
+  EXPECT_TRUE(scene8.meshes[1].vortex);
 
   for (const scene::Scene* s : {&scene1, &scene2, &scene3, &scene4, &scene5, &scene7, &scene8}) {
     EXPECT_GT(s->spotLightCount + s->omniLightCount, 0);
@@ -335,17 +335,17 @@ TEST(ContentScenes, EverySceneLoadsWithoutAWarningAndHoldsWhatTheSegmentsMove) {
     // Triangles drawn a frame: faces, and two per flare point.
     int triangles = 0;
     bool blended = false;
-    for (const auto& mesh : s->meshes) {
-      EXPECT_GT(mesh->vertexCount, 0);
-      EXPECT_TRUE(mesh->textureId >= 0 && mesh->textureId < assets::TextureCount);
-      if (mesh->mappingMode == geometry::FlarePoints) {
-        triangles += 2 * mesh->vertexCount;
-        EXPECT_TRUE(mesh->blend) << "flare quads are drawn additively";
+    for (const geometry::Mesh& mesh : s->meshes) {
+      EXPECT_GT(mesh.vertexCount, 0);
+      EXPECT_TRUE(mesh.textureId >= 0 && mesh.textureId < assets::TextureCount);
+      if (mesh.mappingMode == geometry::FlarePoints) {
+        triangles += 2 * mesh.vertexCount;
+        EXPECT_TRUE(mesh.blend) << "flare quads are drawn additively";
       } else {
-        triangles += mesh->faceCount;
+        triangles += mesh.faceCount;
         EXPECT_FALSE(blended) << "an opaque mesh after a blended one loses its depth test";
       }
-      blended = blended || mesh->blend;
+      blended = blended || mesh.blend;
     }
     EXPECT_LE(triangles, 8000);
   }
@@ -413,7 +413,7 @@ TEST(ContentScenes, CamerasKeepClearOfTheGeometry) {
       const geometry::Vector eye = path.at(t);
       for (int m : path.staticMeshes) {
         ASSERT_LT(m, s.meshCount);
-        for (const geometry::Vertex& vertex : s.meshes[m]->vertices) {
+        for (const geometry::Vertex& vertex : s.meshes[m].vertices) {
           const double dx = double(vertex.restPosition.x) - eye.x;
           const double dy = double(vertex.restPosition.y) - eye.y;
           const double dz = double(vertex.restPosition.z) - eye.z;
@@ -438,10 +438,10 @@ TEST(ContentScenes, CamerasKeepClearOfTheGeometry) {
   // Segment 6: the camera is 10 or more from the origin; magnets of
   // strength 5 push a vertex out by at most 2.5.
   const scene::Scene& scene2 = *loaded.scenes[1];
-  EXPECT_LT(reach(*scene2.meshes[1]) + 2.5, 9.5);
-  EXPECT_LT(reach(*scene2.meshes[2]) + 2.5, 9.5);
+  EXPECT_LT(reach(scene2.meshes[1]) + 2.5, 9.5);
+  EXPECT_LT(reach(scene2.meshes[2]) + 2.5, 9.5);
   // Segment 7: the mesh rides at y = 20 .. 40, the camera at y = 2.
-  EXPECT_LT(reach(*loaded.scenes[6]->meshes[1]), 16.0);
+  EXPECT_LT(reach(loaded.scenes[6]->meshes[1]), 16.0);
 }
 
 }  // namespace

@@ -35,9 +35,10 @@ TEST(Writer3ds, TheReaderImportsWhatWasWritten) {
 
   platform::doubles::BoxRecorder boxes;
   scene::Scene scene;
-  scene.import3ds(path.c_str(), 0.5f);
+  display::FailureLog shown;
+  ASSERT_FALSE(scene.import3ds(path.c_str(), 0.5f, shown));
   ASSERT_EQ(scene.meshCount, 1);
-  const geometry::Mesh& mesh = *scene.meshes[0];
+  const geometry::Mesh& mesh = scene.meshes[0];
   ASSERT_EQ(mesh.vertexCount, 4);
   ASSERT_EQ(mesh.faceCount, 2);
   const Shape source = quad();

@@ -22,10 +22,7 @@ constexpr char Question[] =
     "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use Windowed Mode Instead?";
 
 void resetWindowState() {
-  std::fill(std::begin(KeyState), std::end(KeyState), uint8_t(0));
-  quitRequested = false;
-  exitCode = 0;
-  escapePresses = 0;
+  WindowInput = InputState{};
   DisplayWindow.fullscreen = true;
   Message m;
   while (peekMessage(m)) {
@@ -146,28 +143,29 @@ TEST_F(OpenWindow, SizeMessagesSetViewportAndProjection) {
 
 TEST_F(OpenWindow, EscapePressesAreCountedOnePerKeyDownMessage) {
   const WindowHandle w = DisplayWindow.window;
-  escapePresses = 0;
+  WindowInput.escapePresses = 0;
   windowProcedure(w, WM_KEYDOWN, VK_ESCAPE, 0);
   windowProcedure(w, WM_KEYDOWN, VK_ESCAPE, 1 << 30);  // auto-repeat
   windowProcedure(w, WM_KEYUP, VK_ESCAPE, 0);
   windowProcedure(w, WM_KEYDOWN, VK_SPACE, 0);
   windowProcedure(w, WM_SYSKEYDOWN, VK_ESCAPE, 1 << 29);  // Alt+Escape belongs to the system
-  EXPECT_EQ(escapePresses, 2);
-  EXPECT_EQ(KeyState[VK_ESCAPE], 0);
+  EXPECT_EQ(WindowInput.escapePresses, 2);
+  EXPECT_EQ(WindowInput.keys[VK_ESCAPE], 0);
 }
 
 TEST_F(OpenWindow, WindowProcedureFollowsItsTable) {
   const WindowHandle w = DisplayWindow.window;
   EXPECT_EQ(windowProcedure(w, WM_KEYDOWN, VK_ESCAPE, 0), 0);
-  EXPECT_EQ(KeyState[VK_ESCAPE], 1);
+  EXPECT_EQ(WindowInput.keys[VK_ESCAPE], 1);
   EXPECT_EQ(windowProcedure(w, WM_KEYDOWN, VK_ESCAPE, 1 << 30), 0);  // repeat
-  EXPECT_EQ(KeyState[VK_ESCAPE], 1);
+  EXPECT_EQ(WindowInput.keys[VK_ESCAPE], 1);
   EXPECT_EQ(windowProcedure(w, WM_KEYUP, VK_ESCAPE, 0), 0);
-  EXPECT_EQ(KeyState[VK_ESCAPE], 0);
+  EXPECT_EQ(WindowInput.keys[VK_ESCAPE], 0);
   // A code past the table writes nothing.
   EXPECT_EQ(windowProcedure(w, WM_KEYDOWN, 256 + VK_ESCAPE, 0), 0);
   EXPECT_EQ(windowProcedure(w, WM_KEYDOWN, uintptr_t(-1), 0), 0);
-  EXPECT_TRUE(std::all_of(std::begin(KeyState), std::end(KeyState), [](uint8_t k) { return k == 0; }));
+  EXPECT_TRUE(std::all_of(std::begin(WindowInput.keys), std::end(WindowInput.keys),
+                          [](uint8_t k) { return k == 0; }));
 
   // Screen saver and monitor power-down are swallowed; nothing is queued.
   EXPECT_EQ(windowProcedure(w, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
@@ -191,19 +189,19 @@ TEST_F(OpenWindow, PumpTakesOneMessagePerCall) {
   postMessage({w, WM_CLOSE, 0, 0});
 
   pumpMessages();
-  EXPECT_EQ(KeyState[VK_ESCAPE], 1);
-  EXPECT_EQ(KeyState['S'], 0);
-  EXPECT_EQ(exitCode, VK_ESCAPE);  // the wParam of the last message taken
+  EXPECT_EQ(WindowInput.keys[VK_ESCAPE], 1);
+  EXPECT_EQ(WindowInput.keys['S'], 0);
+  EXPECT_EQ(WindowInput.exitCode, VK_ESCAPE);  // the wParam of the last message taken
   pumpMessages();
-  EXPECT_EQ(KeyState['S'], 1);
-  EXPECT_EQ(exitCode, 'S');
+  EXPECT_EQ(WindowInput.keys['S'], 1);
+  EXPECT_EQ(WindowInput.exitCode, 'S');
   pumpMessages();  // WM_CLOSE: posts the quit message
-  EXPECT_FALSE(quitRequested);
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_FALSE(WindowInput.quitRequested);
+  EXPECT_EQ(WindowInput.exitCode, 0);
   pumpMessages();  // WM_QUIT
-  EXPECT_TRUE(quitRequested);
-  EXPECT_EQ(exitCode, 0);
-  exitCode = 5;
+  EXPECT_TRUE(WindowInput.quitRequested);
+  EXPECT_EQ(WindowInput.exitCode, 0);
+  WindowInput.exitCode = 5;
   pumpMessages();  // nothing waits: nothing changes
-  EXPECT_EQ(exitCode, 5);
+  EXPECT_EQ(WindowInput.exitCode, 5);
 }

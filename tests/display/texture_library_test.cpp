@@ -65,6 +65,7 @@ class TextureLibrary : public testsupport::GlTest {
 
   std::filesystem::path previous, dir;
   BoxRecorder boxes;
+  FailureLog shown;  // the program's way: each failure shown as it is met
 };
 
 }  // namespace
@@ -99,7 +100,7 @@ TEST_F(TextureLibrary, LinesBecomeTextureIds) {
     SCOPED_TRACE(c.name);
     clearTable();
     writeList(c.list);
-    EXPECT_TRUE(loadTextureList());
+    EXPECT_TRUE(loadTextureList(shown));
     EXPECT_EQ(filledIds(), c.ids);
     for (int id = 0; id < c.ids; ++id) EXPECT_NE(TextureTable[id], 0u) << id;
     EXPECT_EQ(TextureTable[c.ids], 0u);
@@ -137,7 +138,7 @@ TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
     if (c.list) writeList(c.list);
     if (std::string(c.name) == "long path") writeList(longPath + "\n");
     if (std::string(c.name) == "more than 100") writeList(hundredOne);
-    EXPECT_FALSE(loadTextureList());
+    EXPECT_FALSE(loadTextureList(shown));
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, c.box);
     EXPECT_EQ(boxes.boxes()[0].caption, "multimedia error");
@@ -191,7 +192,7 @@ TEST_F(TextureLibrary, WithALogTheFailureIsARecordWithItsLine) {
 
   clearTable();
   writeList("a.bmp\n");
-  ASSERT_TRUE(loadTextureList());
+  ASSERT_TRUE(loadTextureList(shown));
   const uint32_t kept = TextureTable[0];
   writeList("a.bmp\nb.bmp\n");
   FailureLog log;
@@ -207,7 +208,7 @@ TEST_F(TextureLibrary, InformationBoxesWhenNotSuppressed) {
   writeBitmap("a.bmp");
   writeList("a.bmp\na.bmp\n");
   suppressTextureMessages = false;
-  EXPECT_TRUE(loadTextureList());
+  EXPECT_TRUE(loadTextureList(shown));
   ASSERT_EQ(boxes.boxes().size(), 3u);
   EXPECT_EQ(boxes.boxes()[0].text, "number of textures found: 2");
   EXPECT_EQ(boxes.boxes()[1].text, "a.bmp");
@@ -231,7 +232,7 @@ TEST_F(TextureLibrary, TextureShowsThePictureTheRightWayUp) {
       for (int x = 0; x < width; ++x) picture.push_back(y < height / 2 ? Red : Blue);
     testbmp::writeBmp("card.bmp", picture, width, height);
     writeList("card.bmp\n");
-    ASSERT_TRUE(loadTextureList());
+    ASSERT_TRUE(loadTextureList(shown));
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     EXPECT_EQ(alignment, 4);  // restored after the upload
@@ -262,12 +263,12 @@ TEST_F(TextureLibrary, TextureShowsThePictureTheRightWayUp) {
 }
 
 TEST_F(TextureLibrary, RenderStateIsSetOnlyAfterTheLibraryLoaded) {
-  EXPECT_FALSE(initRenderState());  // no texture.dat
+  EXPECT_FALSE(initRenderState(shown));  // no texture.dat
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
 
   writeList("");
-  ASSERT_TRUE(initRenderState());
+  ASSERT_TRUE(initRenderState(shown));
   for (GLenum on : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_2D, GL_DEPTH_TEST})
     EXPECT_TRUE(glIsEnabled(on)) << on;
   for (GLenum off : {GL_FOG, GL_BLEND, GL_LIGHTING}) EXPECT_FALSE(glIsEnabled(off)) << off;

@@ -1,14 +1,10 @@
 // The demo clock and the music, through the audio recorder and a hand-driven
-// timer: start-up order and failures, sampling, the closing fade, stop, and
-// the two diagnostics.
-#include "display/window.h"
+// timer: start-up order and failures, sampling, the closing fade and stop.
 #include "driver/clock.h"
 #include "driver/run_state.h"
 #include "platform/doubles/doubles.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -28,14 +24,15 @@ class Clock : public ::testing::Test {
   BoxRecorder boxes;
   AudioRecorder audio;
   ManualTimer timer{5000};
-  ProcessEndTrap trap;
+  ProcessEndTrap trap;        // nothing here may end the process: that is the entry's
+  display::FailureLog shown;  // the program's way: each failure shown as it is met
 };
 
 }  // namespace
 
 TEST_F(Clock, StartMusicPlaysTheStreamAndStartsTheClock) {
   DemoClock.time = 99.0f;
-  ASSERT_TRUE(startMusic());
+  ASSERT_FALSE(startMusic(shown));
   EXPECT_EQ(audio.names(), (Names{"getVersion", "init", "start", "streamCreateFile", "streamPlay"}));
   EXPECT_EQ(audio.calls()[1].value, -1);  // the default output
   EXPECT_EQ(audio.calls()[3].path, "data/matrix2.voc");
@@ -53,12 +50,18 @@ TEST_F(Clock, StartMusicPlaysTheStreamAndStartsTheClock) {
 
 TEST_F(Clock, WrongVersionIsReportedToTheCallerOnly) {
   audio.version = 0x70001;
-  EXPECT_FALSE(startMusic());
+  const display::Failure failure = startMusic(shown);
+  EXPECT_EQ(failure.kind, display::FailureKind::AudioVersion);
+  EXPECT_TRUE(failure.endsShow);
   EXPECT_EQ(audio.names(), (Names{"getVersion"}));
-  EXPECT_TRUE(boxes.boxes().empty());
+  EXPECT_TRUE(boxes.boxes().empty());  // the entry shows its box
+  EXPECT_TRUE(shown.failures.empty());
 }
 
-TEST_F(Clock, AudioFailuresShowTheirBoxFreeTheLibraryAndEndWithCode1) {
+// Shown as the program shows them: the box as the failure is met, then the
+// library freed; the failure comes back ending the show and the process
+// goes on to the entry, which ends it.
+TEST_F(Clock, AudioFailuresShowTheirBoxFreeTheLibraryAndEndTheShow) {
   struct Case {
     const char* text;
     bool initSucceeds, playSucceeds;
@@ -85,12 +88,10 @@ TEST_F(Clock, AudioFailuresShowTheirBoxFreeTheLibraryAndEndWithCode1) {
     audio.initSucceeds = c.initSucceeds;
     audio.playSucceeds = c.playSucceeds;
     audio.stream = c.stream;
-    try {
-      startMusic();
-      FAIL() << "the process did not end";
-    } catch (const ProcessEnded& ended) {
-      EXPECT_EQ(ended.exitCode, 1);
-    }
+    display::Failure failure;
+    ASSERT_NO_THROW(failure = startMusic(shown));
+    EXPECT_TRUE(failure.endsShow);
+    EXPECT_EQ(failure.text, c.text);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, c.text);
     EXPECT_EQ(boxes.boxes()[0].caption, "BASS ERROR");
@@ -134,8 +135,8 @@ TEST_F(Clock, WithAQuietLogAudioFailuresAreGivenBack) {
        true,
        0x70001,
        "",
-       "BASS version 0.7 was not loaded",
-       "Incorrect BASS.DLL",
+       AudioVersionText,
+       AudioVersionCaption,
        0,
        {"getVersion"}},
   };
@@ -212,28 +213,4 @@ TEST_F(Clock, FadeFallsThreeASecondAndRunsOutAfter333Tenths) {
   }
   EXPECT_GT(first, 2111.333f);
   EXPECT_LT(first, 2111.35f);
-}
-
-TEST_F(Clock, DiagnosticsShowTimeAndLevels) {
-  DemoClock.time = 12.34f;
-  DemoClock.leftLevel = 32;
-  DemoClock.rightLevel = 64;
-  showClockMessage();
-  ASSERT_EQ(boxes.boxes().size(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text, "basstimer: 12.340000");
-  EXPECT_EQ(boxes.boxes()[0].caption, "multimedia info");
-  EXPECT_EQ(boxes.boxes()[0].flags, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-
-  display::DisplayWindow.fullscreen = false;
-  ASSERT_TRUE(display::openDisplayWindow("quorvane :: talvenhold", 800, 600, 32, false));
-  showClockInTitle(1.5f);
-  std::string title;
-  for (Uint32 id = 1; id < 64; ++id)
-    if (SDL_Window* w = SDL_GetWindowFromID(id);
-        w && std::string(SDL_GetWindowTitle(w)).rfind("basstimer", 0) == 0)
-      title = SDL_GetWindowTitle(w);
-  display::closeDisplayWindow();
-  display::DisplayWindow.fullscreen = true;
-  EXPECT_EQ(title, "basstimer: 12 left: 32 right: 64 extern: 1.500000");
-  showClockInTitle(2.0f);  // no window: nothing happens
 }

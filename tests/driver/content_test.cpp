@@ -43,7 +43,8 @@ class ContentTest : public ::testing::Test {
 
 TEST_F(ContentTest, CloudsAreSeededFromTheClassicGenerator) {
   platform::doubles::BoxRecorder boxes;  // no scene files here
-  prepareDemoContent();
+  display::FailureLog shown;
+  ASSERT_FALSE(prepareDemoContent(shown));
   const DemoContent& c = *demoContent();
 
   // Cloud 1: three large lights, then the first seeded speck from 41, 18467, 6334.
@@ -80,7 +81,7 @@ TEST_F(ContentTest, CloudsAreSeededFromTheClassicGenerator) {
 
   // Preparing again gives the same clouds.
   const float x = c.cloud2.particles[123].position.x;
-  prepareDemoContent();
+  ASSERT_FALSE(prepareDemoContent(shown));
   EXPECT_EQ(demoContent()->cloud2.particles[123].position.x, x);
 }
 
@@ -91,7 +92,8 @@ TEST_F(ContentTest, ScenesLoadInOrderWithTheirRoll) {
   for (const char* name : present)
     write(name, std::string("OMNI=1,2,3,1\n") + (name == present[0] ? "" : "EOF\n"));
   platform::doubles::BoxRecorder boxes;
-  prepareDemoContent();
+  display::FailureLog shown;
+  ASSERT_FALSE(prepareDemoContent(shown));
   ASSERT_EQ(boxes.boxes().size(), 2u);
   EXPECT_EQ(boxes.boxes()[0].text, "no valid attrib found (line 2)");
   EXPECT_EQ(boxes.boxes()[1].text, "scenefile not found");  // scene2.dat, once

@@ -6,6 +6,7 @@
 #include "display/textures.h"
 #include "display/window.h"
 #include "driver/clock.h"
+#include "driver/content.h"
 #include "driver/entry.h"
 #include "driver/run_state.h"
 #include "driver/runner.h"
@@ -107,7 +108,7 @@ TEST_F(StartUp, StartsRunsAndShutsDownInOrder) {
   postMessage({display::DisplayWindow.window, WM_KEYUP, 'A', 0});
   runTimeline();
   setFrameHook(previous);
-  EXPECT_EQ(display::exitCode, 'A');
+  EXPECT_EQ(display::WindowInput.exitCode, 'A');
   EXPECT_EQ(shutDownDemo(), 0);
   const auto names = audio.names();
   EXPECT_EQ(std::vector<std::string>(names.end() - 2, names.end()),
@@ -133,7 +134,7 @@ TEST_F(StartUp, QuitMessageGivesItsCode) {
   ASSERT_EQ(startDemo(), 0);
   postMessage({display::DisplayWindow.window, WM_CLOSE, 0, 0});
   runTimeline();
-  EXPECT_TRUE(display::quitRequested);
+  EXPECT_TRUE(display::WindowInput.quitRequested);
   EXPECT_EQ(shutDownDemo(), 0);
 }
 
@@ -210,8 +211,8 @@ TEST_F(StartUp, AToolTakesTheFailingStepAsAValueAndTheProgramsBoxStaysUnshown) {
   audio.version = 0x60000;
   outcome = startShow(how);
   EXPECT_EQ(outcome.failed, StartStep::Music);
-  EXPECT_STREQ(outcome.text, "BASS version 0.7 was not loaded");
-  EXPECT_STREQ(outcome.caption, "Incorrect BASS.DLL");
+  EXPECT_STREQ(outcome.text, AudioVersionText);
+  EXPECT_STREQ(outcome.caption, AudioVersionCaption);
   EXPECT_EQ(outcome.flags, unsigned(MB_OK));
   EXPECT_EQ(boxTexts().size(), 1u);                   // still only the reader's own
   EXPECT_NE(display::DisplayWindow.window, nullptr);  // kept, as the program keeps it
@@ -323,6 +324,101 @@ TEST_F(StartUp, AudioFailureEndsTheProcessWithCode1AndTheWindowOpen) {
   EXPECT_EQ(boxTexts(), (std::vector<std::string>{fallback(), "BASS ERROR: Can't play stream"}));
   EXPECT_EQ(audio.names().back(), "free");
   EXPECT_NE(display::DisplayWindow.window, nullptr);
+}
+
+namespace {
+
+// What had happened when the process was ended: the boxes shown and the
+// audio calls made by then, taken by the process-end handler itself.
+struct AtTheEnd {
+  BoxRecorder* boxes = nullptr;
+  AudioRecorder* audio = nullptr;
+  std::vector<std::string> shown;  // "caption: text", in order
+  std::vector<std::string> calls;
+  bool windowOpen = false;
+  int ends = 0;
+};
+AtTheEnd atTheEnd;
+
+// The boxes of a start without scene files: each of the seven warns, then `rest`.
+std::vector<std::string> withMissingScenes(const std::vector<std::string>& rest) {
+  std::vector<std::string> boxes(SceneFileCount, "scenefile error: scenefile not found");
+  boxes.insert(boxes.end(), rest.begin(), rest.end());
+  return boxes;
+}
+
+[[noreturn]] void takeStockAndEnd(int exitCode) {
+  ++atTheEnd.ends;
+  atTheEnd.shown.clear();
+  for (const auto& box : atTheEnd.boxes->boxes()) atTheEnd.shown.push_back(box.caption + ": " + box.text);
+  atTheEnd.calls = atTheEnd.audio->names();
+  atTheEnd.windowOpen = display::DisplayWindow.window != nullptr;
+  throw ProcessEnded{exitCode};
+}
+
+}  // namespace
+
+// The failures that end the process at once, as the end sees them: every box
+// the readers showed, in the order they met their failures (the scene
+// file's warning before the refused mesh, the fallback question before the
+// audio's), the audio library freed, and nothing shown after the end.
+TEST_F(StartUp, TheProcessEndsOnceAfterEveryBoxInTheOrderTheReadersMetThem) {
+  struct Case {
+    const char* name;
+    const char* scene;   // data/scene.dat; null: none
+    const char* scene2;  // data/scene2.dat; null: none
+    bool playSucceeds;
+    std::vector<std::string> shown;
+    std::vector<std::string> calls;  // the audio calls made by the end
+    bool windowOpen;
+  };
+  const Case cases[] = {
+      {"a refused mesh file after a scene file's warning",
+       "OMNI=1,2,3,1\n",
+       "FILENAME=data\\gone.3ds\nEOF\n",
+       true,
+       {"scenefile error: no valid attrib found (line 2)", "multimedia error: cannot open 3ds-file"},
+       {},
+       false},
+      {"music that does not play",
+       nullptr,
+       nullptr,
+       false,
+       withMissingScenes({fallback(), "BASS ERROR: Can't play stream"}),
+       {"getVersion", "init", "start", "streamCreateFile", "streamPlay", "free"},
+       true},
+  };
+  writeTextures();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all("data");
+    fs::create_directory("data");
+    if (c.scene) std::ofstream("data/scene.dat") << c.scene;
+    if (c.scene2) std::ofstream("data/scene2.dat") << c.scene2;
+    audio.playSucceeds = c.playSucceeds;
+    audio.calls().clear();
+    boxes.boxes().clear();
+    display::DisplayWindow.fullscreen = true;
+    atTheEnd = AtTheEnd{};
+    atTheEnd.boxes = &boxes;
+    atTheEnd.audio = &audio;
+    const ProcessEndHandler previous = setProcessEndHandler(takeStockAndEnd);
+    int exitCode = -1;
+    try {
+      startDemo();
+    } catch (const ProcessEnded& ended) {
+      exitCode = ended.exitCode;
+    }
+    setProcessEndHandler(previous);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(atTheEnd.ends, 1);
+    EXPECT_EQ(atTheEnd.shown, c.shown);
+    EXPECT_EQ(atTheEnd.calls, c.calls);
+    EXPECT_EQ(atTheEnd.windowOpen, c.windowOpen);
+    EXPECT_EQ(boxes.boxes().size(), atTheEnd.shown.size());  // nothing shown after the end
+    BoxRecorder quiet;
+    display::closeDisplayWindow();
+  }
 }
 
 // ---- The real program -----------------------------------------------------

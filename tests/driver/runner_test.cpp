@@ -71,7 +71,8 @@ class Runner : public ::testing::Test {
   // Starts the music (recorded) and the clock, then moves the timer by
   // `step` milliseconds at every reading: one reading per frame.
   void startClock(uint32_t step) {
-    ASSERT_TRUE(startMusic());
+    display::FailureLog shown;
+    ASSERT_FALSE(startMusic(shown));
     timer.stepEachRead(step);
   }
   // Frames that sampled the clock: shown ones and the ones Escape hid.
@@ -118,7 +119,7 @@ TEST_F(Runner, SegmentsRunInOrderToTheirMarksAndTheFadeEndsTheDemo) {
   EXPECT_EQ(audio.volumes().back(), 0);
   EXPECT_TRUE(std::is_sorted(audio.volumes().rbegin(), audio.volumes().rend()));
   EXPECT_EQ(audio.volumes().size(), framesOf(8).size() + 1);  // and the step that ended it
-  EXPECT_FALSE(display::quitRequested);
+  EXPECT_FALSE(display::WindowInput.quitRequested);
 }
 
 TEST_F(Runner, SegmentStartIsTheTimeTruncatedTowardZero) {
@@ -196,7 +197,7 @@ TEST_F(Runner, EscapeEndsOneSegmentPerKeyDownMessageHoweverLongTheKeyIsDown) {
     EXPECT_EQ(frames.back().segment, c.lastSegment);
     // The segment a held key started in plays on: nothing else skipped it.
     for (int k = 1; k <= c.lastSegment; ++k) EXPECT_FALSE(framesOf(k).empty()) << k;
-    EXPECT_EQ(display::escapePresses, 0);
+    EXPECT_EQ(display::WindowInput.escapePresses, 0);
   }
   plan.clear();
 }
@@ -209,10 +210,10 @@ TEST_F(Runner, QuitWhileEscapeIsHeldEndsTheRunWithExitCodeZero) {
     if (frames.size() == 14) post(WM_CLOSE, 0);
   };
   runTimeline();
-  EXPECT_TRUE(display::quitRequested);
-  EXPECT_EQ(display::exitCode, 0);
+  EXPECT_TRUE(display::WindowInput.quitRequested);
+  EXPECT_EQ(display::WindowInput.exitCode, 0);
   EXPECT_EQ(frames.back().segment, 3);  // two presses, then the close
-  EXPECT_EQ(display::KeyState[VK_ESCAPE], 1);
+  EXPECT_EQ(display::WindowInput.keys[VK_ESCAPE], 1);
   EXPECT_LT(DemoClock.time, 30.0f);
   plan.clear();
 }
@@ -232,8 +233,8 @@ TEST_F(Runner, ClosingTheWindowEndsTheRunAfterTheFrameThatTakesTheQuit) {
   // takes the quit and is the last frame drawn.
   EXPECT_EQ(frames.size(), closedAt + 2);
   EXPECT_EQ(frames.back().segment, 2);
-  EXPECT_TRUE(display::quitRequested);
-  EXPECT_EQ(display::exitCode, 0);
+  EXPECT_TRUE(display::WindowInput.quitRequested);
+  EXPECT_EQ(display::WindowInput.exitCode, 0);
   EXPECT_EQ(framesSampled(), frames.size());
   EXPECT_TRUE(audio.volumes().empty());
 }

@@ -48,8 +48,9 @@ class SegmentPictures : public testsupport::GlTest {
     ASSERT_TRUE(bin && fs::exists(fs::path(bin) / "texture.dat")) << "no generated content";
     fs::current_path(bin);
     platform::doubles::BoxRecorder boxes;
-    prepareDemoContent();
-    ASSERT_TRUE(display::initRenderState());
+    display::FailureLog shown;
+    ASSERT_FALSE(prepareDemoContent(shown));
+    ASSERT_TRUE(display::initRenderState(shown));
     EXPECT_TRUE(boxes.boxes().empty()) << boxes.boxes().front().caption << ": " << boxes.boxes().front().text;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

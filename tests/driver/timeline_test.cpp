@@ -20,11 +20,10 @@ namespace {
 
 void addMeshes(scene::Scene& s, int count) {
   for (int i = 0; i < count; ++i) {
-    auto mesh = std::make_unique<Mesh>();
-    geometry::Vertex v;
-    mesh->vertices.assign(3, v);
-    mesh->vertexCount = 3;
-    mesh->vortexHistory.assign(1, geometry::Vector());
+    Mesh mesh;
+    mesh.vertices.assign(3, geometry::Vertex{});
+    mesh.vertexCount = 3;
+    mesh.vortexHistory.assign(1, geometry::Vector());
     s.meshes.push_back(std::move(mesh));
   }
   s.meshCount = int32_t(s.meshes.size());
@@ -44,7 +43,8 @@ class TimelineTest : public testsupport::GlTest {
     GlTest::SetUp();
     {
       platform::doubles::BoxRecorder quiet;
-      prepareDemoContent();
+      display::FailureLog shown;
+      ASSERT_FALSE(prepareDemoContent(shown));
     }
     content = demoContent();
     glMatrixMode(GL_PROJECTION);
@@ -70,9 +70,9 @@ TEST_F(TimelineTest, FirstFrameOfTheTitle) {
   s.addMagnet(9, 9, 9, 9);
   actionsBeforeSegment(1);
   frame(1, 0.0f, 0);
-  EXPECT_EQ(s.meshes[0]->rotation.z, -10.0f);
-  EXPECT_EQ(s.meshes[1]->rotation.z, 0.0f);
-  const scene::Magnet& m = *s.magnets[0];
+  EXPECT_EQ(s.meshes[0].rotation.z, -10.0f);
+  EXPECT_EQ(s.meshes[1].rotation.z, 0.0f);
+  const scene::Magnet& m = s.magnets[0];
   EXPECT_EQ(m.x, 0.0f);
   EXPECT_EQ(m.y, 0.0f);
   EXPECT_EQ(m.z, 6.0f);
@@ -119,9 +119,9 @@ TEST_F(TimelineTest, FallingLightsWrapBelowMinusTen) {
 TEST_F(TimelineTest, VortexSegmentFollowsItsMesh) {
   scene::Scene& s = content->scene5;
   addMeshes(s, 1);
-  s.meshes[0]->position.length = 4.0f;  // copied whole into the camera target
+  s.meshes[0].position.length = 4.0f;  // copied whole into the camera target
   frame(4, 0.0f, 0);
-  const Mesh& m = *s.meshes[0];
+  const Mesh& m = s.meshes[0];
   EXPECT_EQ(m.position.x, 0.0f);
   EXPECT_EQ(m.position.y, 6.0f);
   EXPECT_EQ(m.position.z, 24.0f);
@@ -140,26 +140,26 @@ TEST_F(TimelineTest, MagnetSegmentMovesBothMagnetsAndSpinsTwoMeshes) {
   s.addMagnet(0, 0, 0, 0);
   s.addMagnet(0, 0, 0, 0);
   frame(6, 0.0f, 0);
-  EXPECT_EQ(s.magnets[0]->y, 4.0f);
-  EXPECT_EQ(s.magnets[0]->w, 5.0f);
-  EXPECT_EQ(s.magnets[1]->x, float(4 * std::sin(38.0)));
-  EXPECT_EQ(s.magnets[1]->y, float(3 * std::cos(800.0)));
-  EXPECT_EQ(s.magnets[1]->z, 5.0f);
-  EXPECT_EQ(s.meshes[0]->rotation.x, 0.0f);
-  EXPECT_EQ(s.meshes[1]->rotation.z, 0.3f);
-  EXPECT_EQ(s.meshes[2]->rotation.y, 0.1f);
+  EXPECT_EQ(s.magnets[0].y, 4.0f);
+  EXPECT_EQ(s.magnets[0].w, 5.0f);
+  EXPECT_EQ(s.magnets[1].x, float(4 * std::sin(38.0)));
+  EXPECT_EQ(s.magnets[1].y, float(3 * std::cos(800.0)));
+  EXPECT_EQ(s.magnets[1].z, 5.0f);
+  EXPECT_EQ(s.meshes[0].rotation.x, 0.0f);
+  EXPECT_EQ(s.meshes[1].rotation.z, 0.3f);
+  EXPECT_EQ(s.meshes[2].rotation.y, 0.1f);
   EXPECT_EQ(s.camera.position.y, -10.0f);
 }
 
 TEST_F(TimelineTest, RisingSegmentLooksWhereTheMeshWas) {
   scene::Scene& s = content->scene8;
   addMeshes(s, 2);
-  s.meshes[1]->position.y = 7.0f;
+  s.meshes[1].position.y = 7.0f;
   frame(7, 0.0f, 0);
   EXPECT_EQ(s.camera.target.y, 7.0f);  // copied before the move
-  EXPECT_EQ(s.meshes[1]->position.y, 30.0f);
-  EXPECT_EQ(s.meshes[1]->rotation.y, 0.1f);
-  EXPECT_EQ(s.meshes[0]->position.y, 0.0f);
+  EXPECT_EQ(s.meshes[1].position.y, 30.0f);
+  EXPECT_EQ(s.meshes[1].rotation.y, 0.1f);
+  EXPECT_EQ(s.meshes[0].position.y, 0.0f);
 }
 
 TEST_F(TimelineTest, MovesWithoutTheirMeshOrMagnetAreSkipped) {
@@ -170,7 +170,7 @@ TEST_F(TimelineTest, MovesWithoutTheirMeshOrMagnetAreSkipped) {
   }
   addMeshes(content->scene2, 2);  // mesh 2 missing, magnets missing
   frame(6, 10.0f, 0);
-  EXPECT_EQ(content->scene2.meshes[1]->rotation.x, 0.2f);
+  EXPECT_EQ(content->scene2.meshes[1].rotation.x, 0.2f);
   EXPECT_EQ(content->scene3.camera.position.y, float(2 * std::sin(0.03 * 140.0) + 10));
 }
 

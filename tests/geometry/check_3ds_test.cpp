@@ -183,14 +183,16 @@ TEST(Check3ds, WhatItCallsLostTheReaderLoses) {
   for (const Bytes& damaged : {plainFile(with16(vertices, 6, 65535) + faces),
                                plainFile(vertices + chunkHeader3ds(0x4160, 0) + faces)}) {
     scene::Scene s;
-    s.import3ds(writeTempFile("lost.3ds", damaged).c_str(), 1.0f);
+    display::FailureLog shown;
+    EXPECT_FALSE(s.import3ds(writeTempFile("lost.3ds", damaged).c_str(), 1.0f, shown));
     ASSERT_EQ(s.meshes.size(), 1u);
-    EXPECT_EQ(s.meshes[0]->faces.size(), 0u);  // the faces the file holds are not read
+    EXPECT_EQ(s.meshes[0].faces.size(), 0u);  // the faces the file holds are not read
   }
   scene::Scene sound;
-  sound.import3ds(writeTempFile("whole.3ds", plainFile(vertices + faces)).c_str(), 1.0f);
+  display::FailureLog shown;
+  EXPECT_FALSE(sound.import3ds(writeTempFile("whole.3ds", plainFile(vertices + faces)).c_str(), 1.0f, shown));
   ASSERT_EQ(sound.meshes.size(), 1u);
-  EXPECT_EQ(sound.meshes[0]->faces.size(), 2u);
+  EXPECT_EQ(sound.meshes[0].faces.size(), 2u);
 }
 
 // Chunks nested deeper than any tool writes are not followed; the walk's

@@ -11,23 +11,23 @@ using testsupport::tempDirectory;
 
 TEST(MeshDump, ExactFormatOfEveryMesh) {
   scene::Scene s;
-  auto mesh = std::make_unique<geometry::Mesh>();
+  geometry::Mesh mesh;
   geometry::Vertex v;
   v.position.set(1, -2.5f, 0, 0);
   v.restPosition.set(9, 9, 9, 0);  // the dump shows the current position
   v.u = 0.5f;
   v.v = 1;
   v.normal.set(0, 0, 1, 0);
-  mesh->vertices = {v, geometry::Vertex{}};
-  mesh->vertexCount = 2;
+  mesh.vertices = {v, geometry::Vertex{}};
+  mesh.vertexCount = 2;
   geometry::Face f;
   f.a = 0;
   f.b = 1;
   f.c = 65535;
-  mesh->faces = {f};
-  mesh->faceCount = 1;
+  mesh.faces = {f};
+  mesh.faceCount = 1;
   s.meshes.push_back(std::move(mesh));
-  s.meshes.push_back(std::make_unique<geometry::Mesh>());
+  s.meshes.push_back(geometry::Mesh{});
   s.meshCount = 2;
 
   const std::string path = tempDirectory() + "/dump.txt";

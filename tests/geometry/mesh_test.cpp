@@ -60,7 +60,6 @@ TEST(MeshNormals, SingleTriangleFacesTheViewer) {
   Mesh mesh = meshOf({at(0, 0, 0), at(1, 0, 0), at(0, 1, 0)}, {face(0, 1, 2)});
   mesh.computeNormals();
   expectNormal(mesh.faces[0].normal, 0, 0, 1);
-  EXPECT_EQ(mesh.faces[0].refB, &mesh.vertices[1]);
   for (const auto& v : mesh.vertices) expectNormal(v.normal, 0, 0, 1);
 }
 
@@ -119,7 +118,8 @@ TEST(MeshNormals, UnusedVertexAndBadIndicesAreHarmless) {
   mesh.computeNormals();
   ASSERT_EQ(mesh.faces.size(), 3u);  // bad faces stay in the list as read
   EXPECT_EQ(mesh.faces[1].c, 70000);
-  EXPECT_EQ(mesh.faces[1].refA, nullptr);
+  EXPECT_FALSE(mesh.faceInRange(mesh.faces[1]));
+  expectNormal(mesh.faces[1].normal, 0, 0, 0);  // no normal
   EXPECT_FALSE(mesh.faceInRange(mesh.faces[2]));
   expectNormal(mesh.vertices[3].normal, 0, 0, 0);  // no face uses it
   expectNormal(mesh.vertices[0].normal, 0, 0, 1);  // only the good face counts

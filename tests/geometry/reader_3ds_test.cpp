@@ -12,7 +12,6 @@ namespace {
 
 using namespace testsupport;
 using platform::doubles::BoxRecorder;
-using platform::doubles::ProcessEnded;
 using platform::doubles::ProcessEndTrap;
 using scene::Scene;
 
@@ -22,7 +21,8 @@ const Object3ds Quad{"Box01",
                      {{0, 0}, {1, 0}, {1, 1}, {0, 0.25f}}};
 
 void import(Scene& s, const Bytes& bytes, float scale = 1.0f) {
-  s.import3ds(writeTempFile("mesh.3ds", bytes).c_str(), scale);
+  display::FailureLog shown;
+  EXPECT_FALSE(s.import3ds(writeTempFile("mesh.3ds", bytes).c_str(), scale, shown));
 }
 
 TEST(Reader3ds, ToolFileGivesScaledMeshesWithNormalsAndRings) {
@@ -31,7 +31,7 @@ TEST(Reader3ds, ToolFileGivesScaledMeshesWithNormalsAndRings) {
   // The box, then the camera and light objects: they add meshes without geometry.
   ASSERT_EQ(s.meshCount, 3);
   ASSERT_EQ(s.meshes.size(), 3u);
-  const geometry::Mesh& m = *s.meshes[0];
+  const geometry::Mesh& m = s.meshes[0];
   ASSERT_EQ(m.vertexCount, 4);
   ASSERT_EQ(m.vertices.size(), 4u);
   EXPECT_EQ(m.vertices[2].position.x, 1.0f);
@@ -54,9 +54,9 @@ TEST(Reader3ds, ToolFileGivesScaledMeshesWithNormalsAndRings) {
   EXPECT_EQ(m.vortexRingMax, 4);
   EXPECT_EQ(m.vortexHistory.size(), 5u);
   for (int i : {1, 2}) {
-    EXPECT_EQ(s.meshes[i]->vertexCount, 0);
-    EXPECT_EQ(s.meshes[i]->faceCount, 0);
-    EXPECT_EQ(s.meshes[i]->vortexHistory.size(), 1u);
+    EXPECT_EQ(s.meshes[i].vertexCount, 0);
+    EXPECT_EQ(s.meshes[i].faceCount, 0);
+    EXPECT_EQ(s.meshes[i].vortexHistory.size(), 1u);
   }
 }
 
@@ -66,7 +66,7 @@ TEST(Reader3ds, ObjectWithoutMappingKeepsUvZero) {
   Scene s;
   import(s, file3ds(chunk3ds(0x3D3D, toolObject3ds(plain))));
   ASSERT_EQ(s.meshCount, 1);
-  for (const auto& v : s.meshes[0]->vertices) {
+  for (const auto& v : s.meshes[0].vertices) {
     EXPECT_EQ(v.u, 0.0f);
     EXPECT_EQ(v.v, 0.0f);
   }
@@ -76,23 +76,23 @@ TEST(Reader3ds, SecondImportAppendsAndRecomputesEveryMesh) {
   Scene s;
   import(s, file3ds(chunk3ds(0x3D3D, toolObject3ds(Quad))));
   // Move the first mesh; only a later import recomputes its normals and rings.
-  geometry::Mesh& first = *s.meshes[0];
-  for (auto& v : first.vertices) v.position.z = v.position.x;  // tilt the plane
-  first.vortexHistory[0].x = 3;
+  // (An import appends to the list, so the first mesh is looked up afresh.)
+  for (auto& v : s.meshes[0].vertices) v.position.z = v.position.x;  // tilt the plane
+  s.meshes[0].vortexHistory[0].x = 3;
   Object3ds other = Quad;
   other.points = {{5, 0, 0}, {6, 0, 0}, {5, 1, 0}};
   other.faces = {{0, 1, 2}};
   import(s, file3ds(chunk3ds(0x3D3D, toolObject3ds(other))));
   ASSERT_EQ(s.meshCount, 2);
-  EXPECT_EQ(s.meshes[1]->vertices[0].position.x, 5.0f);
-  EXPECT_NEAR(first.faces[0].normal.x, -0.70710677f, 1e-6);
-  EXPECT_EQ(first.vortexHistory[0].x, 0.0f);
+  EXPECT_EQ(s.meshes[1].vertices[0].position.x, 5.0f);
+  EXPECT_NEAR(s.meshes[0].faces[0].normal.x, -0.70710677f, 1e-6);
+  EXPECT_EQ(s.meshes[0].vortexHistory[0].x, 0.0f);
 
   // A file holding only the main chunk header adds nothing but still recomputes.
-  first.vertices[0].normal.set(9, 9, 9, 0);
+  s.meshes[0].vertices[0].normal.set(9, 9, 9, 0);
   import(s, chunkHeader3ds(0x4D4D, 6));
   EXPECT_EQ(s.meshCount, 2);
-  EXPECT_NE(first.vertices[0].normal.x, 9.0f);
+  EXPECT_NE(s.meshes[0].vertices[0].normal.x, 9.0f);
 }
 
 TEST(Reader3ds, TheWalkIsFlatAndListsGoToTheLastMesh) {
@@ -104,12 +104,12 @@ TEST(Reader3ds, TheWalkIsFlatAndListsGoToTheLastMesh) {
   const Bytes hidden = chunk3ds(0xB000, objectBlock3ds("Ghost", Bytes()));
   import(s, file3ds(lists + hidden + objectBlock3ds("Empty", Bytes())));
   ASSERT_EQ(s.meshCount, 2);
-  ASSERT_EQ(s.meshes[0]->vertexCount, 2);
-  EXPECT_EQ(s.meshes[0]->vertices[1].position.y, 3.0f);
-  EXPECT_EQ(s.meshes[0]->vertices[0].u, 0.5f);
-  EXPECT_EQ(s.meshes[0]->faceCount, 2);  // faces kept, now partly out of range
-  EXPECT_EQ(s.meshes[0]->faces[1].c, 3);
-  EXPECT_EQ(s.meshes[0]->faces[1].refA, nullptr);
+  ASSERT_EQ(s.meshes[0].vertexCount, 2);
+  EXPECT_EQ(s.meshes[0].vertices[1].position.y, 3.0f);
+  EXPECT_EQ(s.meshes[0].vertices[0].u, 0.5f);
+  EXPECT_EQ(s.meshes[0].faceCount, 2);  // faces kept, now partly out of range
+  EXPECT_EQ(s.meshes[0].faces[1].c, 3);
+  EXPECT_FALSE(s.meshes[0].faceInRange(s.meshes[0].faces[1]));
 }
 
 TEST(Reader3ds, MalformedContentIsContained) {
@@ -150,7 +150,7 @@ TEST(Reader3ds, MalformedContentIsContained) {
     ASSERT_EQ(s.meshCount, c.meshes) << c.what;
     ASSERT_EQ(int(s.meshes.size()), c.meshes) << c.what;
     if (c.meshes == 0) continue;
-    const geometry::Mesh& m = *s.meshes[0];
+    const geometry::Mesh& m = s.meshes[0];
     EXPECT_EQ(m.vertexCount, c.vertexCount) << c.what;
     EXPECT_EQ(int(m.vertices.size()), c.vertexCount) << c.what;
     EXPECT_EQ(m.faceCount, c.faceCount) << c.what;
@@ -162,7 +162,7 @@ TEST(Reader3ds, CutOffRecordsKeepInitialValues) {
   Scene s;
   import(s, file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(3) + leFloat(1) +
                 leFloat(2) + leFloat(3) + leFloat(4));
-  const geometry::Mesh& m = *s.meshes[0];
+  const geometry::Mesh& m = s.meshes[0];
   ASSERT_EQ(m.vertexCount, 3);
   EXPECT_EQ(m.vertices[0].position.z, 3.0f);
   EXPECT_EQ(m.vertices[1].position.x, 0.0f);  // the record was cut
@@ -188,13 +188,13 @@ TEST(Reader3ds, MappingRecordsBeyondTheVerticesAreNotStored) {
                                                 {{ 0,
                                                    1,
                                                    9 }}))));
-  const geometry::Mesh& m = *s.meshes[0];
+  const geometry::Mesh& m = s.meshes[0];
   ASSERT_EQ(m.vertexCount, 2);
   EXPECT_EQ(m.vertices[0].u, 0.1f);
   EXPECT_EQ(m.vertices[1].v, 0.4f);
   ASSERT_EQ(m.faceCount, 1);  // the faces after the long mapping list are still read
   EXPECT_EQ(m.faces[0].c, 9);
-  EXPECT_EQ(m.faces[0].refA, nullptr);  // out of range: no references, no normal
+  EXPECT_FALSE(m.faceInRange(m.faces[0]));  // out of range: no normal
   EXPECT_EQ(m.vertices[0].normal.z, 0.0f);
 }
 
@@ -229,7 +229,9 @@ TEST(Reader3ds, ChunkMessagesNameEveryRecognisedChunkInOrder) {
   EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST(Reader3ds, UnreadableOrForeignFilesEndTheProcessWithCode1) {
+// The reader shows the box and gives back a failure that ends the show;
+// the process goes on (ending it is the entry's).
+TEST(Reader3ds, UnreadableOrForeignFilesShowTheirBoxAndEndTheShow) {
   struct Case {
     std::string path;
     const char* box;
@@ -247,12 +249,11 @@ TEST(Reader3ds, UnreadableOrForeignFilesEndTheProcessWithCode1) {
     BoxRecorder boxes;
     ProcessEndTrap trap;
     Scene s;
-    try {
-      s.import3ds(c.path.c_str(), 1.0f);
-      ADD_FAILURE() << c.path << ": the import returned";
-    } catch (const ProcessEnded& ended) {
-      EXPECT_EQ(ended.exitCode, 1) << c.path;
-    }
+    display::FailureLog shown;
+    display::Failure failure;
+    ASSERT_NO_THROW(failure = s.import3ds(c.path.c_str(), 1.0f, shown)) << c.path;
+    EXPECT_TRUE(failure.endsShow) << c.path;
+    EXPECT_EQ(failure.text, c.box);
     ASSERT_EQ(boxes.boxes().size(), 1u) << c.path;
     EXPECT_EQ(boxes.boxes()[0].text, c.box);
     EXPECT_EQ(boxes.boxes()[0].caption, "multimedia error");

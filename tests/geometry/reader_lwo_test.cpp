@@ -13,13 +13,16 @@ namespace {
 
 using namespace testsupport;
 using platform::doubles::BoxRecorder;
-using platform::doubles::ProcessEnded;
 using platform::doubles::ProcessEndTrap;
 using scene::Scene;
 
 const std::vector<std::array<float, 3>> Points = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
 
-void import(Scene& s, const Bytes& bytes) { s.importLwo(writeTempFile("mesh.lwo", bytes).c_str()); }
+// Imports with the program's showing log; what ends the show is given back.
+display::Failure import(Scene& s, const Bytes& bytes) {
+  display::FailureLog shown;
+  return s.importLwo(writeTempFile("mesh.lwo", bytes).c_str(), shown);
+}
 
 TEST(ReaderLwo, ToolFileGivesOneMeshWithYNegatedAndNothingComputed) {
   Scene s;
@@ -27,7 +30,7 @@ TEST(ReaderLwo, ToolFileGivesOneMeshWithYNegatedAndNothingComputed) {
   import(s, toolFileLwo(Points, {{0, 1, 2}, { 2, 1, 0 }}));
   ASSERT_EQ(s.meshCount, 1);
   ASSERT_EQ(s.meshes.size(), 1u);
-  const geometry::Mesh& m = *s.meshes[0];
+  const geometry::Mesh& m = s.meshes[0];
   ASSERT_EQ(m.vertexCount, 3);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(m.vertices[i].position.x, Points[i][0]);
@@ -80,7 +83,7 @@ TEST(ReaderLwo, ChunkWalkAndSizes) {
     Scene s;
     import(s, fileLwo(c.chunks));
     ASSERT_EQ(s.meshCount, 1) << c.what;
-    const geometry::Mesh& m = *s.meshes[0];
+    const geometry::Mesh& m = s.meshes[0];
     EXPECT_EQ(m.vertexCount, c.vertexCount) << c.what;
     EXPECT_EQ(int(m.vertices.size()), c.vertexCount) << c.what;
     EXPECT_EQ(m.faceCount, c.faceCount) << c.what;
@@ -91,14 +94,15 @@ TEST(ReaderLwo, ChunkWalkAndSizes) {
 TEST(ReaderLwo, IndicesBeyondThePointsAreStoredAsRead) {
   Scene s;
   import(s, fileLwo(pointsLwo(Points) + polygonsLwo({{ 3, {0, 1, 65535}, 0 }})));
-  const geometry::Mesh& m = *s.meshes[0];
+  const geometry::Mesh& m = s.meshes[0];
   ASSERT_EQ(m.faceCount, 1);
   EXPECT_EQ(m.faces[0].c, 65535);
-  s.meshes[0]->computeNormals();  // harmless on the out-of-range face
-  EXPECT_EQ(m.faces[0].refA, nullptr);
+  s.meshes[0].computeNormals();  // harmless on the out-of-range face
+  EXPECT_FALSE(m.faceInRange(m.faces[0]));
+  EXPECT_EQ(m.faces[0].normal.z, 0.0f);  // no normal
 }
 
-TEST(ReaderLwo, FormatErrorsPrintTheirMessageAndEndTheProcessWithCode1) {
+TEST(ReaderLwo, FormatErrorsPrintTheirMessageAndEndTheShow) {
   struct Case {
     const char* what;
     Bytes bytes;
@@ -117,28 +121,23 @@ TEST(ReaderLwo, FormatErrorsPrintTheirMessageAndEndTheProcessWithCode1) {
     ProcessEndTrap trap;
     Scene s;
     ::testing::internal::CaptureStdout();
-    try {
-      import(s, c.bytes);
-      ADD_FAILURE() << c.what << ": the import returned";
-    } catch (const ProcessEnded& ended) {
-      EXPECT_EQ(ended.exitCode, 1) << c.what;
-    }
+    display::Failure failure;
+    EXPECT_NO_THROW(failure = import(s, c.bytes)) << c.what;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message) << c.what;
+    EXPECT_TRUE(failure.endsShow) << c.what;
   }
 }
 
-TEST(ReaderLwo, UnopenableFileShowsItsBoxAndEndsTheProcess) {
+TEST(ReaderLwo, UnopenableFileShowsItsBoxAndEndsTheShow) {
   for (const std::string& path : {tempDirectory() + "/missing.lwo", tempDirectory()}) {
     BoxRecorder boxes;
     ProcessEndTrap trap;
     Scene s;
     geometry::lwoEndOfFile = true;
-    try {
-      s.importLwo(path.c_str());
-      ADD_FAILURE() << path << ": the import returned";
-    } catch (const ProcessEnded& ended) {
-      EXPECT_EQ(ended.exitCode, 1);
-    }
+    display::FailureLog shown;
+    display::Failure failure;
+    EXPECT_NO_THROW(failure = s.importLwo(path.c_str(), shown)) << path;
+    EXPECT_TRUE(failure.endsShow) << path;
     EXPECT_FALSE(geometry::lwoEndOfFile);  // cleared first thing
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "cannot open lwo-file");

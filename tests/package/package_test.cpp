@@ -135,10 +135,10 @@ TEST(Packages, ControlFieldsCarryTheVersionAndTheLinkedLibraries) {
   // Worked out from the binaries: a hand-written list would miss these.
   const std::string programDepends = field(p.program, "Depends");
   // libgl1 and libegl1 are opened by SDL at run time, so they are named by hand.
-  for (const char* library :
-       {"libsdl2-2.0-0", "libsdl2-mixer-2.0-0", "libglu1", "libstdc++6", "libgl1,", "libegl1"}) {
+  for (const char* library : {"libsdl2-2.0-0", "libglu1", "libstdc++6", "libgl1,", "libegl1"}) {
     EXPECT_NE(programDepends.find(library), std::string::npos) << library << " in " << programDepends;
   }
+  EXPECT_EQ(programDepends.find("mixer"), std::string::npos) << "the music is decoded by the program itself";
   EXPECT_EQ(programDepends.find("libpng"), std::string::npos) << "the program links no PNG library";
   const std::string toolsDepends = field(p.tools, "Depends");
   for (const std::string& need : {"talvenhold (= " + Version + ")", std::string("libpng16-16"),

@@ -1,30 +1,20 @@
-// The audio library over SDL2_mixer (on SDL's dummy output), the block
-// measurement behind the channel level and volume, and the recorder.
-#include "wav_files.h"
+// SDL's audio device as the sound output, the block measurement behind the
+// channel level and volume, and the recorder. Linux only (the library over
+// either system's output is audio_library_test.cpp).
+#include "platform/audio_device.h"
 #include "platform/audio_mix.h"
 #include "platform/doubles/doubles.h"
+#include "platform/music_stream.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace platform;
-
-namespace {
-
-std::string tempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() /
-          (std::string("talv_audio_") + std::to_string(::getpid()) + "_" + name))
-      .string();
-}
-
-}  // namespace
 
 TEST(AudioMix, LevelIsThePeakPerChannelBeforeTheVolume) {
   struct Case {
@@ -48,93 +38,57 @@ TEST(AudioMix, LevelIsThePeakPerChannelBeforeTheVolume) {
   }
 }
 
-TEST(SdlMixerAudio, StreamsAFileByItsContentAndReportsItsLevel) {
-  ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
-  const AudioBackend& mixer = systemAudio();
-  const std::string music = tempPath("matrix2.voc");  // a WAV under another name
-  const std::string noise = tempPath("noise.voc");
-  testwav::writeSquareWav(music, 16000, 8000, 3);
-  std::ofstream(noise, std::ios::binary) << std::string(4096, 'x');
+// SDL's audio device as the library's output, in a real SDL audio context:
+// the suite's dummy driver (which plays in real time) or, under
+// scripts/with-null-sound.sh with SDL_AUDIODRIVER=pulseaudio, a sound server.
+TEST(SdlAudioDevice, TakesBlocksCountsWhatPlayedAndHoldsWhilePaused) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) GTEST_SKIP() << "SDL has no audio driver here";
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  const AudioDevice& device = systemAudioDevice();
+  ASSERT_TRUE(device.playsOnItsOwn);
+  ASSERT_TRUE(device.open(44100));
+  EXPECT_FALSE(device.open(44100));  // one output at a time
+  EXPECT_EQ(device.room(), DeviceBlocks);
+  EXPECT_EQ(device.played(), 0u);
 
-  EXPECT_EQ(mixer.getVersion(), AudioInterfaceVersion);
-  EXPECT_FALSE(mixer.setVolume(50));  // nothing open yet
-  ASSERT_TRUE(mixer.init(-1, 44100, 0, nullptr));
-  EXPECT_FALSE(mixer.init(-1, 44100, 0, nullptr));  // once only
-  EXPECT_TRUE(mixer.start());
-  EXPECT_EQ(mixer.streamCreateFile(noise.c_str(), 0, 0, 0), 0u);
-  EXPECT_EQ(mixer.streamCreateFile((music + ".missing").c_str(), 0, 0, 0), 0u);
-  EXPECT_FALSE(mixer.streamPlay(0, false, 0));
-  const uint32_t stream = mixer.streamCreateFile(music.c_str(), 0, 0, 0);
-  ASSERT_NE(stream, 0u);
-  EXPECT_EQ(mixer.channelGetLevel(stream), 0u);  // not playing yet
-  ASSERT_TRUE(mixer.streamPlay(stream, false, 0));
-
-  // The dummy output mixes in real time; wait for blocks of the music.
-  uint32_t level = 0;
-  for (int i = 0; i < 200 && level == 0; ++i) {
+  const std::vector<int16_t> block(MusicBlockFrames * MusicChannels, 1000);
+  for (int b = 0; b < 4; ++b) ASSERT_TRUE(device.write(block.data(), MusicBlockFrames));
+  // SDL may have taken a buffer's worth already; never more room than that.
+  EXPECT_LE(device.room(), DeviceBlocks - 3);
+  const uint64_t given = 4 * MusicBlockFrames;
+  // It plays: half of it soon, never more than it was given. (A sound server
+  // may take its time to start a stream: the suite's null sink up to 2 s.)
+  uint64_t played = 0;
+  for (int i = 0; i < 400 && played < given / 2; ++i) {
     SDL_Delay(10);
-    level = mixer.channelGetLevel(stream);
+    played = device.played();
   }
-  EXPECT_EQ(level & 0xFFFF, 16000u);
-  EXPECT_EQ(level >> 16, 8000u);
-  // The output volume does not change the stream's level.
-  EXPECT_TRUE(mixer.setVolume(0));
-  EXPECT_FALSE(mixer.setVolume(101));
-  EXPECT_FALSE(mixer.setVolume(-1));
-  SDL_Delay(150);
-  EXPECT_EQ(mixer.channelGetLevel(stream) & 0xFFFF, 16000u);
+  EXPECT_GE(played, given / 2);
+  EXPECT_LE(played, given);
 
-  EXPECT_TRUE(mixer.streamFree(stream));
-  EXPECT_FALSE(mixer.streamFree(stream));
-  EXPECT_EQ(mixer.channelGetLevel(stream), 0u);
-  mixer.free();
-  EXPECT_FALSE(mixer.start());
-  std::filesystem::remove(music);
-  std::filesystem::remove(noise);
-}
-
-TEST(SdlMixerAudio, SeeksHoldsAndResumesThePlayingStream) {
-  ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 0), 0);
-  const AudioBackend& mixer = systemAudio();
-  const std::string music = tempPath("seek.voc");
-  testwav::writeSquareWav(music, 16000, 8000, 2);
-  ASSERT_TRUE(mixer.init(-1, 44100, 0, nullptr));
-  const uint32_t stream = mixer.streamCreateFile(music.c_str(), 0, 0, 0);
-  ASSERT_NE(stream, 0u);
-  // Nothing to move or hold before it plays.
-  EXPECT_FALSE(mixer.channelSetPosition(stream, 1.0));
-  EXPECT_LT(mixer.channelGetPosition(stream), 0.0);
-  EXPECT_FALSE(mixer.channelPause(stream, true));
-  ASSERT_TRUE(mixer.streamPlay(stream, false, 0));
-  EXPECT_FALSE(mixer.channelSetPosition(stream, -1.0));
-  EXPECT_FALSE(mixer.channelPause(stream + 1, true));
-
-  // Whole seconds: this SDL2_mixer moves WAV streams to the second at or
-  // before the one asked for (Ogg Vorbis, the content's music, exactly).
-  ASSERT_TRUE(mixer.channelPause(stream, true));
-  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.0));
-  const double held = mixer.channelGetPosition(stream);
-  EXPECT_NEAR(held, 1.0, 0.01);
-  SDL_Delay(200);  // the output goes on mixing: none of it from the held stream
-  EXPECT_EQ(mixer.channelGetPosition(stream), held);
-
-  ASSERT_TRUE(mixer.channelPause(stream, false));
-  double at = held;
-  for (int i = 0; i < 200 && at <= held; ++i) {
-    SDL_Delay(10);
-    at = mixer.channelGetPosition(stream);
-  }
-  EXPECT_GT(at, held);
-  // Played to its end (a second was left), a seek plays it again from there.
-  for (int i = 0; i < 300 && mixer.channelGetPosition(stream) >= 0.0; ++i) SDL_Delay(10);
-  EXPECT_LT(mixer.channelGetPosition(stream), 0.0);
-  ASSERT_TRUE(mixer.channelSetPosition(stream, 1.0));
-  EXPECT_NEAR(mixer.channelGetPosition(stream), 1.0, 0.1);
-
-  EXPECT_TRUE(mixer.streamFree(stream));
-  EXPECT_FALSE(mixer.channelPause(stream, false));
-  mixer.free();
-  std::filesystem::remove(music);
+  // Held, the count stands (after the buffer SDL is mixing).
+  device.pause(true);
+  SDL_Delay(100);
+  const uint64_t held = device.played();
+  SDL_Delay(200);
+  EXPECT_EQ(device.played(), held);
+  // A flush drops what it holds and counts from 0, still held.
+  device.flush();
+  EXPECT_EQ(device.played(), 0u);
+  EXPECT_EQ(device.room(), DeviceBlocks);
+  ASSERT_TRUE(device.write(block.data(), MusicBlockFrames / 2));
+  SDL_Delay(100);
+  EXPECT_EQ(device.played(), 0u);
+  // Let go, it plays the half block out and stops counting there.
+  device.pause(false);
+  for (int i = 0; i < 400 && device.played() < MusicBlockFrames / 2; ++i) SDL_Delay(10);
+  EXPECT_EQ(device.played(), MusicBlockFrames / 2);
+  SDL_Delay(100);
+  EXPECT_EQ(device.played(), MusicBlockFrames / 2);
+  device.close();
+  // It opens again after a close.
+  ASSERT_TRUE(device.open(22050));
+  device.close();
 }
 
 TEST(AudioRecorder, ReplacesTheBackendAndRecordsCalls) {
@@ -164,5 +118,5 @@ TEST(AudioRecorder, ReplacesTheBackendAndRecordsCalls) {
     EXPECT_EQ(recorder.volumes(), std::vector<int>{57});
     EXPECT_EQ(recorder.levelQueries(), 1);
   }
-  EXPECT_EQ(audioGetVersion(), AudioInterfaceVersion);  // the mixer again
+  EXPECT_EQ(audioGetVersion(), AudioInterfaceVersion);  // the library again
 }

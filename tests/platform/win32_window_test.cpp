@@ -1,12 +1,14 @@
 // The Win32 window, its WGL context and the message queue, in Wine's
-// virtual desktop: real key messages (posted and typed through SendInput)
-// come out of peekMessage as Windows delivers them, sent messages (size,
-// activation, close) are queued behind them, the pixel format and context
-// follow Win32's order, and the display mode switch follows what the
-// display offers.
+// virtual desktop, where Windows is their own: real key messages (posted
+// and typed through SendInput) come out of peekMessage as Windows delivers
+// them, sent messages (size, activation, close) are queued behind them, the
+// context draws with what its format asked for, and the display mode switch
+// follows what the display offers. What both systems share is in
+// window_cases_test.cpp.
 #include "platform/platform.h"
 
 #include "platform/win32.h"
+#include "window_messages.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -15,59 +17,12 @@
 #include <vector>
 
 using namespace platform;
+using namespace windowtest;
 
 namespace {
 
 constexpr const char* ClassName = "OpenGL";
 constexpr const char* Title = "win32 window test";
-
-std::vector<Message> handled;  // what the procedure was given, in order
-
-intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  handled.push_back({window, message, wParam, lParam});
-  // As the program's: its own messages handled, the rest to the default.
-  switch (message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_SIZE:
-    case WM_ACTIVATE:
-    case WM_CLOSE: return 0;
-    default: return defWindowProc(window, message, wParam, lParam);
-  }
-}
-
-// Every message waiting, taking Windows' queue until it has been quiet for
-// a moment (sent messages arrive while it is read).
-std::vector<Message> drain(int quietMs = 100) {
-  std::vector<Message> taken;
-  auto quietSince = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(quietMs)) {
-    Message m;
-    if (peekMessage(m)) {
-      taken.push_back(m);
-      quietSince = std::chrono::steady_clock::now();
-    } else {
-      Sleep(5);
-    }
-  }
-  return taken;
-}
-
-std::vector<Message> only(const std::vector<Message>& messages, std::initializer_list<uint32_t> kinds) {
-  std::vector<Message> kept;
-  for (const Message& m : messages)
-    for (uint32_t k : kinds)
-      if (m.message == k) kept.push_back(m);
-  return kept;
-}
-
-PixelFormatDescriptor programDescriptor() {
-  PixelFormatDescriptor d;
-  d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  d.cColorBits = 32;
-  d.cDepthBits = 16;
-  return d;
-}
 
 class Win32WindowTest : public ::testing::Test {
  protected:
@@ -191,7 +146,7 @@ TEST_F(Win32WindowTest, TypedKeysArriveAsKeysAndAltMakesThemSystemKeys) {
   EXPECT_EQ(only(drain(), {WM_QUIT}).size(), 1u);
 }
 
-TEST_F(Win32WindowTest, SentMessagesAreQueuedAndDefWindowProcClosesOnAltF4) {
+TEST_F(Win32WindowTest, SentMessagesWaitInTheQueue) {
   drain();
   // Windows sends these straight to the window: they wait in the queue.
   ASSERT_TRUE(MoveWindow(hwnd, 0, 0, 500, 400, TRUE));
@@ -204,48 +159,18 @@ TEST_F(Win32WindowTest, SentMessagesAreQueuedAndDefWindowProcClosesOnAltF4) {
   EXPECT_EQ(sized[0].message, uint32_t(WM_SIZE));
   EXPECT_EQ(uint32_t(sized[0].lParam), (uint32_t(width) & 0xFFFFu) | uint32_t(height) << 16);
   EXPECT_EQ(sized[1].message, uint32_t(WM_CLOSE));
-
-  // Alt+F4 dispatched: Windows' default turns it into SC_CLOSE and that into
-  // WM_CLOSE, both to the procedure at once; the window stays.
-  handled.clear();
-  dispatchMessage({window, WM_SYSKEYDOWN, VK_F4, 0x203E0001});
-  ASSERT_EQ(handled.size(), 3u);
-  EXPECT_EQ(handled[1].message, uint32_t(WM_SYSCOMMAND));
-  EXPECT_EQ(handled[1].wParam, uintptr_t(SC_CLOSE));
-  EXPECT_EQ(handled[2].message, uint32_t(WM_CLOSE));
-  EXPECT_TRUE(IsWindow(hwnd));
-  // F4 without Alt, and the screen saver's question, do nothing.
-  handled.clear();
-  EXPECT_EQ(defWindowProc(window, WM_SYSKEYDOWN, VK_F4, 0x003E0001), 0);
-  EXPECT_EQ(defWindowProc(window, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
-  EXPECT_TRUE(handled.empty());
+  EXPECT_TRUE(IsWindow(hwnd));  // the procedure took the close: the window stays
   EXPECT_TRUE(drain().empty());
 }
 
-TEST_F(Win32WindowTest, ActivationQuitAndPostedMessagesKeepTheirOrder) {
+TEST_F(Win32WindowTest, ShownInFrontTheWindowIsActivated) {
   drain();
   showInFront();
   const auto activated = only(drain(), {WM_ACTIVATE});
   ASSERT_FALSE(activated.empty());
   EXPECT_EQ(activated.back().wParam, uintptr_t(WA_ACTIVE));
   EXPECT_EQ(activated.back().window, window);
-
-  postMessage({window, WM_KEYDOWN, 'A', 1});
-  postMessage({window, WM_USER + 7, 1, 2});
-  postQuitMessage(3);
-  const auto taken = drain();
-  ASSERT_EQ(taken.size(), 3u);
-  EXPECT_EQ(taken[0].message, uint32_t(WM_KEYDOWN));
-  EXPECT_EQ(taken[1].message, uint32_t(WM_USER + 7));
-  EXPECT_EQ(taken[1].lParam, 2);
-  EXPECT_EQ(taken[2].message, uint32_t(WM_QUIT));
-  EXPECT_EQ(taken[2].window, nullptr);
-  EXPECT_EQ(taken[2].wParam, 3u);
-  EXPECT_EQ(dispatchMessage(taken[2]), 0);  // a thread message is not dispatched
-  handled.clear();
-  dispatchMessage(taken[0]);
-  ASSERT_EQ(handled.size(), 1u);
-  EXPECT_EQ(handled[0].wParam, uintptr_t('A'));
+  EXPECT_TRUE(handled.empty());  // taken, not dispatched
 }
 
 TEST_F(Win32WindowTest, MessagesOfADestroyedWindowAreDropped) {
@@ -263,39 +188,9 @@ TEST_F(Win32WindowTest, MessagesOfADestroyedWindowAreDropped) {
   EXPECT_TRUE(handled.empty());
 }
 
-TEST_F(Win32WindowTest, PixelFormatAndContextFollowWin32Order) {
-  DeviceContext dc = getDeviceContext(window);
-  ASSERT_EQ(dc, window);
-  EXPECT_EQ(createRenderContext(dc), nullptr);  // no pixel format yet
-
-  struct Refused {
-    const char* name;
-    PixelFormatDescriptor d;
-  };
-  std::vector<Refused> refused;
-  for (int i = 0; i < 4; ++i) refused.push_back({"", programDescriptor()});
-  refused[0].name = "no GL";
-  refused[0].d.dwFlags = PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
-  refused[1].name = "8 colour bits";
-  refused[1].d.cColorBits = 8;
-  refused[2].name = "an overlay plane";
-  refused[2].d.iLayerType = 1;
-  refused[3].name = "colour index";
-  refused[3].d.iPixelType = 1;
-  for (const Refused& r : refused) EXPECT_EQ(choosePixelFormat(dc, r.d), 0) << r.name;
-  EXPECT_EQ(choosePixelFormat(nullptr, programDescriptor()), 0);
-
-  const int format = choosePixelFormat(dc, programDescriptor());
-  ASSERT_GT(format, 0);
-  EXPECT_FALSE(setPixelFormat(dc, 0, programDescriptor()));
-  ASSERT_TRUE(setPixelFormat(dc, format, programDescriptor()));
-  EXPECT_FALSE(setPixelFormat(dc, format, programDescriptor()));  // once per window
-
-  context = createRenderContext(dc);
-  ASSERT_NE(context, nullptr);
-  EXPECT_FALSE(makeCurrent(dc, reinterpret_cast<RenderContext>(0x1234)));
-  ASSERT_TRUE(makeCurrent(dc, context));
-  EXPECT_TRUE(glContextCurrent());
+// WGL's context has what the format asked for and draws into the window.
+TEST_F(Win32WindowTest, TheContextHasTheDepthAndDoubleBufferAskedForAndDraws) {
+  openGl();
   GLint depth = 0;
   GLboolean doubled = GL_FALSE;
   glGetIntegerv(GL_DEPTH_BITS, &depth);
@@ -303,7 +198,7 @@ TEST_F(Win32WindowTest, PixelFormatAndContextFollowWin32Order) {
   EXPECT_GE(depth, 16);
   EXPECT_EQ(doubled, GL_TRUE);
 
-  // It draws: a cleared frame reads back in the window's size.
+  // A cleared frame reads back in the window's size.
   glViewport(0, 0, 640, 480);
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -311,16 +206,7 @@ TEST_F(Win32WindowTest, PixelFormatAndContextFollowWin32Order) {
   glReadPixels(639, 479, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
   EXPECT_EQ(pixel[0], 255);
   EXPECT_EQ(pixel[1], 0);
-  swapBuffers(dc);
-  swapBuffers(nullptr);  // nothing
-
-  ASSERT_TRUE(makeCurrent(nullptr, nullptr));
-  EXPECT_FALSE(glContextCurrent());
-  EXPECT_TRUE(deleteRenderContext(context));
-  EXPECT_FALSE(deleteRenderContext(context));
-  context = nullptr;
-  EXPECT_FALSE(releaseDeviceContext(nullptr, dc));
-  EXPECT_TRUE(releaseDeviceContext(window, dc));
+  swapBuffers(window);
 }
 
 TEST_F(Win32WindowTest, ClientAreaTitleAndFullscreenSwitch) {
@@ -375,17 +261,6 @@ TEST_F(Win32WindowTest, ClientAreaTitleAndFullscreenSwitch) {
   EXPECT_EQ(height, 0);
 }
 
-TEST_F(Win32WindowTest, SwapsArePacedWhenAskedAndNotWhenOff) {
-  openGl();
-  // A lower bound only: ten paced swaps take at least nine periods.
-  setSwapPacing(100);
-  swapBuffers(window);  // starts the schedule
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 10; ++i) swapBuffers(window);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
-  setSwapPacing(0);
-}
-
 // A display mode is taken when the display lists it, and refused otherwise.
 bool displayOffers(DWORD width, DWORD height, DWORD bits) {
   DEVMODEA mode{};
@@ -422,22 +297,6 @@ TEST(Win32DisplayMode, ModesTheDisplayListsAreTakenAndOthersRefused) {
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), desktopHeight);
   EXPECT_TRUE(destroyWindow(window));
   EXPECT_TRUE(unregisterWindowClass(ClassName));
-}
-
-TEST(Win32WindowClass, OneClassAtATimeAndNotWhileItsWindowsLive) {
-  EXPECT_EQ(createWindow("x", 0, 0, 100, 100, false), nullptr);  // no class
-  EXPECT_FALSE(registerWindowClass(nullptr, recordingProcedure));
-  EXPECT_FALSE(registerWindowClass(ClassName, nullptr));
-  ASSERT_TRUE(registerWindowClass(ClassName, recordingProcedure));
-  EXPECT_FALSE(registerWindowClass(ClassName, recordingProcedure));
-  EXPECT_EQ(createWindow("x", 0, 0, 0, 100, false), nullptr);
-  WindowHandle window = createWindow("x", 0, 0, 100, 100, false);
-  ASSERT_NE(window, nullptr);
-  EXPECT_FALSE(unregisterWindowClass(ClassName));
-  EXPECT_FALSE(unregisterWindowClass("Other"));
-  EXPECT_TRUE(destroyWindow(window));
-  EXPECT_TRUE(unregisterWindowClass(ClassName));
-  EXPECT_FALSE(unregisterWindowClass(ClassName));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The window stand-ins on SDL's offscreen driver: virtual keys, the message
-// queue, SDL events turned into messages, and a GL window's life.
+// The window stand-ins on SDL's offscreen driver, where SDL is their own:
+// virtual keys, SDL events turned into messages, and the GL attributes a
+// pixel format becomes. What both systems share is in window_cases_test.cpp.
 #include "platform/platform.h"
+#include "platform/sdl_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,8 @@ using namespace platform;
 
 namespace {
 
-std::vector<Message> dispatched;
-
-intptr_t recordingProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  dispatched.push_back({window, message, wParam, lParam});
-  if (message == WM_SYSCOMMAND || message == WM_SYSKEYDOWN)
-    return defWindowProc(window, message, wParam, lParam);
-  return 0;
+intptr_t defaultProcedure(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return defWindowProc(window, message, wParam, lParam);
 }
 
 std::vector<Message> drain() {
@@ -40,11 +37,10 @@ PixelFormatDescriptor demoDescriptor() {
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(registerWindowClass("OpenGL", recordingProcedure));
+    ASSERT_TRUE(registerWindowClass("OpenGL", defaultProcedure));
     window = createWindow("test", 0, 0, 800, 600, false);
     ASSERT_NE(window, nullptr);
     drain();
-    dispatched.clear();
   }
   void TearDown() override {
     destroyWindow(window);
@@ -65,22 +61,6 @@ TEST(VirtualKeys, SdlKeysGetTheirWindowsCodes) {
       {SDLK_MUTE, 0},
   };
   for (const auto& [key, vk] : keys) EXPECT_EQ(virtualKeyOf(key), vk) << SDL_GetKeyName(key);
-}
-
-TEST(MessageQueue, TakesOneMessageAtATimeInOrder) {
-  postMessage({nullptr, WM_KEYDOWN, VK_ESCAPE, 0});
-  postMessage({nullptr, WM_KEYUP, VK_ESCAPE, 0});
-  postQuitMessage(0);
-  const auto taken = drain();
-  ASSERT_EQ(taken.size(), 3u);
-  EXPECT_EQ(taken[0].message, WM_KEYDOWN);
-  EXPECT_EQ(taken[1].message, WM_KEYUP);
-  EXPECT_EQ(taken[2].message, WM_QUIT);
-  EXPECT_EQ(taken[2].wParam, 0u);
-  EXPECT_EQ(taken[2].window, nullptr);
-  Message none;
-  EXPECT_FALSE(peekMessage(none));
-  EXPECT_EQ(dispatchMessage(taken[0]), 0);  // a thread message goes to no procedure
 }
 
 TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
@@ -157,69 +137,23 @@ TEST_F(WindowTest, SdlEventsBecomeWindowMessages) {
   EXPECT_NE(taken[3].lParam & altDown, 0);
   EXPECT_EQ(taken[7].lParam & altDown, 0);  // F10 is a system key without Alt
   EXPECT_EQ(taken[8].lParam, intptr_t(800 | 600 << 16));
-
-  // Dispatch runs the class's procedure, whose default processing turns
-  // Alt+F4 into the close command and that into WM_CLOSE. Other system keys
-  // do nothing by default.
-  dispatchMessage(taken[3]);
-  ASSERT_EQ(dispatched.size(), 3u);
-  EXPECT_EQ(dispatched[1].message, WM_SYSCOMMAND);
-  EXPECT_EQ(dispatched[1].wParam, SC_CLOSE);
-  EXPECT_EQ(dispatched[2].message, WM_CLOSE);
-  EXPECT_EQ(dispatched[2].window, window);
-  for (size_t i : {4, 5, 7})
-    EXPECT_EQ(defWindowProc(window, taken[i].message, taken[i].wParam, taken[i].lParam), 0);
-  EXPECT_EQ(dispatched.size(), 3u);
 }
 
-TEST_F(WindowTest, GlWindowLifeFollowsWin32Order) {
-  EXPECT_FALSE(unregisterWindowClass("OpenGL"));  // a window of the class still lives
+// The format becomes SDL's GL attributes: at least the depth asked for, and
+// no alpha when none is asked for.
+TEST_F(WindowTest, APixelFormatBecomesTheGlAttributesAskedFor) {
   DeviceContext dc = getDeviceContext(window);
-  ASSERT_EQ(dc, window);
-  EXPECT_EQ(createRenderContext(dc), nullptr);  // no pixel format yet
-
-  PixelFormatDescriptor noGl = demoDescriptor();
-  noGl.dwFlags = PFD_DRAW_TO_WINDOW;
-  PixelFormatDescriptor oddBits = demoDescriptor();
-  oddBits.cColorBits = 12;
-  EXPECT_EQ(choosePixelFormat(dc, noGl), 0);
-  EXPECT_EQ(choosePixelFormat(dc, oddBits), 0);
-  EXPECT_EQ(choosePixelFormat(nullptr, demoDescriptor()), 0);
   const int format = choosePixelFormat(dc, demoDescriptor());
   ASSERT_NE(format, 0);
   ASSERT_TRUE(setPixelFormat(dc, format, demoDescriptor()));
-  EXPECT_FALSE(setPixelFormat(dc, format, demoDescriptor()));  // once per window
-
   RenderContext rc = createRenderContext(dc);
   ASSERT_NE(rc, nullptr);
   ASSERT_TRUE(makeCurrent(dc, rc));
-  EXPECT_TRUE(glContextCurrent());
   int depth = 0, alpha = -1;
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
   SDL_GL_GetAttribute(SDL_GL_ALPHA_SIZE, &alpha);
   EXPECT_GE(depth, 16);
   EXPECT_EQ(alpha, 0);
-  int width = 0, height = 0;
-  drawableSize(window, &width, &height);
-  EXPECT_EQ(width, 800);
-  EXPECT_EQ(height, 600);
-
   EXPECT_TRUE(makeCurrent(nullptr, nullptr));
-  EXPECT_FALSE(glContextCurrent());
   EXPECT_TRUE(deleteRenderContext(rc));
-  EXPECT_FALSE(deleteRenderContext(rc));
-  EXPECT_TRUE(releaseDeviceContext(window, dc));
-  EXPECT_TRUE(destroyWindow(window));
-  EXPECT_FALSE(destroyWindow(window));
-  EXPECT_FALSE(releaseDeviceContext(window, dc));
-  window = nullptr;
-}
-
-TEST(WindowClass, WindowsNeedTheClassAndTheClassIsRegisteredOnce) {
-  EXPECT_EQ(createWindow("x", 0, 0, 800, 600, false), nullptr);
-  EXPECT_FALSE(unregisterWindowClass("OpenGL"));
-  ASSERT_TRUE(registerWindowClass("OpenGL", recordingProcedure));
-  EXPECT_FALSE(registerWindowClass("OpenGL", recordingProcedure));
-  EXPECT_FALSE(unregisterWindowClass("Other"));
-  EXPECT_TRUE(unregisterWindowClass("OpenGL"));
 }

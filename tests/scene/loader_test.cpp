@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
+#include <limits>
+
 namespace {
 
 using namespace testsupport;
@@ -28,14 +32,17 @@ std::string meshFile(const std::string& name, int count) {
 
 struct Loaded {
   std::vector<platform::doubles::RecordedBox> boxes;
+  display::Failure failure;  // what ends the show, as the load gave it back
 };
 
-// Loads text as a scene file into s with a fresh line counter unless told.
+// Loads text as a scene file into s with a fresh line counter unless told,
+// its boxes shown as the program shows them.
 Loaded load(Scene& s, const std::string& text, bool resetCounter = true) {
   if (resetCounter) scene::SceneLineCounter = 1;
   BoxRecorder recorder;
-  s.load(writeTempFile("scene.dat", text).c_str());
-  return {recorder.boxes()};
+  display::FailureLog shown;
+  display::Failure failure = s.load(writeTempFile("scene.dat", text).c_str(), shown);
+  return {recorder.boxes(), std::move(failure)};
 }
 
 const char* const Warning = "no valid attrib found (line %d)";
@@ -60,17 +67,17 @@ TEST(SceneLoader, FullFileAppliesEveryKeyword) {
   EXPECT_TRUE(s.fogEnabled);
   ASSERT_EQ(s.omniLightCount, 1);
   ASSERT_EQ(s.spotLightCount, 1);
-  EXPECT_EQ(s.spotLights[0]->glLight, 1);
-  EXPECT_EQ(s.spotLights[0]->position.w, 0.5f);
+  EXPECT_EQ(s.spotLights[0].glLight, 1);
+  EXPECT_EQ(s.spotLights[0].position.w, 0.5f);
   ASSERT_EQ(s.magnetCount, 1);
-  EXPECT_EQ(s.magnets[0]->w, -2.0f);
+  EXPECT_EQ(s.magnets[0].w, -2.0f);
   EXPECT_EQ(s.camera.position.z, -20.0f);
   EXPECT_EQ(s.camera.position.w, 9.0f);
   EXPECT_EQ(s.camera.target.x, 1.0f);
   EXPECT_EQ(s.camera.target.z, 3.0f);
   EXPECT_EQ(s.camera.target.w, 0.0f);  // read, but 0 is stored
   ASSERT_EQ(s.meshCount, 1);
-  const geometry::Mesh& m = *s.meshes[0];
+  const geometry::Mesh& m = s.meshes[0];
   EXPECT_EQ(m.vertices[0].position.y, 1.0f);  // scale 0.5
   EXPECT_EQ(m.mappingMode, geometry::EnvironmentMapping);
   EXPECT_EQ(m.textureId, 7);
@@ -84,7 +91,7 @@ TEST(SceneLoader, PendingSettingsStartAtTheirDefaultsAndPersist) {
   Scene s;
   load(s, "FILENAME=" + a + "\nSCALEVALUE=2\nBLEND=ON\nFILENAME=" + b + "\nFILENAME=" + a + "\nEOF\n");
   ASSERT_EQ(s.meshCount, 3);
-  const geometry::Mesh& first = *s.meshes[0];
+  const geometry::Mesh& first = s.meshes[0];
   // Loader defaults differ from a fresh mesh's: cull face off.
   EXPECT_FALSE(first.cullFace);
   EXPECT_TRUE(first.cullBack);
@@ -93,9 +100,9 @@ TEST(SceneLoader, PendingSettingsStartAtTheirDefaultsAndPersist) {
   EXPECT_EQ(first.textureId, 0);
   EXPECT_EQ(first.vertices[0].position.z, 3.0f);
   for (int i : {1, 2}) {
-    EXPECT_TRUE(s.meshes[i]->blend);
-    EXPECT_FALSE(s.meshes[i]->cullFace);
-    EXPECT_EQ(s.meshes[i]->vertices[0].position.z, 6.0f);  // scale 2 for both
+    EXPECT_TRUE(s.meshes[i].blend);
+    EXPECT_FALSE(s.meshes[i].cullFace);
+    EXPECT_EQ(s.meshes[i].vertices[0].position.z, 6.0f);  // scale 2 for both
   }
 }
 
@@ -105,22 +112,22 @@ TEST(SceneLoader, FilenameConfiguresTheKthMeshOfTheScene) {
   Scene s;
   load(s, "TEXTUREID=5\nFILENAME=" + three + "\nTEXTUREID=6\nBLEND=ON\nFILENAME=" + one + "\nEOF\n");
   ASSERT_EQ(s.meshCount, 4);
-  EXPECT_EQ(s.meshes[0]->textureId, 5);  // first object of three.3ds
-  EXPECT_FALSE(s.meshes[0]->cullFace);
-  EXPECT_EQ(s.meshes[1]->textureId, 6);  // second object of three.3ds, not one.3ds
-  EXPECT_TRUE(s.meshes[1]->blend);
+  EXPECT_EQ(s.meshes[0].textureId, 5);  // first object of three.3ds
+  EXPECT_FALSE(s.meshes[0].cullFace);
+  EXPECT_EQ(s.meshes[1].textureId, 6);  // second object of three.3ds, not one.3ds
+  EXPECT_TRUE(s.meshes[1].blend);
   for (int i : {2, 3}) {  // beyond the FILENAME lines: a fresh mesh's values
-    EXPECT_EQ(s.meshes[i]->textureId, 0);
-    EXPECT_TRUE(s.meshes[i]->cullFace);
-    EXPECT_FALSE(s.meshes[i]->blend);
+    EXPECT_EQ(s.meshes[i].textureId, 0);
+    EXPECT_TRUE(s.meshes[i].cullFace);
+    EXPECT_FALSE(s.meshes[i].blend);
   }
 
   // A file that adds no object: its settings go nowhere, later lines count on.
   Scene t;
   load(t, "FILENAME=" + none + "\nTEXTUREID=3\nFILENAME=" + three + "\nEOF\n");
   ASSERT_EQ(t.meshCount, 3);
-  EXPECT_EQ(t.meshes[0]->textureId, 0);
-  EXPECT_EQ(t.meshes[1]->textureId, 3);
+  EXPECT_EQ(t.meshes[0].textureId, 0);
+  EXPECT_EQ(t.meshes[1].textureId, 3);
 }
 
 TEST(SceneLoader, BackslashesInFilenameValuesMapToSlashes) {
@@ -130,7 +137,7 @@ TEST(SceneLoader, BackslashesInFilenameValuesMapToSlashes) {
   const Loaded r = load(s, "TEXTUREID=4\nFILENAME=" + windows + "\r\nEOF\r\n");
   EXPECT_TRUE(r.boxes.empty());
   ASSERT_EQ(s.meshCount, 1);
-  EXPECT_EQ(s.meshes[0]->textureId, 4);
+  EXPECT_EQ(s.meshes[0].textureId, 4);
 }
 
 TEST(SceneLoader, FourNumberScratchCarriesOverMissingFields) {
@@ -138,23 +145,23 @@ TEST(SceneLoader, FourNumberScratchCarriesOverMissingFields) {
   load(s,
        "OMNI=1,2,3,1\nSPOT=5,6,7\nADDMAGNET=9\nCAMERAPOSITION=x\nCAMERATARGET=,,8,\n"
        "OMNI=1 ,2,3,4\nEOF\n");
-  EXPECT_EQ(s.spotLights[0]->position.x, 5.0f);
-  EXPECT_EQ(s.spotLights[0]->position.w, 1.0f);  // from the omni line
-  EXPECT_EQ(s.magnets[0]->x, 9.0f);
-  EXPECT_EQ(s.magnets[0]->y, 6.0f);
-  EXPECT_EQ(s.magnets[0]->w, 1.0f);
+  EXPECT_EQ(s.spotLights[0].position.x, 5.0f);
+  EXPECT_EQ(s.spotLights[0].position.w, 1.0f);  // from the omni line
+  EXPECT_EQ(s.magnets[0].x, 9.0f);
+  EXPECT_EQ(s.magnets[0].y, 6.0f);
+  EXPECT_EQ(s.magnets[0].w, 1.0f);
   EXPECT_EQ(s.camera.position.x, 9.0f);  // nothing parsed: all four carried
   EXPECT_EQ(s.camera.position.z, 7.0f);
   EXPECT_EQ(s.camera.target.x, 9.0f);  // the first field fails, so nothing parses
   EXPECT_EQ(s.camera.target.z, 7.0f);
   ASSERT_EQ(s.omniLightCount, 2);
-  EXPECT_EQ(s.omniLights[1]->position.x, 1.0f);  // a blank before the comma stops the parse
-  EXPECT_EQ(s.omniLights[1]->position.y, 6.0f);
+  EXPECT_EQ(s.omniLights[1].position.x, 1.0f);  // a blank before the comma stops the parse
+  EXPECT_EQ(s.omniLights[1].position.y, 6.0f);
 
   Scene fresh;  // every load starts from zeros
   load(fresh, "SPOT=,\nEOF\n");
-  EXPECT_EQ(fresh.spotLights[0]->position.x, 0.0f);
-  EXPECT_EQ(fresh.spotLights[0]->position.w, 0.0f);
+  EXPECT_EQ(fresh.spotLights[0].position.x, 0.0f);
+  EXPECT_EQ(fresh.spotLights[0].position.w, 0.0f);
 }
 
 TEST(SceneLoader, OnOffNumbersAndTextureIds) {
@@ -177,8 +184,8 @@ TEST(SceneLoader, OnOffNumbersAndTextureIds) {
   for (const IdCase& c : ids) {
     Scene s;
     load(s, std::string("TEXTUREID=8\nTEXTUREID=") + c.value + "\nSCALEVALUE=abc\nFILENAME=" + a + "\nEOF\n");
-    EXPECT_EQ(s.meshes[0]->textureId, c.id) << c.value;
-    EXPECT_EQ(s.meshes[0]->vertices[0].position.x, 1.0f);  // the scale kept 1.0
+    EXPECT_EQ(s.meshes[0].textureId, c.id) << c.value;
+    EXPECT_EQ(s.meshes[0].vertices[0].position.x, 1.0f);  // the scale kept 1.0
   }
 }
 
@@ -191,7 +198,7 @@ TEST(SceneLoader, ShadingTakesTheCodeOfTheKeywordThatFollows) {
   for (const Case& c : cases) {
     Scene s;
     load(s, std::string("SHADING=") + c.value + "\nFILENAME=" + a + "\nEOF\n");
-    EXPECT_EQ(s.meshes[0]->mappingMode, c.mode) << c.value;
+    EXPECT_EQ(s.meshes[0].mappingMode, c.mode) << c.value;
   }
 
   // An unknown value: the warning, mode 0, the next line lost, loading goes on.
@@ -202,7 +209,7 @@ TEST(SceneLoader, ShadingTakesTheCodeOfTheKeywordThatFollows) {
   EXPECT_FALSE(s.lightingEnabled);
   EXPECT_TRUE(s.fogEnabled);
   ASSERT_EQ(s.meshCount, 1);
-  EXPECT_EQ(s.meshes[0]->mappingMode, 0);
+  EXPECT_EQ(s.meshes[0].mappingMode, 0);
 }
 
 TEST(SceneLoader, WhatEndsLoading) {
@@ -244,17 +251,15 @@ TEST(SceneLoader, LongValuesAreCutAndTheirLinesConsumed) {
   EXPECT_TRUE(r.boxes.empty());
   EXPECT_FALSE(s.lightingEnabled);
   EXPECT_TRUE(s.fogEnabled);
-  EXPECT_EQ(s.meshes[0]->textureId, 0);
+  EXPECT_EQ(s.meshes[0].textureId, 0);
 
   // A path beyond the limit is cut, so the cut path cannot be opened.
-  platform::doubles::ProcessEndTrap trap;
   Scene t;
-  try {
-    load(t, "FILENAME=" + a + std::string(100, 'x') + "\nEOF\n");
-    ADD_FAILURE() << "the load returned";
-  } catch (const platform::doubles::ProcessEnded& ended) {
-    EXPECT_EQ(ended.exitCode, 1);
-  }
+  const Loaded cut = load(t, "FILENAME=" + a + std::string(100, 'x') + "\nEOF\n");
+  EXPECT_EQ(cut.failure.kind, display::FailureKind::MeshFileUnreadable);
+  EXPECT_TRUE(cut.failure.endsShow);
+  ASSERT_EQ(cut.boxes.size(), 1u);
+  EXPECT_EQ(cut.boxes[0].text, "cannot open 3ds-file");
 }
 
 TEST(SceneLoader, WarningLineNumbersRunOverAllFiles) {
@@ -293,8 +298,9 @@ TEST(SceneLoader, MissingFileShowsItsBoxWhateverTheSwitch) {
   Scene s;
   s.addMagnet(1, 2, 3, 4);
   BoxRecorder recorder;
-  s.load((tempDirectory() + "/nothing.dat").c_str());
-  s.load(tempDirectory().c_str());  // a directory is no scene file
+  display::FailureLog shown;
+  EXPECT_FALSE(s.load((tempDirectory() + "/nothing.dat").c_str(), shown));
+  EXPECT_FALSE(s.load(tempDirectory().c_str(), shown));  // a directory is no scene file
   scene::SceneErrorSwitch = true;
   ASSERT_EQ(recorder.boxes().size(), 2u);
   EXPECT_EQ(recorder.boxes()[0].text, "scenefile not found");
@@ -376,8 +382,8 @@ TEST(SceneLoader, AnObserverSeesEveryEntryWithItsLine) {
   // mesh is mesh 0 while its line configures mesh 1, which does not exist,
   // so mesh 0 keeps its initial settings.
   ASSERT_EQ(s.meshes.size(), 1u);
-  EXPECT_EQ(s.meshes[0]->textureId, 0);
-  EXPECT_EQ(s.meshes[0]->mappingMode, geometry::TextureMapping);
+  EXPECT_EQ(s.meshes[0].textureId, 0);
+  EXPECT_EQ(s.meshes[0].mappingMode, geometry::TextureMapping);
   // The program's boxes are the same with an observer installed.
   ASSERT_EQ(r.boxes.size(), 2u);
   EXPECT_EQ(r.boxes[0].text, warningAt(2));
@@ -466,4 +472,79 @@ TEST(SceneLoader, WithALogAMissingFileWarnsAndARefusedMeshStopsTheLoadAsAValue) 
   EXPECT_EQ(s.meshCount, 1);
   EXPECT_EQ(scene::SceneLineCounter, 3);  // the refused entry is not counted, as in the program
   EXPECT_TRUE(recorder.boxes().empty());
+}
+
+// The observer is told how each value was converted: the fields stored, the
+// numbers as the entry's action then uses them (four-number fields not
+// stored keep the previous line's), and the text the conversion left, so a
+// checker never converts a value again.
+TEST(SceneLoader, AnObserverSeesHowEachValueWasConverted) {
+  struct Case {
+    std::string line;
+    int fields;
+    std::array<float, 4> numbers;  // [0] for one number
+    int32_t integer;
+    bool on;
+    const char* left;  // nullptr: not every field was stored
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"SCALEVALUE=2.5x", 1, {2.5f, 0, 0, 0}, 0, false, "x"},
+      {"SCALEVALUE= 2 ", 1, {2.0f, 0, 0, 0}, 0, false, " "},
+      {"FOGVALUE=two", 0, {0, 0, 0, 0}, 0, false, nullptr},
+      {"FOGVALUE=inf", 1, {inf, 0, 0, 0}, 0, false, ""},
+      {"TEXTUREID=14.9", 1, {0, 0, 0, 0}, 14, false, ".9"},
+      {"TEXTUREID=99999999999", 1, {0, 0, 0, 0}, INT32_MAX, false, ""},
+      {"TEXTUREID=x1", 0, {0, 0, 0, 0}, 0, false, nullptr},
+      {"LIGHTS=ON", 0, {0, 0, 0, 0}, 0, true, nullptr},
+      {"LIGHTS=oN", 0, {0, 0, 0, 0}, 0, true, nullptr},
+      {"BLEND=on", 0, {0, 0, 0, 0}, 0, false, nullptr},
+      {"OMNI=1,2,3,4", 4, {1, 2, 3, 4}, 0, false, ""},
+      {"OMNI=5,6,7,8,9", 4, {5, 6, 7, 8}, 0, false, ",9"},
+      {"SPOT=9;1", 1, {9, 6, 7, 8}, 0, false, nullptr},  // the rest as the line before left them
+      {"CAMERATARGET=", 0, {9, 6, 7, 8}, 0, false, nullptr},
+  };
+  struct Watch {
+    std::vector<scene::SceneValueRead> reads;
+    std::vector<std::string> lefts;
+  } watch;
+  const auto observe = [](const scene::SceneEntry& e, void* context) {
+    Watch& w = *static_cast<Watch*>(context);
+    if (e.code == scene::KeywordEof) return true;
+    w.reads.push_back(e.read);
+    w.lefts.push_back(e.read.left ? e.read.left : "(none)");
+    return true;
+  };
+  std::string text;
+  for (const Case& c : cases) text += c.line + "\n";
+  const scene::SceneLoadObserver previous = scene::setSceneLoadObserver({observe, &watch});
+  Scene s;
+  load(s, text + "EOF\n");
+  scene::setSceneLoadObserver(previous);
+
+  ASSERT_EQ(watch.reads.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const scene::SceneValueRead& read = watch.reads[i];
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(read.fields, c.fields);
+    EXPECT_EQ(read.integer, c.integer);
+    EXPECT_EQ(read.on, c.on);
+    EXPECT_EQ(watch.lefts[i], c.left ? c.left : "(none)");
+    const int numbers = c.line.rfind("SCALE", 0) == 0 || c.line.rfind("FOG", 0) == 0 ? 1
+                        : c.line.find(',') != std::string::npos || c.line.rfind("SPOT", 0) == 0 ||
+                                c.line.rfind("CAMERA", 0) == 0
+                            ? 4
+                            : 0;
+    for (int n = 0; n < numbers; ++n) EXPECT_EQ(read.numbers[n], c.numbers[std::size_t(n)]) << n;
+  }
+  // The actions took what the observer was told.
+  EXPECT_TRUE(s.lightingEnabled);
+  ASSERT_EQ(s.omniLights.size(), 2u);
+  EXPECT_EQ(s.omniLights[1].position.w, 8.0f);
+  ASSERT_EQ(s.spotLights.size(), 1u);
+  EXPECT_EQ(s.spotLights[0].position.x, 9.0f);
+  EXPECT_EQ(s.spotLights[0].position.y, 6.0f);
+  EXPECT_EQ(s.camera.target.x, 9.0f);
+  EXPECT_EQ(s.camera.target.w, 0.0f);  // read, 0 stored
 }

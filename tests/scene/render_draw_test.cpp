@@ -40,9 +40,9 @@ TEST_F(RenderDraw, TrianglesSitAtTheMeshPositionTurnedAboutTheWorldOrigin) {
     scene::Scene s;
     s.camera = scene.camera;
     auto mesh = makeSquare(0, 0, 0, 1);
-    mesh->position = c.position;
-    mesh->rotation = c.rotation;
-    mesh->cullFace = false;
+    mesh.position = c.position;
+    mesh.rotation = c.rotation;
+    mesh.cullFace = false;
     addMesh(s, std::move(mesh));
     renderFrame(s);
     expectSquare(c.x, c.y, 1);
@@ -68,8 +68,8 @@ TEST_F(RenderDraw, TextureMappedMeshesCarryTheirVertexCoordinates) {
   glEnable(GL_TEXTURE_GEN_T);
   auto mesh = makeSquare(0, 0, 0, 2);
   const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  for (int i = 0; i < 4; ++i) mesh->vertices[i].u = uv[i][0], mesh->vertices[i].v = uv[i][1];
-  mesh->textureId = 3;
+  for (int i = 0; i < 4; ++i) mesh.vertices[i].u = uv[i][0], mesh.vertices[i].v = uv[i][1];
+  mesh.textureId = 3;
   addMesh(scene, std::move(mesh));
   renderFrame();
   struct Probe {
@@ -92,10 +92,10 @@ TEST_F(RenderDraw, AFlareMeshDrawsOneQuadPerVertexAtTheVertexPositions) {
   glGenTextures(1, &texture);
   display::TextureTable[6] = texture;
   auto mesh = makeMesh({vec(-3, 0, 0), vec(0, 2, 0), vec(3, -1, 0)}, {{0, 1, 2}});
-  mesh->mappingMode = geometry::FlarePoints;
-  mesh->position = vec(5, 0, 0);   // not added to flares
-  mesh->rotation = vec(0, 0, 90);  // but the rotation is: (x, y) turns to (-y, x)
-  mesh->textureId = 6;
+  mesh.mappingMode = geometry::FlarePoints;
+  mesh.position = vec(5, 0, 0);   // not added to flares
+  mesh.rotation = vec(0, 0, 90);  // but the rotation is: (x, y) turns to (-y, x)
+  mesh.textureId = 6;
   addMesh(scene, std::move(mesh));
   glColor3f(1, 0, 0);
   renderFrame();
@@ -139,10 +139,9 @@ TEST_F(RenderDraw, MagneticMeshesAreDisplacedForTheFrameAndReturnOnlyWhenTheScen
     s.camera = scene.camera;
     if (c.magnet) s.addMagnet(0, 0, 0, 1);
     auto mesh = makeSquare(0, 0, 0, 1);
-    for (Vertex& v : mesh->vertices) v.restPosition.x += 0.5f;  // shows whether it comes back
-    mesh->magnetic = c.magnetic;
-    Mesh& m = *mesh;
-    addMesh(s, std::move(mesh));
+    for (Vertex& v : mesh.vertices) v.restPosition.x += 0.5f;  // shows whether it comes back
+    mesh.magnetic = c.magnetic;
+    Mesh& m = addMesh(s, std::move(mesh));
     renderFrame(s);
     expectSquare(0, 0, c.drawnHalfSize);
     for (const Vertex& v : m.vertices) {
@@ -167,17 +166,16 @@ TEST_F(RenderDraw, AVortexMagneticMeshShowsOnlyThisFramesTwistButItsNormalsKeepE
     // A bar along x, every vertex in ring 0, so each frame turns it by 0.1
     // about z.
     auto mesh = makeSquare(0, 0, 0, 1);
-    for (Vertex& v : mesh->vertices) {
+    for (Vertex& v : mesh.vertices) {
       v.position.x = v.restPosition.x = 3.0f * v.position.x;
       v.position.y = v.restPosition.y = 0.1f * v.position.y;
       v.normal = vec(1, 0, 0);
     }
-    mesh->vortex = mesh->magnetic = true;
-    mesh->cullFace = false;
-    mesh->assignVortexRings(0.0f, vec(0, 0, 0));
-    mesh->setVortexAngles(0, 0, 0.1f);
-    Mesh& m = *mesh;
-    addMesh(s, std::move(mesh));
+    mesh.vortex = mesh.magnetic = true;
+    mesh.cullFace = false;
+    mesh.assignVortexRings(0.0f, vec(0, 0, 0));
+    mesh.setVortexAngles(0, 0, 0.1f);
+    Mesh& m = addMesh(s, std::move(mesh));
     s.render();
     renderFrame(s);
 

@@ -30,34 +30,35 @@ inline Vector vec(float x, float y, float z, float w = 0.0f) {
 }
 
 // A mesh of the given corners (rest = current position, normal +z) and faces.
-inline std::unique_ptr<Mesh> makeMesh(const std::vector<Vector>& corners,
-                                      const std::vector<std::array<int32_t, 3>>& faces) {
-  auto mesh = std::make_unique<Mesh>();
+inline Mesh makeMesh(const std::vector<Vector>& corners, const std::vector<std::array<int32_t, 3>>& faces) {
+  Mesh mesh;
   for (const Vector& p : corners) {
     Vertex v;
     v.position = v.restPosition = p;
     v.normal = vec(0, 0, 1);
-    mesh->vertices.push_back(v);
+    mesh.vertices.push_back(v);
   }
   for (const auto& f : faces) {
     geometry::Face face;
     face.a = f[0], face.b = f[1], face.c = f[2];
-    mesh->faces.push_back(face);
+    mesh.faces.push_back(face);
   }
-  mesh->vertexCount = int32_t(mesh->vertices.size());
-  mesh->faceCount = int32_t(mesh->faces.size());
+  mesh.vertexCount = int32_t(mesh.vertices.size());
+  mesh.faceCount = int32_t(mesh.faces.size());
   return mesh;
 }
 
 // A square in the plane z, centre (x, y), half-size h, counter-clockwise seen from +z.
-inline std::unique_ptr<Mesh> makeSquare(float x, float y, float z, float h) {
+inline Mesh makeSquare(float x, float y, float z, float h) {
   return makeMesh({vec(x - h, y - h, z), vec(x + h, y - h, z), vec(x + h, y + h, z), vec(x - h, y + h, z)},
                   {{0, 1, 2}, {0, 2, 3}});
 }
 
-inline void addMesh(scene::Scene& scene, std::unique_ptr<Mesh> mesh) {
+// Appends the mesh to the scene; the scene's own copy.
+inline Mesh& addMesh(scene::Scene& scene, Mesh mesh) {
   scene.meshes.push_back(std::move(mesh));
   scene.meshCount = int32_t(scene.meshes.size());
+  return scene.meshes.back();
 }
 
 struct Box {

@@ -76,13 +76,13 @@ TEST_F(RenderState, FrameEndResetsTheStateWhateverTheSceneDid) {
     s.lightingEnabled = s.fogEnabled = true;
     if (c.busy) {
       auto blended = makeSquare(-3, 0, 0, 1);
-      blended->blend = true;
-      blended->cullBack = false;
-      blended->mappingMode = geometry::EnvironmentMapping;
+      blended.blend = true;
+      blended.cullBack = false;
+      blended.mappingMode = geometry::EnvironmentMapping;
       addMesh(s, std::move(blended));
       s.addOmniLight(1, 2, 3, 1);
       s.addSpotLight(0, 0, 0, 0.5f);
-      s.spotLights[0]->textureId = 4;
+      s.spotLights[0].textureId = 4;
     }
     for (GLenum cap : {GL_CULL_FACE, GL_FOG, GL_BLEND, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_LIGHTING})
       glEnable(cap);
@@ -116,7 +116,7 @@ TEST_F(RenderState, LightsAreSetInTheViewStayEnabledAndOnlySpotLightsGlow) {
   scene.rollEnabled = false;
   scene.addOmniLight(1, 2, 3, 1);     // GL light 0
   scene.addSpotLight(4, 0, 0, 0.5f);  // GL light 1: a glow of half-size 0.5 at (4, 0, 0)
-  scene.spotLights[0]->direction = vec(0, 0, 5);
+  scene.spotLights[0].direction = vec(0, 0, 5);
   glColor3f(0, 1, 0);
   renderFrame();
 
@@ -137,8 +137,8 @@ TEST_F(RenderState, LightsAreSetInTheViewStayEnabledAndOnlySpotLightsGlow) {
   EXPECT_EQ(exponent, 100.0f);
   EXPECT_EQ((std::array<float, 3>{direction[0], direction[1], direction[2]}),
             (std::array<float, 3>{0, 0, 1}));
-  EXPECT_EQ(scene.spotLights[0]->direction.z, 1.0f);  // normalised in place
-  EXPECT_EQ(scene.spotLights[0]->direction.length, 5.0f);
+  EXPECT_EQ(scene.spotLights[0].direction.z, 1.0f);  // normalised in place
+  EXPECT_EQ(scene.spotLights[0].direction.length, 5.0f);
 
   // Only the spot light's glow shows, in the colour current at the time.
   const Box box = litBox();
@@ -203,12 +203,12 @@ TEST_F(RenderState, ApplyStateSetsWhatEachMeshAsksAndUndoesNothing) {
     glCullFace(GL_FRONT_AND_BACK);
     glBindTexture(GL_TEXTURE_2D, 12345);
     auto mesh = makeSquare(0, 0, 0, 1);
-    mesh->mappingMode = geometry::MappingMode(c.mode);
-    mesh->blend = c.blend;
-    mesh->cullFace = c.cullFace;
-    mesh->cullBack = c.cullBack;
-    mesh->textureId = c.textureId;
-    mesh->applyState();
+    mesh.mappingMode = geometry::MappingMode(c.mode);
+    mesh.blend = c.blend;
+    mesh.cullFace = c.cullFace;
+    mesh.cullBack = c.cullBack;
+    mesh.textureId = c.textureId;
+    mesh.applyState();
 
     EXPECT_EQ(enabled(GL_TEXTURE_GEN_S), c.genAfter);
     EXPECT_EQ(enabled(GL_TEXTURE_GEN_T), c.genAfter);
@@ -247,8 +247,8 @@ TEST_F(RenderState, ABlendMeshLeavesBlendingOnAndDepthTestOffForTheMeshesAfterIt
     s.camera = scene.camera;
     s.clearDepth = false;
     auto first = makeSquare(-3, 2, 0, 0.5f);
-    first->blend = c.firstBlend;
-    first->visible = c.firstVisible;
+    first.blend = c.firstBlend;
+    first.visible = c.firstVisible;
     addMesh(s, std::move(first));
     addMesh(s, makeSquare(1, -1, -2, 1));
 
@@ -280,12 +280,12 @@ TEST_F(RenderState, CullingCarriesOverToTheMeshesAfterIt) {
     scene::Scene s;
     s.camera = scene.camera;
     auto first = makeSquare(-3, 2, 0, 0.5f);
-    first->cullFace = c.firstCulls;
-    first->cullBack = false;
-    first->visible = c.firstVisible;
+    first.cullFace = c.firstCulls;
+    first.cullBack = false;
+    first.visible = c.firstVisible;
     addMesh(s, std::move(first));
     auto second = makeSquare(1, -1, 0, 1);
-    second->cullFace = false;
+    second.cullFace = false;
     addMesh(s, std::move(second));
     renderFrame(s);
     const auto centre = project(1, -1, 0);

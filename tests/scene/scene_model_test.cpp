@@ -29,11 +29,11 @@ TEST(SceneModel, LightsShareOneCounterInFileOrderAndMagnetsDoNotCount) {
   ASSERT_EQ(s.spotLightCount, 1);
   ASSERT_EQ(s.magnetCount, 1);
   EXPECT_EQ(s.lightCounter, 3);
-  EXPECT_EQ(s.omniLights[0]->glLight, 0);
-  EXPECT_EQ(s.spotLights[0]->glLight, 1);
-  EXPECT_EQ(s.omniLights[1]->glLight, 2);
+  EXPECT_EQ(s.omniLights[0].glLight, 0);
+  EXPECT_EQ(s.spotLights[0].glLight, 1);
+  EXPECT_EQ(s.omniLights[1].glLight, 2);
 
-  const scene::SpotLight& spot = *s.spotLights[0];
+  const scene::SpotLight& spot = s.spotLights[0];
   EXPECT_EQ(spot.position.x, 4.0f);
   EXPECT_EQ(spot.position.w, 1.5f);
   EXPECT_EQ(spot.position.length, 0.0f);
@@ -41,10 +41,10 @@ TEST(SceneModel, LightsShareOneCounterInFileOrderAndMagnetsDoNotCount) {
   EXPECT_EQ(spot.exponent, 100.0f);
   EXPECT_EQ(spot.textureId, 1);
   EXPECT_EQ(spot.direction.x + spot.direction.y + spot.direction.z, 0.0f);
-  EXPECT_EQ(s.omniLights[1]->position.z, -3.0f);
-  EXPECT_EQ(s.omniLights[1]->diffuse[3], 1.0f);
+  EXPECT_EQ(s.omniLights[1].position.z, -3.0f);
+  EXPECT_EQ(s.omniLights[1].diffuse[3], 1.0f);
 
-  const scene::Magnet& m = *s.magnets[0];
+  const scene::Magnet& m = s.magnets[0];
   EXPECT_EQ(m.x, 7.0f);
   EXPECT_EQ(m.z, 9.0f);
   EXPECT_EQ(m.w, -2.5f);  // strength
@@ -52,7 +52,7 @@ TEST(SceneModel, LightsShareOneCounterInFileOrderAndMagnetsDoNotCount) {
 
   Scene other;  // every scene numbers its lights from 0 again
   other.addSpotLight(0, 0, 0, 0);
-  EXPECT_EQ(other.spotLights[0]->glLight, 0);
+  EXPECT_EQ(other.spotLights[0].glLight, 0);
 }
 
 class CameraApply : public testsupport::GlTest {};

@@ -146,6 +146,51 @@ struct TempDirectory {
 
 }  // namespace
 
+Bytes wave16(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples,
+             uint32_t claimedDataBytes) {
+  Bytes data;
+  for (int16_t sample : samples) data += le16(uint16_t(sample));
+  const uint32_t dataBytes = claimedDataBytes != 0 ? claimedDataBytes : uint32_t(data.size());
+  const Bytes format = le16(1) + le16(channels) + le32(rate) + le32(rate * channels * 2) +
+                       le16(uint16_t(channels * 2)) + le16(16);
+  return "RIFF" + le32(uint32_t(4 + 8 + format.size() + 8 + data.size())) + "WAVEfmt " +
+         le32(uint32_t(format.size())) + format + "data" + le32(dataBytes) + data;
+}
+
+Bytes oggPage(uint32_t serial, uint32_t sequence, uint64_t granule, uint8_t flags, const Bytes& packet) {
+  Bytes lacing;
+  size_t left = packet.size();
+  do {  // segments of 255, then one shorter (possibly 0) to end the packet
+    const size_t segment = left < 255 ? left : 255;
+    lacing += char(segment);
+    left -= segment;
+    if (segment < 255) break;
+  } while (true);
+  Bytes page = Bytes("OggS") + '\0' + char(flags) + le32(uint32_t(granule)) + le32(uint32_t(granule >> 32)) +
+               le32(serial) + le32(sequence) + le32(0) + char(lacing.size()) + lacing + packet;
+  uint32_t crc = 0;  // CRC-32, polynomial 0x04C11DB7, unreflected, over the page with its field at 0
+  for (unsigned char byte : page) {
+    crc ^= uint32_t(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  page.replace(22, 4, le32(crc));
+  return page;
+}
+
+std::vector<OggPageSpan> oggPageSpans(const Bytes& file) {
+  std::vector<OggPageSpan> spans;
+  for (size_t at = 0; at + 27 <= file.size() && file.compare(at, 4, "OggS") == 0;) {
+    const size_t segments = (unsigned char)file[at + 26];
+    if (at + 27 + segments > file.size()) break;
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) length += (unsigned char)file[at + 27 + i];
+    if (at + length > file.size()) break;
+    spans.push_back({at, length});
+    at += length;
+  }
+  return spans;
+}
+
 std::string tempDirectory() {
   static const TempDirectory directory;
   return directory.path;

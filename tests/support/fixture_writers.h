@@ -1,6 +1,7 @@
-// fixture_writers.h - small writers for the mesh and scene files the tests
-// and the fuzz seeds need: 3DS chunks (little-endian), LWOB chunks
-// (big-endian) and temporary files to put them in.
+// fixture_writers.h - small writers for the mesh, scene and music files the
+// tests and the fuzz seeds need: 3DS chunks (little-endian), LWOB chunks
+// (big-endian), 16-bit WAV files and Ogg pages, and temporary files to put
+// them in.
 //
 // Only the bytes the readers look at are modelled, plus the chunks real
 // modelling tools add around them (materials, cameras, lights, local axes,
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,6 +78,27 @@ Bytes fileLwo(const Bytes& chunks, const char type[4] = "LWOB");
 // A file as LightWave writes it: PNTS, SRFS, POLS, SURF.
 Bytes toolFileLwo(const std::vector<std::array<float, 3>>& points,
                   const std::vector<std::array<uint16_t, 3>>& triangles);
+
+// ---- Music ----------------------------------------------------------------
+
+// A 16-bit PCM WAV file: format chunk, then a data chunk of the samples
+// (interleaved, `channels` a frame). `claimedDataBytes` is the size its
+// header gives the data (0: the true one), for headers that lie.
+Bytes wave16(uint16_t channels, uint32_t rate, const std::vector<int16_t>& samples,
+             uint32_t claimedDataBytes = 0);
+
+// One Ogg page holding one whole packet (at most 255 * 255 bytes), its
+// checksum computed: stream serial, page sequence number, granule position
+// (frames at the end of the page), header flags (0x02 first page, 0x04 last).
+Bytes oggPage(uint32_t serial, uint32_t sequence, uint64_t granule, uint8_t flags, const Bytes& packet);
+
+// Where each page of an Ogg file starts and how long it is, walking the
+// pages' own lengths from the start; stops at bytes that are no page.
+struct OggPageSpan {
+  size_t offset = 0;
+  size_t length = 0;
+};
+std::vector<OggPageSpan> oggPageSpans(const Bytes& file);
 
 // ---- Files ----------------------------------------------------------------
 

@@ -16,6 +16,10 @@ extern char** environ;
 
 namespace capture {
 
+namespace {
+constexpr int FeedPipeBytes = 1 << 20;  // the most an ordinary user may ask for by default
+}  // namespace
+
 std::string findProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   if (!path || name.empty()) return "";
@@ -46,6 +50,10 @@ bool startProcess(const std::string& program, const std::vector<std::string>& ar
     error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  // A pipe holds 64 KiB by default, a twentieth of a frame: the drawing
+  // would wait on the encoder at every frame rather than run beside it.
+  // The system may grant less (or nothing more); the pipe works either way.
+  if (feedInput) fcntl(ends[1], F_SETPIPE_SZ, FeedPipeBytes);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (feedInput) {

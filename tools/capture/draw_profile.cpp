@@ -60,18 +60,18 @@ struct SceneSnapshot {
   std::vector<bool> visible;
 
   explicit SceneSnapshot(const scene::Scene& s) : frameCounter(s.frameCounter) {
-    for (const auto& mesh : s.meshes) {
-      vertices.push_back(mesh->vertices);
-      histories.push_back(mesh->vortexHistory);
-      visible.push_back(mesh->visible);
+    for (const geometry::Mesh& mesh : s.meshes) {
+      vertices.push_back(mesh.vertices);
+      histories.push_back(mesh.vortexHistory);
+      visible.push_back(mesh.visible);
     }
   }
   void restore(scene::Scene& s) const {
     s.frameCounter = frameCounter;
     for (size_t i = 0; i < s.meshes.size(); ++i) {
-      s.meshes[i]->vertices = vertices[i];
-      s.meshes[i]->vortexHistory = histories[i];
-      s.meshes[i]->visible = visible[i];
+      s.meshes[i].vertices = vertices[i];
+      s.meshes[i].vortexHistory = histories[i];
+      s.meshes[i].visible = visible[i];
     }
   }
 };
@@ -79,7 +79,7 @@ struct SceneSnapshot {
 // Renders the scene with only mesh `only` shown (-1: none), with or without
 // its lights, and puts the scene back as it was.
 double timedScene(scene::Scene& s, const SceneSnapshot& snapshot, int only, bool lights) {
-  for (size_t i = 0; i < s.meshes.size(); ++i) s.meshes[i]->visible = int(i) == only && snapshot.visible[i];
+  for (size_t i = 0; i < s.meshes.size(); ++i) s.meshes[i].visible = int(i) == only && snapshot.visible[i];
   decltype(s.omniLights) omni;
   decltype(s.spotLights) spots;
   if (!lights) {
@@ -128,7 +128,7 @@ void profileFrame(int segment, SegmentProfile& profile) {
   size_t at = 0;
   add(profile, at, "scene frame start (nothing drawn)", timedScene(s, snapshot, -1, false));
   for (size_t i = 0; i < s.meshes.size(); ++i)
-    add(profile, at, meshName(int(i), *s.meshes[i]), timedScene(s, snapshot, int(i), false));
+    add(profile, at, meshName(int(i), s.meshes[i]), timedScene(s, snapshot, int(i), false));
   add(profile, at, "lights and glows", timedScene(s, snapshot, -1, true));
   if (shown.cloud) {
     const std::vector<effects::Particle> slots = shown.cloud->particles;

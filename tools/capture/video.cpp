@@ -127,8 +127,15 @@ int writeVideo(const Options& options) {
       "-",
       "-c:v",
       "libx264",
+      // The encoder shares the machine with the drawing; on two cores
+      // veryfast kept the export at about the show's length. ultrafast with
+      // the tools that pay for themselves put back (arithmetic coding,
+      // B-frames, the deblocking filter) takes half its time for the same
+      // fidelity to the drawn frames, in files about 1.8 times as large.
       "-preset",
-      "veryfast",
+      "ultrafast",
+      "-x264-params",
+      "cabac=1:bframes=3:b-adapt=0:deblock=0,0",
       "-crf",
       "18",
       "-pix_fmt",

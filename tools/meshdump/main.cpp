@@ -12,20 +12,16 @@
 // lines on standard error. Every 3DS file read (INPUT, or a scene file's
 // FILENAME lines) is also walked by its chunks, and what is wrong with it is
 // told on standard error as "meshdump: PATH: what", after the reader's box
-// when the reader refuses the file. Exit codes: 0 done (also when a 3DS file
-// read was damaged: the dump shows what the reader made of it), 1 the file
-// was missing or refused by its reader or the output could not be written,
-// 2 bad arguments.
-// Depends on the scene and geometry subsystems and the platform layer.
+// when the reader refuses the file (and then only the first thing wrong). Exit codes: 0 done (also when a 3DS
+// file read was damaged: the dump shows what the reader made of it), 1 the file was missing or refused by its
+// reader or the output could not be written, 2 bad arguments. Depends on the scene and geometry subsystems
+// and the platform layer.
 #include "geometry/check_3ds.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
 #include "scene/scene.h"
 #include "../version.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -70,36 +66,30 @@ bool parseScale(const char* text, float& scale) {
 }
 
 bool isReadableFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+  const platform::FileInfo info = platform::fileInfo(path.c_str());
+  return info.kind == platform::FileKind::Regular && info.readable;
 }
 
-// What the walk found in the 3DS file being read: its first line is said
-// when the reader ends the process on the file, all of them when it reads on.
+// What the walk found in one 3DS file the reader took up.
 struct MeshFileNote {
   std::string path;  // as given
   geometry::Check3ds check;
 };
-MeshFileNote current;               // the 3DS file the reader works on
-std::vector<MeshFileNote> damaged;  // files read with faults, in reading order
 
-// Walks the file the reader is about to read; null when reading is over.
-void note3dsFile(const char* path) {
-  if (!current.check.faults.empty()) damaged.push_back(current);
-  current = path ? MeshFileNote{path, geometry::check3dsFile(path)} : MeshFileNote{};
+// Every 3DS file of a read (INPUT, or the scene file's FILENAME lines), walked
+// as the reader is about to read it, in reading order; the last is the one
+// a refusal concerns.
+struct MeshFileNotes {
+  std::vector<MeshFileNote> files;
+};
+
+void note3dsFile(MeshFileNotes& notes, const std::string& path) {
+  notes.files.push_back({path, geometry::check3dsFile(path.c_str())});
 }
 
-// Installed as the process end: the reader has shown its box and ends the
-// process; this adds which file and why, then lets it end.
-void sayWhyTheReaderEnded(int) {
-  if (!current.path.empty())
-    std::fprintf(stderr, "meshdump: %s: %s\n", current.path.c_str(),
-                 geometry::first3dsProblem(current.check).c_str());
-  std::fflush(stderr);
-}
-
-bool noteSceneEntry(const scene::SceneEntry& entry, void*) {
-  if (entry.code == scene::KeywordFilename) note3dsFile(platform::mapPath(entry.value).c_str());
+bool noteSceneEntry(const scene::SceneEntry& entry, void* notes) {
+  if (entry.code == scene::KeywordFilename)
+    note3dsFile(*static_cast<MeshFileNotes*>(notes), platform::mapPath(entry.value));
   return true;
 }
 
@@ -139,24 +129,33 @@ int main(int argc, char** argv) {
   if (scaleGiven && !is3ds) return usageError("--scale applies to a .3ds INPUT only");
 
   platform::useConsoleBoxes();
-  platform::setProcessEndHandler(sayWhyTheReaderEnded);
+  display::FailureLog shown;  // the readers' boxes as they meet them, as in the program
+  MeshFileNotes notes;
   scene::Scene scene;
+  display::Failure failure;
+  bool readable = true;
   if (is3ds) {
-    note3dsFile(input);
-    scene.import3ds(input, scale);
+    note3dsFile(notes, input);
+    failure = scene.import3ds(input, scale, shown);
   } else if (isLwo) {
-    scene.importLwo(input);
+    failure = scene.importLwo(input, shown);
   } else {
     // The loader reports a missing file in its box and goes on with an empty
     // scene; for the tool that is a failure, not an empty dump.
-    const bool readable = isReadableFile(platform::mapPath(input));
-    scene::setSceneLoadObserver({noteSceneEntry, nullptr});
-    scene.load(input);
+    readable = isReadableFile(platform::mapPath(input));
+    scene::setSceneLoadObserver({noteSceneEntry, &notes});
+    failure = scene.load(input, shown);
     scene::setSceneLoadObserver({});
-    if (!readable) return ExitFailed;
   }
-  note3dsFile(nullptr);  // the last file read joins the damaged ones
-  for (const MeshFileNote& file : damaged)
+  if (failure.endsShow) {
+    // The reader has shown its box; which 3DS file and why follows it.
+    if (!notes.files.empty())
+      std::fprintf(stderr, "meshdump: %s: %s\n", notes.files.back().path.c_str(),
+                   geometry::first3dsProblem(notes.files.back().check).c_str());
+    return ExitFailed;
+  }
+  if (!readable) return ExitFailed;
+  for (const MeshFileNote& file : notes.files)
     for (const std::string& fault : file.check.faults)
       std::fprintf(stderr, "meshdump: %s: %s\n", file.path.c_str(), fault.c_str());
 

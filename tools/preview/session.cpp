@@ -403,9 +403,8 @@ int startSession(Session& s, const Settings& settings, std::string& error) {
   const std::vector<std::string> startProblems = checked.empty() ? troubles : checked;
   driver::swapDemoContent(std::move(content));
 
-  display::DisplayWindow.fullscreen = false;  // windowed, then full screen on the desktop's mode
-  display::quitRequested = false;
-  display::escapePresses = 0;
+  display::DisplayWindow.fullscreen = false;     // windowed, then full screen on the desktop's mode
+  display::WindowInput = display::InputState{};  // no quit taken, no Escape waiting, no key down
   s.timer = std::make_unique<playback::StepTimer>(s.fps);
   troubles.clear();
   driver::StartSettings how;

@@ -3,7 +3,7 @@
 // 16-bit depth, 8-bit RGB without alpha or stencil, compatibility profile,
 // on a hidden window: on Linux of SDL's offscreen driver (unless
 // SDL_VIDEODRIVER names another), so Mesa's llvmpipe draws without an X
-// server (headless_gl.cpp); on Windows a WGL window never shown
+// server (sdl_headless_gl.cpp); on Windows a WGL window never shown
 // (win32_headless_gl.cpp).
 //
 // Made on first use and kept for the life of the process: the system releases

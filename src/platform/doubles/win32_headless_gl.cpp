@@ -1,9 +1,10 @@
-// win32_headless_gl.cpp - makeHeadlessGlCurrent and releaseHeadlessGl on
+// win32_headless_gl.cpp - the headless context's window and context on
 // Windows: a WGL context on a window that is never shown, with the pixel
 // format headless_gl.h describes. Its class and window are the test
 // support's own, apart from the program's window class.
 // Depends on user32, gdi32 and opengl32.
 #include "platform/doubles/headless_gl.h"
+#include "platform/doubles/headless_gl_system.h"
 
 #include "platform/platform.h"
 
@@ -17,13 +18,14 @@ constexpr const char* HeadlessClass = "talvenhold headless GL";
 HWND window = nullptr;
 HDC dc = nullptr;
 HGLRC context = nullptr;
-std::string openError;  // why the context could not be made; kept for later calls
 
 std::string lastError(const char* what) {
   return std::string(what) + " failed (Windows error " + std::to_string(GetLastError()) + ")";
 }
 
-bool open(std::string& error) {
+}  // namespace
+
+bool systemOpenHeadlessGl(std::string& error) {
   WNDCLASSA wc{};
   wc.style = CS_OWNDC;
   wc.lpfnWndProc = DefWindowProcA;
@@ -62,26 +64,12 @@ bool open(std::string& error) {
   return true;
 }
 
-}  // namespace
-
-bool makeHeadlessGlCurrent(std::string& error) {
-  if (!openError.empty()) {
-    error = openError;
-    return false;
-  }
-  if (!context && !open(openError)) {
-    error = openError;
-    return false;
-  }
-  if (!wglMakeCurrent(dc, context)) {
-    error = lastError("wglMakeCurrent");
-    return false;
-  }
-  return true;
+bool systemBindHeadlessGl(std::string& error) {
+  if (wglMakeCurrent(dc, context)) return true;
+  error = lastError("wglMakeCurrent");
+  return false;
 }
 
-void releaseHeadlessGl() {
-  if (context) wglMakeCurrent(nullptr, nullptr);
-}
+void systemReleaseHeadlessGl() { wglMakeCurrent(nullptr, nullptr); }
 
 }  // namespace platform

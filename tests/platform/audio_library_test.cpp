@@ -1,25 +1,36 @@
-// The Windows audio backend (waveOut) through the audio library's calls,
-// playing the content's Ogg Vorbis music: level, volume, position, seek and
-// pause on a real output device, and the failures without one.
+// The audio library through its calls on the system's sound output (SDL2's
+// audio device on Linux, waveOut on Windows), playing the content's Ogg
+// Vorbis music: level, volume, position, seek and pause on a real output,
+// and the failures without one. The same cases on both systems.
 //
-// Which path runs depends on the machine: under Wine there is a wave device
-// when Wine reaches a sound server (PulseAudio with the same XDG_RUNTIME_DIR
-// and HOME), and none in a prefix whose audio driver is set to none. Each
-// test says which one it needs and is skipped, saying why, on the other, so
-// both are covered by running the program once in each setting.
+// Which path runs depends on the machine: Linux has an output on SDL's
+// dummy driver (the suite's default, which plays in real time) or on a
+// sound server (scripts/with-null-sound.sh, SDL_AUDIODRIVER=pulseaudio),
+// none when SDL's driver cannot start; under Wine there is a wave device
+// when Wine reaches a sound server (PulseAudio with the same
+// XDG_RUNTIME_DIR and HOME), and none when it cannot. Each test says which
+// one it needs and is skipped, saying why, on the other, so both are covered
+// by running the program once in each setting (tests/CMakeLists.txt and
+// tests/windows.cmake do).
 // The music is the generated content's (data/matrix2.voc beside this build's
-// programs, TALV_BIN_DIR). Windows only.
+// programs, TALV_BIN_DIR).
 #include "wav_files.h"
+#include "platform/audio_device.h"
 #include "platform/audio_mix.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
 
+#ifdef _WIN32
 #include "platform/win32.h"
 #include <mmsystem.h>
+#else
+#include <SDL.h>
+#endif
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +54,16 @@ std::string contentMusic() {
   return bin ? (fs::path(bin) / "data" / "matrix2.voc").string() : std::string();
 }
 
-bool haveWaveDevice() { return waveOutGetNumDevs() > 0; }
+// Asked of the system itself, not of the library under test.
+bool haveSoundOutput() {
+#ifdef _WIN32
+  return waveOutGetNumDevs() > 0;
+#else
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return true;
+#endif
+}
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -65,7 +85,7 @@ std::vector<uint32_t> blockPeaks(const std::string& path, double fromSeconds, si
   return peaks;
 }
 
-class Win32AudioTest : public ::testing::Test {
+class AudioLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     music = contentMusic();
@@ -87,8 +107,8 @@ double waitForPosition(uint32_t stream, double seconds) {
 
 }  // namespace
 
-TEST_F(Win32AudioTest, WithoutADeviceInitFailsAndNothingPlays) {
-  if (haveWaveDevice()) GTEST_SKIP() << "this machine has a wave output device";
+TEST_F(AudioLibraryTest, WithoutADeviceInitFailsAndNothingPlays) {
+  if (haveSoundOutput()) GTEST_SKIP() << "this machine has a sound output";
   EXPECT_EQ(audioGetVersion(), AudioInterfaceVersion);
   EXPECT_FALSE(audioInit(-1, Frequency, 0, nullptr));
   EXPECT_FALSE(systemAudioOutputOpen());
@@ -101,8 +121,8 @@ TEST_F(Win32AudioTest, WithoutADeviceInitFailsAndNothingPlays) {
   audioFree();  // nothing to free: no harm
 }
 
-TEST_F(Win32AudioTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
-  if (!haveWaveDevice()) GTEST_SKIP() << "no wave output device on this machine";
+TEST_F(AudioLibraryTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
+  if (!haveSoundOutput()) GTEST_SKIP() << "no sound output on this machine";
   const fs::path folder = fs::temp_directory_path() / "talv_win32_audio_refused";
   fs::create_directories(folder);
   std::ofstream(folder / "noise.voc", std::ios::binary) << std::string(4096, 'x');
@@ -174,8 +194,8 @@ TEST_F(Win32AudioTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
   fs::remove_all(folder);
 }
 
-TEST_F(Win32AudioTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
-  if (!haveWaveDevice()) GTEST_SKIP() << "no wave output device on this machine";
+TEST_F(AudioLibraryTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
+  if (!haveSoundOutput()) GTEST_SKIP() << "no sound output on this machine";
   const double from = 20.0;  // well inside the music
   const std::vector<uint32_t> peaks = blockPeaks(music, from, 200);
   ASSERT_EQ(peaks.size(), 200u);
@@ -196,13 +216,20 @@ TEST_F(Win32AudioTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
       const uint32_t level = audioChannelGetLevel(stream);
       const double after = audioChannelGetPosition(stream);
       ASSERT_GE(before, from);
-      const size_t first = size_t((before - from) * Frequency) / MusicBlockFrames;
-      const size_t last = size_t((after - from) * Frequency) / MusicBlockFrames;
+      // Rounded to the frame: SDL's count lands on block starts, where the
+      // seconds back to frames can fall a hair short.
+      const size_t first = size_t(std::llround((before - from) * Frequency)) / MusicBlockFrames;
+      const size_t last = size_t(std::llround((after - from) * Frequency)) / MusicBlockFrames;
       ASSERT_LT(last, peaks.size());
       bool matched = false;
-      for (size_t b = first; b <= last; ++b) matched = matched || peaks[b] == level;
-      EXPECT_TRUE(matched) << "level " << std::hex << level << " at " << before << " s, volume " << std::dec
-                           << volume;
+      std::string heard;  // the peaks of the blocks played in the span, for the message
+      for (size_t b = first; b <= last; ++b) {
+        matched = matched || peaks[b] == level;
+        heard += ' ';  // appended apart: GCC 12 takes " " + a temporary for an overlapping copy
+        heard += std::to_string(peaks[b]);
+      }
+      EXPECT_TRUE(matched) << "level " << level << " at " << before << " to " << after << " s, volume "
+                           << volume << "; the blocks played then:" << heard;
       ++readings;
       nonZero += level != 0;
     }
@@ -213,8 +240,8 @@ TEST_F(Win32AudioTest, LevelIsThePeakOfTheBlockHeardBeforeTheVolume) {
   EXPECT_FALSE(audioSetVolume(-1));
 }
 
-TEST_F(Win32AudioTest, PositionFollowsWhatIsPlayedAndSeeksPausesAndResumes) {
-  if (!haveWaveDevice()) GTEST_SKIP() << "no wave output device on this machine";
+TEST_F(AudioLibraryTest, PositionFollowsWhatIsPlayedAndSeeksPausesAndResumes) {
+  if (!haveSoundOutput()) GTEST_SKIP() << "no sound output on this machine";
   ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
   const uint32_t stream = audioStreamCreateFile(music.c_str(), 0, 0, 0);
   ASSERT_NE(stream, 0u);
@@ -222,8 +249,9 @@ TEST_F(Win32AudioTest, PositionFollowsWhatIsPlayedAndSeeksPausesAndResumes) {
   ASSERT_TRUE(audioStreamPlay(stream, false, 0));
   const double first = waitForPosition(stream, 0.3);
   const double elapsed = secondsSince(started);
-  // What was played, never what was decoded ahead (a ring of about 0.19 s):
-  // Wine counts what it has handed to the sound server, some 0.05 s early.
+  // What was played, never what was decoded ahead (up to 0.37 s): an
+  // output counts what it has handed on below it (Wine to its sound server,
+  // SDL to its device buffer), some 0.05 s early.
   EXPECT_GT(first, 0.3);
   EXPECT_LE(first, elapsed + 0.1);
 
@@ -232,15 +260,16 @@ TEST_F(Win32AudioTest, PositionFollowsWhatIsPlayedAndSeeksPausesAndResumes) {
   EXPECT_FALSE(audioChannelSetPosition(stream, 1e9));
   EXPECT_FALSE(audioChannelSetPosition(stream + 1, 1.0));
   ASSERT_TRUE(audioChannelSetPosition(stream, 100.0));
-  // Right after it, at most what Wine hands its sound server at once (its
-  // buffer of 0.1 s) counts as played.
+  // Right after it, at most what an output hands on at once (Wine to its
+  // sound server, 0.1 s; SDL to its device buffer, 0.05 s) counts as played.
   const double sought = audioChannelGetPosition(stream);
   EXPECT_GE(sought, 100.0);
   EXPECT_LT(sought, 100.15);
   EXPECT_GT(waitForPosition(stream, 100.3), 100.3);
 
   // Held: the position stands and the level is that of silence.
-  // (Wine stops its sound server's stream a moment after the call.)
+  // (Wine stops its sound server's stream a moment after the call; SDL
+  // finishes the buffer it is mixing.)
   ASSERT_TRUE(audioChannelPause(stream, true));
   pause(50);
   const double held = audioChannelGetPosition(stream);
@@ -263,4 +292,111 @@ TEST_F(Win32AudioTest, PositionFollowsWhatIsPlayedAndSeeksPausesAndResumes) {
   ASSERT_TRUE(audioChannelSetPosition(stream, 1.0));
   EXPECT_GT(waitForPosition(stream, 1.1), 1.1);
   EXPECT_NE(audioChannelGetLevel(stream), 0u);
+}
+
+// ---- The silent output -------------------------------------------------------
+//
+// No device: its count is the caller's clock, so what the library reports
+// is exact. The same on both systems, with a sound output or without.
+
+namespace {
+
+int64_t manualMs = 0;
+int64_t manualClock() { return manualMs; }
+
+// Works on the silent output while alive, its clock manualMs.
+struct OnSilentOutput {
+  OnSilentOutput() {
+    manualMs = 5000;  // any start
+    useSilentAudioOutput(manualClock);
+  }
+  ~OnSilentOutput() {
+    audioFree();
+    useSoundOutput();
+  }
+};
+
+}  // namespace
+
+TEST(SilentOutput, TheDeviceCountsTheCallersClockAndHoldsWhilePaused) {
+  OnSilentOutput silent;
+  const AudioDevice& device = silentAudioDevice();
+  EXPECT_FALSE(device.playsOnItsOwn);
+  ASSERT_TRUE(device.open(44100));
+  struct Step {
+    int64_t advanceMs;  // the clock moves on by this first
+    int pause;          // then: 1 holds, 0 lets go, -1 neither
+    uint64_t played;    // what it says it has played
+  };
+  const Step steps[] = {
+      {0, -1, 0},    {100, -1, 4410},  {900, -1, 44100},
+      {0, 1, 44100}, {500, -1, 44100},                    // held: the clock runs on, the count does not
+      {0, 0, 44100}, {10, -1, 44541},  {-20, -1, 44100},  // a clock that goes back counts nothing
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.played);
+    manualMs += step.advanceMs;
+    if (step.pause >= 0) device.pause(step.pause == 1);
+    EXPECT_EQ(device.played(), step.played);
+    EXPECT_EQ(device.room(), DeviceBlocks);  // it takes anything, and keeps nothing
+  }
+  device.flush();
+  EXPECT_EQ(device.played(), 0u);
+  manualMs += 1000;
+  EXPECT_EQ(device.played(), 44100u);
+  device.close();
+}
+
+TEST(SilentOutput, TheLibraryPlaysOnItByTheCallersClock) {
+  const fs::path folder = fs::temp_directory_path() / "talv_silent_output";
+  fs::create_directories(folder);
+  const std::string square = (folder / "square.voc").string();
+  testwav::writeSquareWav(square, 16000, 8000, 3);
+  OnSilentOutput silent;
+  ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));  // no device needed
+  EXPECT_TRUE(systemAudioOutputOpen());
+  const uint32_t stream = audioStreamCreateFile(square.c_str(), 0, 0, 0);
+  ASSERT_NE(stream, 0u);
+  EXPECT_DOUBLE_EQ(systemAudioStreamSeconds(stream), 3.0);
+  ASSERT_TRUE(audioStreamPlay(stream, false, 0));
+  constexpr uint32_t SilentLevel = 0;  // nothing is heard, so nothing is measured
+  struct Step {
+    int64_t advanceMs;
+    const char* action;  // "", "pause", "resume", "seek"
+    double seekTo;
+    double position;  // seconds; negative: played to its end
+    uint32_t level;
+  };
+  const Step steps[] = {
+      {0, "", 0, 0.0, SilentLevel},
+      {500, "", 0, 0.5, SilentLevel},
+      {0, "pause", 0, 0.5, 0},
+      {1000, "", 0, 0.5, 0},  // held: the clock runs on, the music does not
+      {0, "resume", 0, 0.5, SilentLevel},
+      {250, "", 0, 0.75, SilentLevel},
+      {0, "seek", 2.0, 2.0, SilentLevel},
+      {900, "", 0, 2.9, SilentLevel},
+      {200, "", 0, -1.0, 0},               // played to its end
+      {0, "seek", 1.0, 1.0, SilentLevel},  // and again from a seek
+      {5000, "", 0, -1.0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.action) + " to " + std::to_string(step.position));
+    manualMs += step.advanceMs;
+    const std::string action = step.action;
+    if (action == "pause") {
+      ASSERT_TRUE(audioChannelPause(stream, true));
+    } else if (action == "resume") {
+      ASSERT_TRUE(audioChannelPause(stream, false));
+    } else if (action == "seek") {
+      ASSERT_TRUE(audioChannelSetPosition(stream, step.seekTo));
+    }
+    EXPECT_DOUBLE_EQ(audioChannelGetPosition(stream), step.position);
+    EXPECT_EQ(audioChannelGetLevel(stream), step.level);
+  }
+  EXPECT_TRUE(audioSetVolume(0));
+  EXPECT_FALSE(audioSetVolume(101));
+  EXPECT_TRUE(audioStreamFree(stream));
+  EXPECT_LT(audioChannelGetPosition(stream), 0.0);
+  fs::remove_all(folder);
 }

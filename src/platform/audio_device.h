@@ -1,0 +1,65 @@
+// audio_device.h - the one thing a system supplies for sound: an output that
+// plays 16-bit stereo blocks at a frequency and says how far it has played.
+//
+// The audio library (audio_library.cpp) decodes, measures, scales and keeps
+// the books on every system; a device only takes its blocks. Linux's is
+// SDL2's audio device (sdl_audio.cpp), Windows' waveOut (win32_audio.cpp);
+// the silent output (silent_audio_device.cpp) has no device at all and
+// counts its frames by a clock the caller names. Inside src/platform only.
+// Depends on nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Blocks an output holds at once, queued and playing: 8 of 2048 frames are
+// ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine.
+// The position and level come from what has played, so a deeper queue
+// delays only the volume's steps and the making up for a dry spell.
+constexpr size_t DeviceBlocks = 8;
+
+// Every call but open is made only while the device is open, and never two
+// at once (the library holds its lock around each).
+struct AudioDevice {
+  // Opens the output for interleaved 16-bit stereo (left first) at
+  // `frequency` Hz, playing (not paused), with nothing queued and its played
+  // count at 0. False when there is no output to open.
+  bool (*open)(uint32_t frequency);
+  // Blocks it can take now, 0 .. DeviceBlocks.
+  size_t (*room)();
+  // Takes one block of `frames` frames (at most the library's block size);
+  // the samples are copied. False when it cannot (no room, a device error).
+  bool (*write)(const int16_t* samples, size_t frames);
+  // Frames played since it opened or was last flushed.
+  uint64_t (*played)();
+  // Drops every block it holds, played or not; its played count starts at
+  // 0 again. Paused or playing, as it was.
+  void (*flush)();
+  // Holds the output where it is, or lets it go on.
+  void (*pause)(bool paused);
+  // Stops and closes it.
+  void (*close)();
+  // True for an output that plays at its own rate, however the program is
+  // doing: the library then feeds it from a thread of its own and keeps what
+  // is heard in step with the timer. False for the silent output, whose
+  // count is the caller's clock: nothing is heard, so the library gives it
+  // nothing and keeps its books by the count alone.
+  bool playsOnItsOwn;
+};
+
+// The system's output: SDL2's audio device on Linux, waveOut on Windows.
+const AudioDevice& systemAudioDevice();
+// Raises the calling thread's priority as far as the system lets a program:
+// the library's feeding thread calls it, for feeding late is heard.
+void raiseFeedingPriority();
+
+// The silent output (useSilentAudioOutput): no device; it counts as played
+// the frames of the time its clock has run since it opened or was flushed,
+// while not paused. `clock` as platform.h's AudioClock: milliseconds from
+// any start; null reads the system's steady clock.
+const AudioDevice& silentAudioDevice();
+void setSilentAudioClock(int64_t (*clock)());
+
+}  // namespace platform
