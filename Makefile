@@ -7,7 +7,8 @@
 #   make fuzz   the file readers' fuzz targets, FUZZ_TIME seconds each (default 60)
 #   make video  the whole demo with its music as build/talvenhold.mp4 (installs ffmpeg)
 #   make sheet  the contact sheet docs/contact-sheet.png
-#   make bench  frame times per segment (build/bench.json), then the microbenchmarks
+#   make bench  frame times per segment through GL 1.x and through the ES 2.0 layer, compared
+#               (build/bench.json), then the microbenchmarks
 #   make golden renew the golden frames (tests/golden/) after a deliberate change to the picture
 #   make package    the Debian packages build/talvenhold_<version>_amd64.deb and talvenhold-tools_...
 #   make release    build/release/: the packages, the Linux tarball, the MP4, the Windows zip,
@@ -102,7 +103,7 @@ golden: build
 	cd $(BUILD) && TALV_GOLDEN_UPDATE=1 bin/talv_capture_tests --gtest_filter='GoldenFrames.TheShowLooks*'
 
 bench: build
-	$(BUILD)/bin/capture --bench --json $(BUILD)/bench.json
+	$(BUILD)/bin/capture --bench --gl both --json $(BUILD)/bench.json
 	@set -e; for b in $(BUILD)/bin/*_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; \
 	done

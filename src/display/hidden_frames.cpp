@@ -1,7 +1,7 @@
 // hidden_frames.cpp - hideFrames.
 #include "display/hidden_frames.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 namespace display {
 

@@ -3,7 +3,7 @@
 
 #include "display/textures.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 namespace display {
 namespace {

@@ -9,8 +9,7 @@
 #include "display/textures.h"
 #include "platform/text_file.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "fixedgl/gl.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // textures.cpp - the texture table and its guarded lookup.
 #include "display/textures.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 namespace display {
 

@@ -2,8 +2,9 @@
 // and message pump.
 #include "display/window.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "fixedgl/gl.h"
+
+#include <string>
 
 namespace display {
 
@@ -75,10 +76,20 @@ bool openDisplayWindow(const char* title, int width, int height, int bits, bool 
   if (format == 0) return failOpening("Can't Find A Suitable PixelFormat.");
   if (!setPixelFormat(DisplayWindow.deviceContext, format, descriptor))
     return failOpening("Can't Set The PixelFormat.");
+  const bool es2 = fixedgl::chosen() == fixedgl::Api::Es2;
   DisplayWindow.renderContext = createRenderContext(DisplayWindow.deviceContext);
-  if (!DisplayWindow.renderContext) return failOpening("Can't Create A GL Rendering Context.");
+  if (!DisplayWindow.renderContext)
+    return failOpening(es2 ? "Can't Create An OpenGL ES 2.0 Rendering Context."
+                           : "Can't Create A GL Rendering Context.");
   if (!makeCurrent(DisplayWindow.deviceContext, DisplayWindow.renderContext))
     return failOpening("Can't Activate The GL Rendering Context.");
+  // The calls the drawing code makes: the context's own, or the layer's
+  // shaders over ES 2.0, built now so that a driver that cannot compile
+  // them stops the start here, never falling back to another kind.
+  std::string layerError;
+  if (!fixedgl::startContext(fixedgl::chosen(), glProcAddress, layerError))
+    return failOpening(layerError.c_str());
+  fixedgl::setFatalHandler(errorBox);
 
   showWindow(DisplayWindow.window);
   setForegroundWindow(DisplayWindow.window);
@@ -103,6 +114,7 @@ void closeDisplayWindow() {
     if (!makeCurrent(nullptr, nullptr)) shutdownBox("Release Of DC And RC Failed.");
     if (!deleteRenderContext(DisplayWindow.renderContext)) shutdownBox("Release Rendering Context Failed.");
     DisplayWindow.renderContext = nullptr;
+    fixedgl::resumeContext(fixedgl::Api::Gl1);  // the layer's context is gone with it
   }
   if (DisplayWindow.deviceContext) {
     if (!releaseDeviceContext(DisplayWindow.window, DisplayWindow.deviceContext))

@@ -5,7 +5,7 @@
 #include "driver/show.h"
 #include "platform/platform.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 namespace driver {
 

@@ -6,7 +6,7 @@
 #include "driver/timeline.h"
 #include "effects/random.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include "driver/run_state.h"
 #include "geometry/vector.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "geometry/vector.h"
 #include "scene/billboard.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include "effects/random.h"
 #include "geometry/vector.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 
 #include "display/textures.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 namespace geometry {
 

@@ -7,7 +7,8 @@
 // are the same on both (the audio library among them: a system supplies
 // only its sound output, audio_device.h). Test doubles that record or drive
 // these stand-ins live in doubles/.
-// Not here: GL itself (the program calls OpenGL 1.1 and GLU directly).
+// Not here: GL itself (the program calls the GL subset of fixedgl/gl.h; the
+// platform only makes the context of the kind fixedgl::chosen() names).
 //
 // Win32 vocabulary is kept where the program's behaviour is stated in it
 // (box flags and answers, window messages, virtual-key codes, the audio

@@ -11,7 +11,8 @@
 // window as screen-sized. Not here: what the messages do (the program's
 // window procedure), message boxes (sdl_boxes.cpp), the live lists, the
 // pixel formats accepted, the close keys and the swap pace (window.cpp).
-// Depends on SDL2, GL, and X11 and EGL for the real sizes.
+// Depends on SDL2, the GL subset (fixedgl/gl.h: which kind of context to
+// make, the flush at a swap), and X11 and EGL for the real sizes.
 #include "platform/sdl_keys.h"
 #include "platform/window_system.h"
 
@@ -20,7 +21,7 @@
 #include <time.h>
 
 #include <EGL/egl.h>
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -321,6 +322,7 @@ bool systemSetPixelFormat(NativeWindow& window, int format, const PixelFormatDes
   if (format != 1) return false;
   const bool sixteen = pfd.cColorBits == 16;
   const int accum = pfd.cAccumBits / 4;
+  const bool es2 = fixedgl::chosen() == fixedgl::Api::Es2;
   SDL_GL_ResetAttributes();
   const std::pair<SDL_GLattr, int> attributes[] = {
       {SDL_GL_RED_SIZE, sixteen ? 5 : 8},
@@ -334,10 +336,14 @@ bool systemSetPixelFormat(NativeWindow& window, int format, const PixelFormatDes
       {SDL_GL_ACCUM_BLUE_SIZE, accum},
       {SDL_GL_ACCUM_ALPHA_SIZE, 0},
       {SDL_GL_DOUBLEBUFFER, (pfd.dwFlags & PFD_DOUBLEBUFFER) ? 1 : 0},
-      {SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY},  // GL 1.1 calls
+      // GL 1.1 calls, or ES 2.0 for the layer drawing them with shaders.
+      {SDL_GL_CONTEXT_PROFILE_MASK, es2 ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY},
   };
   for (const auto& [attribute, value] : attributes)
     if (SDL_GL_SetAttribute(attribute, value) != 0) return false;
+  if (es2 && (SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2) != 0 ||
+              SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0) != 0))
+    return false;
   // SDL chose the window's visual when it made it: make it again, still
   // hidden, so that the visual is the one asked for.
   SDL_Window* remade = makeSdlWindow(window);

@@ -5,7 +5,7 @@
 #include "display/window.h"
 #include "playback/timeline_plan.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "geometry/vector.h"
 #include "scene/scene.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 namespace scene {
 namespace {

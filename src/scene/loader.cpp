@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "scene/scene.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -24,7 +24,7 @@
 #include "geometry/vector.h"
 #include "scene/billboard.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // Depends on GLU for gluLookAt; everything else here is plain data.
 #include "scene/scene.h"
 
-#include <GL/glu.h>
+#include "fixedgl/gl.h"
 
 namespace scene {
 

@@ -63,6 +63,19 @@ TEST(CaptureOptions, ModesAndValuesAreRead) {
   EXPECT_EQ(options.mode, Mode::Look);
   ASSERT_TRUE(parseOptions({"--sheet", "s.png", "--help"}, options, error));
   EXPECT_EQ(options.mode, Mode::Help);
+
+  // The GL kind: fixed function unless told; both only for the bench.
+  ASSERT_TRUE(parseOptions({"--shots", "1", "--png", "d"}, options, error)) << error;
+  EXPECT_EQ(options.gl, fixedgl::Api::Gl1);
+  ASSERT_TRUE(parseOptions({"--gl", "es2", "--shots", "1", "--png", "d"}, options, error)) << error;
+  EXPECT_EQ(options.gl, fixedgl::Api::Es2);
+  EXPECT_FALSE(options.bothGl);
+  ASSERT_TRUE(parseOptions({"--bench", "--gl", "both"}, options, error)) << error;
+  EXPECT_TRUE(options.bothGl);
+  EXPECT_FALSE(parseOptions({"--gl", "both", "--shots", "1", "--png", "d"}, options, error));
+  EXPECT_EQ(error, "--gl both goes with --bench only");
+  EXPECT_FALSE(parseOptions({"--gl", "gles", "--bench"}, options, error));
+  EXPECT_EQ(error, "--gl: \"gles\" is not gl1, es2 or both");
 }
 
 TEST(CaptureStep, FrameTimesAreRoundedFromTheIndexWithoutDrift) {
@@ -359,6 +372,45 @@ TEST(CaptureBench, StatisticsAndReport) {
                                     "    8.00          0"),
             std::string::npos)
       << benchTable(report);
+}
+
+TEST(CaptureBench, TheLayerIsComparedSegmentBySegment) {
+  BenchReport fixedFunction, layer;
+  layer.gl = fixedgl::Api::Es2;
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    fixedFunction.segments[k] = statsOf({4, 5, 10});
+    layer.segments[k] = statsOf({4, 5, 10});
+  }
+  layer.segments[1] = statsOf({4, 6.5, 10});    // median 1.3 times
+  layer.segments[2] = statsOf({4, 5, 12.5});    // p99 1.25 times
+  layer.segments[3] = statsOf({10, 11, 11.5});  // within the ratios but...
+  fixedFunction.segments[3] = statsOf({10, 11, 11.5});
+  layer.segments[4] = statsOf({11, 12, 13});  // ... p99 over 12 ms
+  fixedFunction.segments[4] = statsOf({11, 12, 13});
+  const std::string table = comparisonTable(fixedFunction, layer);
+  EXPECT_NE(table.find("segment 1         5.00        5.00   1.00     10.00     10.00   1.00  yes"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("segment 2         5.00        6.50   1.30     10.00     10.00   1.00  no"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("segment 3         5.00        5.00   1.00     10.00     12.50   1.25  no"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("segment 4        11.00       11.00   1.00     11.50     11.50   1.00  yes"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("segment 5        12.00       12.00   1.00     13.00     13.00   1.00  no"),
+            std::string::npos)
+      << table;
+  const std::string json = comparisonJson(fixedFunction, layer);
+  EXPECT_NE(json.find("\"gl1\": {\n  \"gl\": \"gl1\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"es2\": {\n  \"gl\": \"es2\""), std::string::npos) << json;
+  EXPECT_NE(
+      json.find("{\"segment\": 2, \"median_ratio\": 1.300, \"p99_ratio\": 1.000, \"es2_p99_ms\": 10.000}"),
+      std::string::npos)
+      << json;
+  EXPECT_NE(benchTable(layer).find("(the layer over OpenGL ES 2.0)"), std::string::npos);
 }
 
 TEST(CaptureLook, FiguresOfKnownPictures) {

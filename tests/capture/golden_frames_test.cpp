@@ -33,6 +33,14 @@ constexpr int GoldenWidth = 160;  // pixels: 800 x 600 averaged 5 x 5
 constexpr int GoldenHeight = 120;
 constexpr double MeanLimit = 0.05;  // mean absolute difference a channel, 0 .. 255
 constexpr double MostLimit = 3.0;   // no channel of a thumbnail may be further off
+// Through the layer over ES 2.0 the same rasteriser draws, but the vertex
+// arithmetic is the layer's own (matrices multiplied in double, lighting,
+// sphere map and fog in its shaders in another order of float operations):
+// a level here and there, and now and then a vertex at a spot cone's edge
+// or a texel boundary on the other side, which averaged 5 x 5 stays below
+// these. A light half a unit away still fails them (the test below).
+constexpr double LayerMeanLimit = 0.5;
+constexpr double LayerMostLimit = 8.0;
 
 // Seconds: each segment early (its fade card over it where it has one) and
 // the longer ones again later.
@@ -81,9 +89,10 @@ Difference differenceOf(const Picture& a, const Picture& b) {
 }
 
 // The thumbnails of the show played from a content folder.
-std::vector<Picture> thumbnailsOf(const std::string& contentDir) {
+std::vector<Picture> thumbnailsOf(const std::string& contentDir, fixedgl::Api gl = fixedgl::Api::Gl1) {
   GoldenRun golden;
   FrameRun run;
+  run.gl = gl;
   run.fps = 60;
   run.contentDir = contentDir;
   run.context = &golden;
@@ -120,6 +129,33 @@ TEST(GoldenFrames, TheShowLooksAsItsReferencesSay) {
   }
 }
 
+TEST(GoldenFrames, TheLayerDrawsTheShowAsItsReferencesSay) {
+  if (!fixedgl::es2Built()) GTEST_SKIP() << "this build has no OpenGL ES 2.0 layer";
+  fixedgl::clearLayerFaults();
+  const std::vector<Picture> thumbnails = thumbnailsOf(std::getenv("TALV_BIN_DIR"), fixedgl::Api::Es2);
+  EXPECT_EQ(fixedgl::layerFaults(), 0) << "the show asked the layer for something outside the subset";
+  ASSERT_EQ(thumbnails.size(), GoldenMs.size());
+  Difference worst;
+  for (size_t i = 0; i < GoldenMs.size(); ++i) {
+    SCOPED_TRACE(referencePath(i));
+    Picture reference;
+    std::string error;
+    ASSERT_TRUE(readPng(referencePath(i), reference, error)) << error;
+    const Difference d = differenceOf(thumbnails[i], reference);
+    EXPECT_LE(d.mean, LayerMeanLimit);
+    EXPECT_LE(d.most, LayerMostLimit);
+    if (std::getenv("TALV_GOLDEN_VERBOSE"))
+      std::printf("%s: mean %.3f most %.0f\n", referencePath(i).c_str(), d.mean, d.most);
+    worst.mean = std::max(worst.mean, d.mean);
+    worst.most = std::max(worst.most, d.most);
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "largest mean difference %.3f, largest channel difference %.0f",
+                worst.mean, worst.most);
+  RecordProperty("worst", text);
+  std::printf("%s\n", text);
+}
+
 TEST(GoldenFrames, OneChangedValueInASceneFileFailsThem) {
   // A copy of the generated content whose cavern (segment 5) has its first
   // light half a unit further back.
@@ -137,14 +173,17 @@ TEST(GoldenFrames, OneChangedValueInASceneFileFailsThem) {
 
   const std::vector<Picture> changed = thumbnailsOf(copy);
   ASSERT_EQ(changed.size(), GoldenMs.size());
-  int failing = 0;
+  int failing = 0, failingLayer = 0;
   for (size_t i = 0; i < GoldenMs.size(); ++i) {
     Picture reference;
     std::string error;
     ASSERT_TRUE(readPng(referencePath(i), reference, error)) << error;
-    failing += withinTolerance(differenceOf(changed[i], reference)) ? 0 : 1;
+    const Difference d = differenceOf(changed[i], reference);
+    failing += withinTolerance(d) ? 0 : 1;
+    failingLayer += d.mean <= LayerMeanLimit && d.most <= LayerMostLimit ? 0 : 1;
   }
   EXPECT_GE(failing, 1);
+  EXPECT_GE(failingLayer, 1) << "the layer's looser limits still see it";
   fs::remove_all(copy);
 }
 

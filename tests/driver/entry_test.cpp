@@ -509,6 +509,33 @@ TEST_F(InTempDir, ProgramReadsTheContentBesideItselfFromAnyFolder) {
   EXPECT_NE(run.errors.find("BASS ERROR: Can't play stream\n"), std::string::npos) << run.errors;
 }
 
+TEST_F(InTempDir, ProgramTakesTheGlKindFromTheEnvironmentAndRefusesAnUnknownOne) {
+  // Through the layer the start gets as far as on GL 1.x: to the texture list.
+  std::vector<std::string> layer = Headless;
+  layer.push_back("TALV_GL=es2");
+  ProgramRun run = finish(start(layer));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("multimedia error: Unable to open texture.dat\n"), std::string::npos)
+      << run.errors;
+  std::vector<std::string> unknown = Headless;
+  unknown.push_back("TALV_GL=gles");
+  run = finish(start(unknown));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "ERROR: TALV_GL names gl1 or es2.\n");
+}
+
+TEST_F(InTempDir, ProgramThroughTheLayerStopsWithABoxWhenNoES2ContextCanBeHad) {
+  // Mesa offering OpenGL ES 1.1 at most: no fallback to GL 1.x, a box.
+  std::vector<std::string> layer = Headless;
+  layer.push_back("TALV_GL=es2");
+  layer.push_back("MESA_GLES_VERSION_OVERRIDE=1.1");
+  const ProgramRun run = finish(start(layer));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("ERROR: Can't Create An OpenGL ES 2.0 Rendering Context.\n"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("texture.dat"), std::string::npos) << run.errors;
+}
+
 TEST_F(InTempDir, ProgramWithoutTextureListFailsWithItsMessages) {
   const ProgramRun run = finish(start(Headless));
   EXPECT_EQ(run.exitCode, 1);

@@ -82,6 +82,10 @@ TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
   ASSERT_TRUE(parseOptions({}, o, error));
   EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), 0);
   EXPECT_EQ(o.shotDir, "");  // the folder started in
+  EXPECT_EQ(o.gl, fixedgl::Api::Gl1);
+  ASSERT_TRUE(parseOptions({"--gl", "es2", "--segment", "3"}, o, error)) << error;
+  EXPECT_EQ(o.gl, fixedgl::Api::Es2);
+  EXPECT_EQ(o.segment, 3);
 }
 
 TEST(PreviewOptions, RefusesWhatItDoesNotKnowWithAReason) {
@@ -107,6 +111,9 @@ TEST(PreviewOptions, RefusesWhatItDoesNotKnowWithAReason) {
       {"103"},
       {"--png"},
       {"--png", ""},
+      {"--gl"},
+      {"--gl", "both"},
+      {"--gl", "es3"},
   };
   for (const auto& args : bad) {
     Options o;

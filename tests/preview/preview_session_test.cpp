@@ -12,6 +12,7 @@
 #include "driver/clock.h"
 #include "driver/content.h"
 #include "checking/content_check.h"
+#include "fixedgl/calls.h"
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
 
@@ -52,6 +53,7 @@ class PreviewSession : public ::testing::Test {
  protected:
   void TearDown() override {
     if (started) endSession(session);
+    fixedgl::choose(fixedgl::Api::Gl1);  // a test that chose the layer leaves the next on GL 1.x
   }
 
   // Starts on `content` (the generated set by default) at `frame`, and
@@ -338,6 +340,41 @@ TEST_F(PreviewSession, TheSavedPictureIsTheFrameCaptureDrawsUprightAndWhole) {
   ASSERT_EQ(pictures.size(), 1u);
   common::Picture reference;
   std::string error;
+  ASSERT_TRUE(common::readPng(pictures[0].string(), reference, error)) << error;
+  ASSERT_EQ(saved.width, reference.width);
+  ASSERT_EQ(saved.height, reference.height);
+  EXPECT_TRUE(saved.rgb == reference.rgb);
+}
+
+TEST_F(PreviewSession, ThroughTheLayerThePausedFrameIsRedrawnAndSavedAsCaptureDrawsIt) {
+  // The same as above through the layer over ES 2.0: the kept frame read
+  // back through it, redrawn as pixels while paused (twice, the frame shown
+  // again each time) and saved, against capture --gl es2.
+  fixedgl::choose(fixedgl::Api::Es2);
+  const fs::path shots = previewtest::scratchFolder("shots-layer");
+  start(frameAt(70.25), {}, false, shots);
+  act(platform::VK_SPACE);
+  step(2);
+  act('S');
+  fixedgl::choose(fixedgl::Api::Gl1);
+  ASSERT_EQ(session.shots.size(), 1u);
+  common::Picture saved;
+  std::string error;
+  ASSERT_TRUE(common::readPng(session.shots[0], saved, error)) << error;
+  EXPECT_EQ(fixedgl::running(), fixedgl::Api::Es2);
+
+  const fs::path captured = previewtest::scratchFolder("capture-layer");
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.4f", (double(session.shown) - 0.5) / Fps);
+  const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                              (previewtest::generatedContent() / "capture").string() + "' --gl es2 --fps " +
+                              std::to_string(Fps) + " --shots " + seconds + " --png '" + captured.string() +
+                              "' > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(captured)) pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u);
+  common::Picture reference;
   ASSERT_TRUE(common::readPng(pictures[0].string(), reference, error)) << error;
   ASSERT_EQ(saved.width, reference.width);
   ASSERT_EQ(saved.height, reference.height);

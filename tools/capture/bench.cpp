@@ -6,7 +6,7 @@
 #include "progress.h"
 #include "playback/timeline_plan.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <algorithm>
 #include <chrono>
@@ -112,8 +112,9 @@ std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames) {
 std::string benchTable(const BenchReport& report) {
   std::string table;
   char line[160];
-  std::snprintf(line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish\n",
-                report.fps);
+  std::snprintf(
+      line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish (%s)\n", report.fps,
+      report.gl == fixedgl::Api::Es2 ? "the layer over OpenGL ES 2.0" : "OpenGL 1.x fixed function");
   table += line;
   table += "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7\n";
   auto row = [&](const char* name, const FrameStats& s) {
@@ -151,7 +152,8 @@ std::string benchTable(const BenchReport& report) {
 std::string benchJson(const BenchReport& report) {
   char text[256];
   std::string json = "{\n";
-  std::snprintf(text, sizeof text, "  \"fps_step\": %d,\n", report.fps);
+  std::snprintf(text, sizeof text, "  \"gl\": \"%s\",\n  \"fps_step\": %d,\n", fixedgl::apiName(report.gl),
+                report.fps);
   json += text;
   std::snprintf(text, sizeof text,
                 "  \"startup_ms\": {\"content_loading\": %.1f, \"texture_building\": %.1f},\n",
@@ -179,8 +181,11 @@ std::string benchJson(const BenchReport& report) {
   return json;
 }
 
-int runBench(const Options& options) {
-  BenchJob job;
+namespace {
+
+// One bench run of the kind options.gl, its frames kept in job; false
+// when the demo did not start (exit code in failed).
+bool benchOnce(const Options& options, BenchJob& job, RunRecord& record, int& failed) {
   job.options = &options;
   const playback::TimelinePlan plan = playback::planTimeline(options.fps);
   ProgressBar progress("bench", options.toMs < 0 ? plan.framesShown : options.toMs * options.fps / 1000 + 1);
@@ -189,11 +194,17 @@ int runBench(const Options& options) {
   run.timedStartUp = true;
   run.beforeTimeline = measureFloor;
   run.onFrame = onBenchFrame;
-  RunRecord record;
-  if (const int failed = runDemo(run, record)) return failed;
+  // Frames before the range run hidden (a seek), the last few in full.
+  run.wantedFromMs = [](void* context) { return static_cast<BenchJob*>(context)->options->fromMs; };
+  if ((failed = runDemo(run, record)) != 0) return false;
   progress.finish(record.framesShown);
+  job.progress = nullptr;
+  return true;
+}
 
+BenchReport reportOf(const BenchJob& job, const RunRecord& record, const Options& options) {
   BenchReport report;
+  report.gl = options.gl;
   report.fps = options.fps;
   report.startUp = record.startUp;
   report.floor = statsOf(job.floorMs);
@@ -205,10 +216,15 @@ int runBench(const Options& options) {
     report.draws[k] = job.draws[k];
   }
   report.peakMemoryMiB = platform::peakMemoryMiB();
+  return report;
+}
 
-  std::fputs(benchTable(report).c_str(), stdout);
+}  // namespace
+
+namespace {
+
+int writeReport(const Options& options, const std::string& json) {
   std::FILE* out = platform::openForWriting(options.jsonPath.c_str());
-  const std::string json = benchJson(report);
   const bool written = out && std::fwrite(json.data(), 1, json.size(), out) == json.size();
   const bool closed = out && std::fclose(out) == 0;
   if (!written || !closed) {
@@ -217,6 +233,100 @@ int runBench(const Options& options) {
   }
   std::printf("report: %s\n", options.jsonPath.c_str());
   return 0;
+}
+
+}  // namespace
+
+std::string comparisonTable(const BenchReport& fixedFunction, const BenchReport& layer) {
+  std::string table =
+      "the layer over ES 2.0 against OpenGL 1.x fixed function (ms; within: medians and 99th percentiles\n"
+      "within 1.2 x fixed function's, the layer's 99th percentile within 12 ms)\n"
+      "            gl1 median  es2 median  ratio   gl1 p99   es2 p99  ratio  within\n";
+  char line[160];
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    const FrameStats& a = fixedFunction.segments[k];
+    const FrameStats& b = layer.segments[k];
+    const double median = ratio(b.medianMs, a.medianMs), p99 = ratio(b.p99Ms, a.p99Ms);
+    const bool within = median <= LayerRatioLimit && p99 <= LayerRatioLimit && b.p99Ms <= LayerP99LimitMs;
+    std::snprintf(line, sizeof line, "segment %d %12.2f %11.2f %6.2f %9.2f %9.2f %6.2f  %s\n", k + 1,
+                  a.medianMs, b.medianMs, median, a.p99Ms, b.p99Ms, p99, within ? "yes" : "no");
+    table += line;
+  }
+  return table;
+}
+
+std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& layer) {
+  std::string json = "{\n\"gl1\": " + benchJson(fixedFunction) + ",\n\"es2\": " + benchJson(layer) +
+                     ",\n\"comparison\": [\n";
+  char text[200];
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    const FrameStats& a = fixedFunction.segments[k];
+    const FrameStats& b = layer.segments[k];
+    std::snprintf(
+        text, sizeof text,
+        "  {\"segment\": %d, \"median_ratio\": %.3f, \"p99_ratio\": %.3f, \"es2_p99_ms\": %.3f}%s\n", k + 1,
+        ratio(b.medianMs, a.medianMs), ratio(b.p99Ms, a.p99Ms), b.p99Ms,
+        k + 1 < driver::SegmentCount ? "," : "");
+    json += text;
+  }
+  return json + "]\n}\n";
+}
+
+int runBench(const Options& options) {
+  if (!options.bothGl) {
+    BenchJob job;
+    RunRecord record;
+    int failed = 0;
+    if (!benchOnce(options, job, record, failed)) return failed;
+    const BenchReport report = reportOf(job, record, options);
+    std::fputs(benchTable(report).c_str(), stdout);
+    return writeReport(options, benchJson(report));
+  }
+  // Both kinds segment by segment, taking turns (which goes first
+  // alternates), over BothRounds rounds whose frames are pooled, so that a
+  // machine whose load drifts over the minutes of a run weighs on both
+  // alike. Each turn is a run of that segment alone, the frames before it
+  // run hidden; the floor and start-up come from each kind's first run.
+  BenchJob pooled[2];
+  RunRecord firstRecord[2];
+  bool started[2] = {false, false};
+  const playback::TimelinePlan plan = playback::planTimeline(options.fps);
+  for (int round = 0; round < BothRounds; ++round)
+    for (int k = 0; k < driver::SegmentCount; ++k) {
+      const int64_t start = plan.segmentStartMs[k];
+      const int64_t end = k + 1 < driver::SegmentCount ? plan.segmentStartMs[k + 1] - 1 : plan.endMs;
+      if ((options.toMs >= 0 && start > options.toMs) || end < options.fromMs) continue;
+      for (int turn = 0; turn < 2; ++turn) {
+        const int kind = (turn + k + round) % 2;  // 0: GL 1.x, 1: the layer
+        Options one = options;
+        one.bothGl = false;
+        one.gl = kind == 0 ? fixedgl::Api::Gl1 : fixedgl::Api::Es2;
+        one.fromMs = std::max(start, options.fromMs);
+        one.toMs = options.toMs >= 0 ? std::min(end, options.toMs) : end;
+        BenchJob job;
+        RunRecord record;
+        int failed = 0;
+        if (!benchOnce(one, job, record, failed)) return failed;
+        BenchJob& all = pooled[kind];
+        if (!started[kind]) {
+          all.floorMs = job.floorMs;
+          firstRecord[kind] = record;
+          started[kind] = true;
+        }
+        std::vector<SlowFrame>& frames = all.segmentFrames[k];
+        frames.insert(frames.end(), job.segmentFrames[k].begin(), job.segmentFrames[k].end());
+        all.draws[k] = job.draws[k];  // the last round's breakdown
+      }
+    }
+  BenchReport reports[2];
+  for (int kind = 0; kind < 2; ++kind) {
+    Options one = options;
+    one.gl = kind == 0 ? fixedgl::Api::Gl1 : fixedgl::Api::Es2;
+    reports[kind] = reportOf(pooled[kind], firstRecord[kind], one);
+    std::fputs(benchTable(reports[kind]).c_str(), stdout);
+  }
+  std::fputs(comparisonTable(reports[0], reports[1]).c_str(), stdout);
+  return writeReport(options, comparisonJson(reports[0], reports[1]));
 }
 
 }  // namespace capture

@@ -56,6 +56,7 @@ std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames);
 FrameStats statsOf(std::vector<double> timesMs);
 
 struct BenchReport {
+  fixedgl::Api gl = fixedgl::Api::Gl1;                   // what drew the frames
   int fps = 60;                                          // frame step of the run
   StartUpTimes startUp;                                  // ms
   double peakMemoryMiB = 0.0;                            // peak resident set
@@ -69,7 +70,20 @@ struct BenchReport {
 std::string benchTable(const BenchReport& report);
 std::string benchJson(const BenchReport& report);
 
-// Runs the benchmark and writes options.jsonPath. Exit code 0 or 1.
+// The layer against fixed function, one run of each in the same process:
+// each segment's median and 99th percentile side by side with their
+// ratios, and whether each keeps within LayerRatioLimit of fixed
+// function's and its 99th percentile within LayerP99LimitMs.
+constexpr double LayerRatioLimit = 1.2;
+constexpr int BothRounds = 3;  // rounds of the two kinds taking turns, pooled
+constexpr double LayerP99LimitMs = 12.0;
+std::string comparisonTable(const BenchReport& fixedFunction, const BenchReport& layer);
+// {"gl1": report, "es2": report, "comparison": [per segment]}.
+std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& layer);
+
+// Runs the benchmark and writes options.jsonPath. With options.bothGl the
+// two kinds take turns segment by segment, BothRounds times over, and the
+// report holds both and their comparison. Exit code 0 or 1.
 int runBench(const Options& options);
 
 }  // namespace capture

@@ -5,7 +5,7 @@
 #include "driver/content.h"
 #include "platform/platform.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <chrono>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "playback/step_timer.h"
 #include "surface.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +77,7 @@ FrameRun frameRunOf(const Options& options, void* context) {
   run.height = options.height;
   run.contentDir = options.contentDir;
   run.context = context;
+  run.gl = options.gl;
   return run;
 }
 
@@ -84,6 +85,7 @@ int runDemo(const FrameRun& run, RunRecord& record) {
   record = RunRecord{};
   platform::useOffscreenWindows();
   platform::useConsoleBoxes();
+  fixedgl::choose(run.gl);
   platform::setSwapPacing(0);  // every frame at once: the clock is stepped, not read
   display::DisplayWindow.fullscreen = false;
 

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "driver/entry.h"
+#include "fixedgl/calls.h"
 #include "options.h"
 #include "playback/silent_audio.h"
 
@@ -58,6 +59,7 @@ struct FrameRun {
   // all shows. Null, or a negative time: every frame is drawn. Asked before
   // each frame.
   int64_t (*wantedFromMs)(void* context) = nullptr;
+  fixedgl::Api gl = fixedgl::Api::Gl1;  // the system's GL 1.x, or the layer over ES 2.0
 };
 
 struct RunRecord {

@@ -97,8 +97,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       (arg == "--bench" ? bench : look) = true;
       continue;
     }
-    static const char* const valued[] = {"--fps", "--content", "--shots", "--png",  "--from",
-                                         "--to",  "--video",   "--sheet", "--json", "--size"};
+    static const char* const valued[] = {"--fps",   "--content", "--shots", "--png",  "--from", "--to",
+                                         "--video", "--sheet",   "--json",  "--size", "--gl"};
     if (std::find_if(std::begin(valued), std::end(valued), [&](const char* name) { return arg == name; }) ==
         std::end(valued)) {
       error = "unknown argument \"" + arg + "\"";
@@ -109,7 +109,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       return false;
     }
     const std::string& value = args[++i];
-    if (arg == "--fps") {
+    if (arg == "--gl") {
+      options.bothGl = value == "both";
+      if (!options.bothGl && !fixedgl::parseApi(value.c_str(), options.gl)) {
+        error = "--gl: \"" + value + "\" is not gl1, es2 or both";
+        return false;
+      }
+    } else if (arg == "--fps") {
       if (!parseFps(value, options.fps)) {
         error = "--fps: \"" + value + "\" is not a whole number from 1 to 1000";
         return false;
@@ -151,6 +157,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
                       int(bench) + int(look);
   if (outputs > 1) {
     error = "choose one of --shots, --video, --sheet, --bench and --look";
+    return false;
+  }
+  if (options.bothGl && !bench) {
+    error = "--gl both goes with --bench only";
     return false;
   }
   if (haveShots)
@@ -196,7 +206,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
 }
 
 const char* usageText() {
-  return "usage: capture [--fps N] [--size WxH] [--content DIR] WHAT\n"
+  return "usage: capture [--gl gl1|es2] [--fps N] [--size WxH] [--content DIR] WHAT\n"
          "Runs the demo headless and silent with its clock stepped by exactly 1/N s a frame\n"
          "and writes what it draws. Times are seconds of demo time.\n"
          "WHAT is one of:\n"
@@ -214,6 +224,9 @@ const char* usageText() {
          "  --size WxH     frame size in pixels (default 800x600); the picture stays 4:3,\n"
          "                 centred, with black bars on wider or taller frames\n"
          "  --content DIR  folder with texture.dat and data/ (default: this program's folder)\n"
+         "  --gl KIND      gl1: draw with the system's OpenGL 1.x (default); es2: with the\n"
+         "                 program's own layer over OpenGL ES 2.0 shaders; both (--bench\n"
+         "                 only): the bench with each, one after the other, and the two compared\n"
          "  --help         this text\n"
          "  --version      the version\n"
          "Exit codes: 0 done, 1 failed (said why), 2 bad arguments.\n";

@@ -1,13 +1,16 @@
 // options.h - the capture tool's command line: what to make and how.
 //
-//   capture [--fps N] [--size WxH] [--content DIR] (--shots T1,T2,... --png DIR
+//   capture [--gl gl1|es2] [--fps N] [--size WxH] [--content DIR] (--shots T1,T2,... --png DIR
 //           | [--from T0] [--to T1] --png DIR | --video FILE.mp4 [--from T0] [--to T1]
 //           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1] | --look)
+//   --gl gl1|es2 for every mode; --gl both with --bench only
 //
 // Times are seconds of demo time, kept to the millisecond. Parsing checks
 // every value and combination and says what is wrong; it touches no file.
 // Not here: making paths absolute or running anything (main.cpp).
 #pragma once
+
+#include "fixedgl/calls.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +40,8 @@ struct Options {
   std::string contentDir;        // folder holding texture.dat and data/ ("" for the default)
   int width = DefaultWidth;      // frame size in pixels, 1 .. MaxFrameSide (GL may allow less)
   int height = DefaultHeight;
+  fixedgl::Api gl = fixedgl::Api::Gl1;  // the system's GL 1.x, or the layer over ES 2.0
+  bool bothGl = false;                  // Bench: each kind in turn, and the two compared
 };
 
 // Fills `options` from the arguments (argv[0] excluded). False with a one-line

@@ -3,7 +3,7 @@
 
 #include "platform/platform.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <cstring>
 

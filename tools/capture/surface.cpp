@@ -1,13 +1,13 @@
 // surface.cpp - openSurface, closeSurface, largestFrameSide.
 //
 // Framebuffer objects are beyond OpenGL 1.1, so their functions are looked
-// up in the context (Windows' opengl32 exports only 1.1's).
+// up in the context (Windows' opengl32 exports only 1.1's); ES 2.0 has them
+// under the same names, so either kind of context serves.
 #include "surface.h"
 
 #include "platform/platform.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "fixedgl/gl.h"
 
 #include <algorithm>
 
@@ -16,15 +16,15 @@ namespace capture {
 namespace {
 
 struct FramebufferCalls {
-  PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
-  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-  PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-  PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers;
-  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
+  void(FIXEDGL_APIENTRY* genFramebuffers)(GLsizei, GLuint*);
+  void(FIXEDGL_APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
+  void(FIXEDGL_APIENTRY* bindFramebuffer)(GLenum, GLuint);
+  void(FIXEDGL_APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+  GLenum(FIXEDGL_APIENTRY* checkFramebufferStatus)(GLenum);
+  void(FIXEDGL_APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
+  void(FIXEDGL_APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
+  void(FIXEDGL_APIENTRY* bindRenderbuffer)(GLenum, GLuint);
+  void(FIXEDGL_APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
 };
 
 template <typename Call>

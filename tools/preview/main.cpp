@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     std::fputs(preview::usageText(), stdout);
     return 0;
   }
+  fixedgl::choose(options.gl);
 
   preview::Settings settings;
   settings.fps = preview::PreviewFps;

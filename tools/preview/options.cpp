@@ -36,12 +36,15 @@ bool parseSeconds(const std::string& text, double& value) {
 
 const char* usageText() {
   return "usage: preview [--from T | --segment N] [--loop] [--content DIR] [--png DIR] [--fullscreen]\n"
+         "               [--gl gl1|es2]\n"
          "  --from T       start at T seconds of show time (0 to the show's end)\n"
          "  --segment N    start at the first frame of segment N (1 to 8)\n"
          "  --loop         loop the segment it starts in\n"
          "  --content DIR  the content folder (texture.dat, data/); default: beside the program\n"
          "  --png DIR      the folder S saves its PNGs into; default: the folder preview is started in\n"
          "  --fullscreen   start full screen\n"
+         "  --gl KIND      gl1: draw with the system's OpenGL 1.x (default); es2: with the\n"
+         "                 program's own layer over OpenGL ES 2.0 shaders\n"
          "  --version      the version\n"
          "keys: Space pause, Right/Left 5 s, Page Down/Up next/previous segment, Home restart,\n"
          "      . one frame (paused), L loop the segment, R reload, F full screen, S PNG of the\n"
@@ -62,6 +65,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.loop = true;
     } else if (arg == "--fullscreen") {
       options.fullscreen = true;
+    } else if (arg == "--gl") {
+      if (!hasValue || !fixedgl::parseApi(args[i + 1].c_str(), options.gl)) {
+        error = "--gl takes gl1 or es2";
+        return false;
+      }
+      ++i;
     } else if (arg == "--from" || arg == "--segment" || arg == "--content" || arg == "--png") {
       if (!hasValue) {
         error = arg + " needs a value";

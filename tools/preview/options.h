@@ -1,11 +1,13 @@
 // options.h - the preview's command line: where to start, loop, content
 // folder, full screen.
 //
-// preview [--from T | --segment N] [--loop] [--content DIR] [--png DIR] [--fullscreen]
+// preview [--from T | --segment N] [--loop] [--content DIR] [--png DIR] [--fullscreen] [--gl gl1|es2]
 // T is seconds of show time from 0 to the show's end; N is a segment 1 .. 8.
 // Parsing only: nothing here looks at the content folder.
 // Depends on the timeline plan for the show's end.
 #pragma once
+
+#include "fixedgl/calls.h"
 
 #include <string>
 #include <vector>
@@ -15,13 +17,14 @@ namespace preview {
 constexpr int PreviewFps = 60;  // the show's fixed step, the same as capture's
 
 struct Options {
-  bool help = false;         // --help: print the usage and stop
-  double fromSeconds = 0.0;  // --from: show time to start at, s, 0 .. the show's end
-  int segment = 0;           // --segment: 1 .. 8; 0 when not given
-  bool loop = false;         // --loop: loop the segment started in
-  std::string contentDir;    // --content: the content folder; "" for the program's folder
-  std::string shotDir;       // --png: the folder S saves into; "" for the folder started in
-  bool fullscreen = false;   // --fullscreen: start full screen
+  bool help = false;                    // --help: print the usage and stop
+  double fromSeconds = 0.0;             // --from: show time to start at, s, 0 .. the show's end
+  int segment = 0;                      // --segment: 1 .. 8; 0 when not given
+  bool loop = false;                    // --loop: loop the segment started in
+  std::string contentDir;               // --content: the content folder; "" for the program's folder
+  std::string shotDir;                  // --png: the folder S saves into; "" for the folder started in
+  bool fullscreen = false;              // --fullscreen: start full screen
+  fixedgl::Api gl = fixedgl::Api::Gl1;  // --gl: the system's GL 1.x, or the layer over ES 2.0
 };
 
 // The usage text, ending in a newline.

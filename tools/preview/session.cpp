@@ -17,7 +17,7 @@
 #include "platform/text_file.h"
 #include "scene/loader.h"
 
-#include <GL/gl.h>
+#include "fixedgl/gl.h"
 
 #include <algorithm>
 #include <cerrno>

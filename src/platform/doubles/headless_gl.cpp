@@ -1,8 +1,9 @@
 // headless_gl.cpp - makeHeadlessGlCurrent and releaseHeadlessGl: the context
 // is opened once, on first use, and a failure to open it is kept so that
 // every later call fails the same way without trying again. The window and
-// context themselves are the system's (headless_gl_system.h).
-// Depends on headless_gl_system.h.
+// context themselves are the system's (headless_gl_system.h). The GL
+// subset's record follows: the GL 1.x context's calls are the system's.
+// Depends on headless_gl_system.h and the GL subset's record (fixedgl).
 #include "platform/doubles/headless_gl.h"
 
 #include "platform/doubles/headless_gl_system.h"
@@ -24,7 +25,9 @@ bool makeHeadlessGlCurrent(std::string& error) {
     error = openError;
     return false;
   }
-  return systemBindHeadlessGl(error);
+  if (!systemBindHeadlessGl(error)) return false;
+  fixedgl::resumeContext(fixedgl::Api::Gl1);
+  return true;
 }
 
 void releaseHeadlessGl() {

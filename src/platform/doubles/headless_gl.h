@@ -13,6 +13,8 @@
 // Depends on SDL2 and GL on Linux, WGL on Windows.
 #pragma once
 
+#include "fixedgl/calls.h"
+
 #include <string>
 
 namespace platform {
@@ -24,6 +26,13 @@ constexpr int HeadlessGlHeight = 600;  // pixels
 // (SDL's own words) when no context can be had; every later call then fails
 // the same way.
 bool makeHeadlessGlCurrent(std::string& error);
+
+// The same for a context of either kind (Linux only): the test programs keep
+// one of each, made on first use, so a test can draw the same scene through
+// the system's GL 1.x and through the layer over ES 2.0. The dispatch record
+// follows the context made current (the layer started in its context on
+// first use); the one-argument form makes the GL 1.x one current.
+bool makeHeadlessGlCurrent(fixedgl::Api api, std::string& error);
 
 // Drops the current binding without closing the context (for code that asks
 // whether a context is current); makeHeadlessGlCurrent binds it again.
