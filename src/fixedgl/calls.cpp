@@ -41,6 +41,8 @@ bool parseApi(const char* name, Api& api) {
 
 const char* apiName(Api api) { return api == Api::Es2 ? "es2" : "gl1"; }
 
+Api defaultApi() { return gl1Built() ? Api::Gl1 : Api::Es2; }
+
 void choose(Api api) { choice.chosen = api; }
 Api chosen() { return choice.chosen; }
 Api running() { return choice.running; }

@@ -42,6 +42,12 @@ Api chosen();
 
 // True when this build has the ES 2.0 layer (not the Windows build).
 bool es2Built();
+// True when this build has OpenGL 1.x to forward to (not the web build,
+// whose WebGL 1 is ES 2.0).
+bool gl1Built();
+// The kind a program draws with unless told otherwise: GL 1.x where the
+// build has it, else the layer.
+Api defaultApi();
 
 // The address of a GL call in the current context, null when it lacks it.
 using Lookup = void* (*)(const char* name);

@@ -17,6 +17,8 @@ namespace {
 
 }  // namespace
 
+bool gl1Built() { return true; }
+
 const Calls fixedFunctionCalls = {
 #define FIXEDGL_CALL(result, name, member, parameters, arguments) &member,
 #include "fixedgl/call_list.h"

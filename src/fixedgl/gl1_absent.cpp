@@ -23,6 +23,8 @@ Result absent() {
 
 }  // namespace
 
+bool gl1Built() { return false; }
+
 const Calls fixedFunctionCalls = {
 #define FIXEDGL_CALL(result, name, member, parameters, arguments) &member,
 #include "fixedgl/call_list.h"

@@ -141,17 +141,6 @@ void queue(NativeWindow* window, uint32_t message, uintptr_t wParam, intptr_t lP
   queueMessage({window, message, wParam, lParam});
 }
 
-// The key data of a key message's lParam: repeat count 1, scan code in
-// bits 16-23, bit 29 while Alt is held, bit 30 when the key was already
-// down, bit 31 on release.
-intptr_t keyData(const SDL_KeyboardEvent& key) {
-  uint32_t bits = 1u | (uint32_t(key.keysym.scancode) & 0xFFu) << 16;
-  if (key.keysym.mod & KMOD_ALT) bits |= AltDownBit;
-  if (key.repeat || key.type == SDL_KEYUP) bits |= 1u << 30;
-  if (key.type == SDL_KEYUP) bits |= 1u << 31;
-  return intptr_t(int32_t(bits));
-}
-
 void translate(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:  // SIGINT, SIGTERM: ask the window to close, like its close button
@@ -167,7 +156,7 @@ void translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int width = 0, height = 0;
           drawableSize(w, &width, &height);
-          queue(w, WM_SIZE, 0, intptr_t((uint32_t(width) & 0xFFFFu) | (uint32_t(height) & 0xFFFFu) << 16));
+          queueSize(*w, width, height);
           return;
         }
         default: return;
@@ -181,12 +170,8 @@ void translate(const SDL_Event& event) {
       if (!w) return;
       const uint8_t vk = virtualKeyOf(event.key.keysym.sym);
       if (vk == 0) return;
-      // Alt and F10 themselves, and whatever is pressed with Alt held, are
-      // the system menu's keys: the window sees them as system key messages.
-      const bool system = vk == VK_MENU || vk == VK_F10 || (event.key.keysym.mod & KMOD_ALT);
-      const bool down = event.type == SDL_KEYDOWN;
-      const uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-      queue(w, message, vk, keyData(event.key));
+      queueKey(*w, vk, event.type == SDL_KEYDOWN, event.key.repeat != 0, (event.key.keysym.mod & KMOD_ALT) != 0,
+               uint8_t(event.key.keysym.scancode & 0xFF));
       return;
     }
     default: return;

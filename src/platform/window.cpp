@@ -4,7 +4,8 @@
 // window accepts, DefWindowProc's close and Alt+F4 handling, and the pace
 // that holds swaps to a steady schedule.
 // Not here: anything a system does to make, show or draw a window (the
-// system calls of window_system.h, in sdl_window.cpp and win32_window.cpp).
+// system calls of window_system.h, in sdl_window.cpp, win32_window.cpp and
+// web_window.cpp).
 // Depends on window_system.h and frame_pacing.h.
 #include "platform/window_system.h"
 
@@ -72,6 +73,21 @@ bool insideProcedure() { return windowClass.procedureDepth > 0; }
 void queueMessage(const Message& message) { windowClass.queue.push_back(message); }
 
 bool messageWaiting() { return !windowClass.queue.empty(); }
+
+void queueKey(NativeWindow& window, uint8_t virtualKey, bool down, bool repeat, bool altHeld, uint8_t scanCode) {
+  const bool system = virtualKey == VK_MENU || virtualKey == VK_F10 || altHeld;
+  const uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  uint32_t bits = 1u | uint32_t(scanCode) << 16;
+  if (altHeld) bits |= AltDownBit;
+  if (repeat || !down) bits |= 1u << 30;
+  if (!down) bits |= 1u << 31;
+  queueMessage({&window, message, virtualKey, intptr_t(int32_t(bits))});
+}
+
+void queueSize(NativeWindow& window, int width, int height) {
+  const uint32_t size = (uint32_t(width) & 0xFFFFu) | (uint32_t(height) & 0xFFFFu) << 16;
+  queueMessage({&window, WM_SIZE, 0, intptr_t(size)});
+}
 
 bool registerWindowClass(const char* className, WindowProcedure procedure) {
   if (windowClass.registered || !className || !procedure) return false;

@@ -3,7 +3,7 @@
 // (window.cpp: the window class and its procedure, the live windows and GL
 // contexts, the message queue, the pixel formats a GL window accepts, the
 // close and Alt+F4 handling, the swap pace) and the calls each system's
-// window file gives it (sdl_window.cpp, win32_window.cpp), declared here.
+// window file gives it (sdl_window.cpp, win32_window.cpp, web_window.cpp), declared here.
 // Inside src/platform only; nothing above includes it.
 //
 // The portable half checks every handle (a window or context that is not
@@ -51,6 +51,17 @@ bool insideProcedure();
 // Appends to the queue peekMessage takes from; true while a message waits there.
 void queueMessage(const Message& message);
 bool messageWaiting();
+
+// A key's press or release as the window gets it on Windows: WM_KEYDOWN and
+// WM_KEYUP, or WM_SYSKEYDOWN and WM_SYSKEYUP for Alt and F10 themselves and
+// for whatever is pressed with Alt held (the system menu's keys); lParam
+// with repeat count 1, the scan code in bits 16-23, AltDownBit while Alt is
+// held, bit 30 when the key was already down (a repeat, or any release) and
+// bit 31 on release. Queued for the window.
+void queueKey(NativeWindow& window, uint8_t virtualKey, bool down, bool repeat, bool altHeld, uint8_t scanCode);
+// WM_SIZE with the drawable's new size (width in the low 16 bits of lParam,
+// height in the high 16), queued for the window.
+void queueSize(NativeWindow& window, int width, int height);
 
 // ---- Given by each system's window file ------------------------------------
 

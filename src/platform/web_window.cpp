@@ -1,0 +1,216 @@
+// web_window.cpp - the system calls of the GL window, its context and the
+// message queue in the web build (window_system.h; window.cpp keeps the
+// rest): the page's canvas is the window and a WebGL 1 context on it the GL
+// context.
+//
+// The canvas is the one the page hands the module (Module.canvas): the page
+// lays it out 4:3 on black, and its drawable is its box in device pixels,
+// followed as the page or the full screen resizes it (WM_SIZE). Keys come
+// as the window gets them on Windows, but a held key does not repeat: the
+// show counts each Escape press as one segment skipped. F switches full
+// screen (the browser grants it inside a key's own event only, so the
+// page's script asks for it there). A page cannot change the display's
+// mode, so a full-screen start is refused and the show asks whether to go
+// on in the page. The swap is a wait for the browser's next animation frame,
+// the program's code returning to the browser and resuming where it was
+// (Asyncify, see web_platform.js): the picture is shown then, and the
+// browser's pace holds frames to the display's refresh; the swap pace of
+// window.cpp still holds them to 60 a second on a faster display.
+// Not here: the page's side of all this (web_platform.js), message boxes
+// (web_boxes.cpp), the live lists, the pixel formats accepted, the close
+// keys and the swap pace (window.cpp).
+// Depends on window_system.h, the compiler's <emscripten/html5.h> (the
+// WebGL context) and web_platform.js.
+#include "platform/window_system.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdint>
+
+extern "C" {
+int talv_web_window_open();
+void talv_web_window_close();
+void talv_web_window_show(int shown);
+void talv_web_window_focus();
+void talv_web_set_title(const char* title);
+void talv_web_show_cursor(int shown);
+void talv_web_drawable(int* width, int* height);
+int talv_web_next_event(int* record);
+int talv_web_fullscreen(int on);
+void talv_web_wait_frame();
+void talv_web_context_refused();
+}
+
+namespace platform {
+
+struct SystemWindow {
+  int depthBits = 16;  // from the pixel format: the context's depth buffer, when asked for
+  bool alpha = false;  // the pixel format asked for alpha bits
+};
+
+void SystemWindowFree::operator()(SystemWindow* window) const { delete window; }
+
+namespace {
+
+// The name the page's script gives the canvas for html5.h's calls.
+constexpr const char* CanvasTarget = "!talvenhold";
+
+// A frame whose tick is this near when its animation frame comes is shown
+// at once: waiting for the next animation frame would halve the rate on a
+// 60 Hz display, where ticks and animation frames fall together give or
+// take the page's own timing.
+constexpr int64_t PaceSlackNs = 3000000;
+
+// One event of the page's (talv_web_next_event's record).
+enum EventField { Kind, VirtualKey, Down, AltHeld, EventFields };
+constexpr int KeyEvent = 1, SizeEvent = 2;
+
+// The program's window: the one made first.
+NativeWindow* firstWindow() { return liveWindows().empty() ? nullptr : liveWindows().front().get(); }
+
+}  // namespace
+
+bool glContextCurrent() { return emscripten_webgl_get_current_context() != 0; }
+
+// Every call of WebGL 1 by its GL name, which is what the layer asks for.
+void* glProcAddress(const char* name) { return name ? emscripten_webgl1_get_proc_address(name) : nullptr; }
+
+// A page has one display: its windows are always the page's own canvas.
+void useOffscreenWindows() {}
+
+// The class needs nothing of the page; the window needs its canvas.
+bool systemRegisterClass(const char*) { return true; }
+
+bool systemUnregisterClass() { return true; }
+
+// A page cannot switch the display's mode.
+int changeDisplayMode(int, int, int) { return DISP_CHANGE_BADMODE; }
+
+void restoreDisplayMode() {
+  if (!liveWindows().empty()) talv_web_fullscreen(0);
+}
+
+void showCursor(bool show) { talv_web_show_cursor(show ? 1 : 0); }
+
+// One window at a time: the page has one canvas for the show.
+bool systemCreateWindow(NativeWindow& window, int, int, int, int, bool fullscreen) {
+  if (liveWindows().size() > 1 || !talv_web_window_open()) return false;
+  window.system.reset(new SystemWindow);
+  if (fullscreen && !talv_web_fullscreen(1)) {
+    talv_web_window_close();
+    return false;
+  }
+  return true;
+}
+
+void systemDestroyWindow(NativeWindow&) {
+  talv_web_window_show(0);
+  talv_web_window_close();
+}
+
+void systemWindowStep(NativeWindow&, WindowStep step) {
+  switch (step) {
+    case WindowStep::Show: talv_web_window_show(1); return;
+    case WindowStep::Foreground: return;  // the page is in front when the viewer clicked it
+    case WindowStep::Focus: talv_web_window_focus(); return;
+  }
+}
+
+void systemShowTitle(NativeWindow& window) { talv_web_set_title(window.title.c_str()); }
+
+bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
+  return liveWindow(window) && talv_web_fullscreen(fullscreen ? 1 : 0) != 0;
+}
+
+void drawableSize(WindowHandle window, int* width, int* height) {
+  int w = 0, h = 0;
+  if (liveWindow(window)) talv_web_drawable(&w, &h);
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
+bool systemReleaseDeviceContext(NativeWindow&) { return true; }
+
+// WebGL makes one format from any descriptor window.cpp accepts.
+int systemChoosePixelFormat(NativeWindow&, const PixelFormatDescriptor&) { return 1; }
+
+bool systemSetPixelFormat(NativeWindow& window, int format, const PixelFormatDescriptor& pfd) {
+  if (format != 1) return false;
+  window.system->depthBits = pfd.cDepthBits;
+  window.system->alpha = pfd.cAlphaBits > 0;
+  return true;
+}
+
+RenderContext systemCreateContext(NativeWindow& window) {
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 1;
+  attributes.minorVersion = 0;
+  attributes.alpha = window.system->alpha;
+  attributes.depth = window.system->depthBits > 0;
+  attributes.stencil = false;
+  // The desktop's pixel format asks for no multisampling.
+  attributes.antialias = false;
+  // What is drawn stays after it is shown, as a desktop's depth buffer
+  // stays from frame to frame (a frame may draw over the last one's depth),
+  // and the picture can be read back after the swap.
+  attributes.preserveDrawingBuffer = true;
+  attributes.premultipliedAlpha = false;
+  attributes.enableExtensionsByDefault = false;
+  attributes.failIfMajorPerformanceCaveat = false;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(CanvasTarget, &attributes);
+  if (context <= 0) {
+    talv_web_context_refused();
+    return nullptr;
+  }
+  return reinterpret_cast<RenderContext>(static_cast<intptr_t>(context));
+}
+
+bool systemMakeCurrent(NativeWindow* window, RenderContext context) {
+  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
+  return emscripten_webgl_make_context_current(window ? handle : 0) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+bool systemDeleteContext(RenderContext context) {
+  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
+  return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+// The browser shows frames at the display's refresh of its own accord.
+void systemWaitForDisplay() {}
+
+void systemSwapBuffers(NativeWindow&) { talv_web_wait_frame(); }
+
+// The page's clock (performance.now), in nanoseconds.
+int64_t systemMonotonicNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+
+// A page cannot sleep: it waits animation frames until the tick is near.
+void systemSleepUntilNs(int64_t deadlineNs) {
+  while (deadlineNs - systemMonotonicNs() > PaceSlackNs) talv_web_wait_frame();
+}
+
+void systemPumpMessages() {
+  int record[EventFields];
+  while (talv_web_next_event(record)) {
+    NativeWindow* w = firstWindow();
+    if (!w) continue;
+    if (record[Kind] == KeyEvent) {
+      // A page is told no scan codes: bits 16-23 stay 0.
+      queueKey(*w, uint8_t(record[VirtualKey]), record[Down] != 0, false, record[AltHeld] != 0, 0);
+    } else if (record[Kind] == SizeEvent) {
+      int width = 0, height = 0;
+      drawableSize(w, &width, &height);
+      queueSize(*w, width, height);
+    }
+  }
+}
+
+void postMessage(const Message& message) { queueMessage(message); }
+
+void postQuitMessage(int exitCode) { queueMessage({nullptr, WM_QUIT, uintptr_t(uint32_t(exitCode)), 0}); }
+
+// A page's window has no frame commands.
+intptr_t systemFrameCommand(NativeWindow&, uintptr_t, intptr_t) { return 0; }
+
+}  // namespace platform
