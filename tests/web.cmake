@@ -100,6 +100,21 @@ gtest_discover_tests(talv_web_contentcheck_tests
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
   PROPERTIES RESOURCE_LOCK talv_web_process_id)
 
+# The golden frames drawn in the browser: a module the page makes, playing
+# the show on the step timer and handing the page thumbnails of the moments
+# it asks for (web/frames.cpp). Its folder is a site like the show's own,
+# the module under the show's names, so the page runs it as it runs the show.
+set(talv_web_frames_site ${CMAKE_BINARY_DIR}/frames-web)
+add_executable(talv_web_frames web/frames.cpp ${PROJECT_SOURCE_DIR}/tools/common/picture.cpp)
+target_include_directories(talv_web_frames PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+target_link_libraries(talv_web_frames PRIVATE talv_playback talv_driver)
+talv_web_module(talv_web_frames)
+set_target_properties(talv_web_frames PROPERTIES OUTPUT_NAME talvenhold
+                      RUNTIME_OUTPUT_DIRECTORY ${talv_web_frames_site})
+add_custom_command(TARGET talv_web_frames POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js
+          ${talv_web_frames_site}/)
+
 # The page's tests in headless Chromium (Debian's chromium, software WebGL),
 # driven by scripts/web/chromium.js over the DevTools protocol; node's own
 # test runner reports each case.
@@ -109,3 +124,11 @@ function(talv_web_page_test name script)
 endfunction()
 talv_web_page_test(WebDriver.DrivesTheBrowserOnAServedPage driver_test.js)
 talv_web_page_test(WebPage.StatesAroundAStubOfTheShow page_test.js)
+# The real show in the page, and its golden frames.
+function(talv_web_show_test name script timeout)
+  add_test(NAME ${name} COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/${script})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
+    ENVIRONMENT "TALV_WEB_SITE=${CMAKE_BINARY_DIR}/talvenhold-web;TALV_WEB_FRAMES_SITE=${talv_web_frames_site};TALV_SOURCE_DIR=${PROJECT_SOURCE_DIR};TALV_CONTENT_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+talv_web_show_test(WebShow.InThePage show_test.js 300)
+talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)

@@ -13,7 +13,9 @@
 //                        of the content (so it is not downloaded twice)
 //   talvAudio            the AudioContext the viewer's click started
 //   onExit(code)         the show has ended: 0 the end screen, else the
-//                        error line
+//                        error line, naming WebGL where the module set
+//                        talvRefused to 'WebGL', else the last box the show
+//                        showed (talvBox: caption, text) where it showed one
 //   onAbort(what)        the show stopped on an error: the error line
 //   print, printErr      the console
 // "Watch again" calls the factory again with the same bytes on a new canvas.
@@ -181,6 +183,12 @@
       onExit: (code) => {
         if (thisRun !== run) return;
         if (code === 0) showEnd();
+        else if (settings.talvRefused === 'WebGL')
+          fail('The browser refused the show a WebGL context, which it draws with (it may be turned off ' +
+               'in the browser\'s settings, or refused by the graphics driver).');
+        else if (settings.talvBox)
+          fail(`The show ended on an error (exit code ${code}): ${settings.talvBox.caption}: ` +
+               `${settings.talvBox.text.replace(/\s+/g, ' ')}`);
         else fail(`The show ended on an error (exit code ${code}); the browser's console has its words.`);
       },
       onAbort: (what) => {

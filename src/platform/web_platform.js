@@ -18,6 +18,7 @@
 // dress the dialog (dialog.talv-box) and the full-screen line
 // (body[data-fullscreen]).
 mergeInto(LibraryManager.library, {
+  $talvWeb__deps: ['exit', '$handleException'],
   $talvWeb: {
     events: [],          // { kind, ... } for web_window.cpp, oldest first
     listeners: [],       // [target, type, handler] while the window is open
@@ -44,11 +45,10 @@ mergeInto(LibraryManager.library, {
       if (f) return 0x6f + Number(f[1]);
       return talvWeb.codes[code] || 0;
     },
-    // The element full screen is asked for: the canvas's box in the page
-    // (the page keeps the canvas 4:3 inside it, black around), else the canvas.
+    // The element full screen is asked for: the whole page, which lays the
+    // canvas out 4:3 on black and says there how to leave full screen.
     fullscreenTarget: function() {
-      var canvas = Module['canvas'];
-      return canvas.parentElement && canvas.parentElement !== document.body ? canvas.parentElement : canvas;
+      return document.documentElement;
     },
     // Escape comes to the page in full screen only with the keyboard locked
     // (the browser then leaves full screen when Escape is held); the page
@@ -103,6 +103,25 @@ mergeInto(LibraryManager.library, {
       if (vk === 0x1b || vk === 0x20 || vk === 0x09 || vk === 0x08 || (vk >= 0x21 && vk <= 0x28)) event.preventDefault();
       if (down && vk === 0x46 && !event.altKey && !event.ctrlKey && !event.metaKey) talvWeb.toggleFullscreen();
       talvWeb.events.push({ kind: 1, vk: vk, down: down ? 1 : 0, alt: event.altKey ? 1 : 0 });
+    },
+    // Called before each wait. The program's main, once it has waited,
+    // returns to the rewind that resumed it, not to the compiler's callMain,
+    // which would have ended the run with main's result: this compiler ends
+    // it nowhere, so the page would never learn the show is over. The
+    // rewind hands the result of the call it finished to these handlers
+    // (once nothing is left waiting, which is only when main returns).
+    endWithMain: function() {
+      if (Asyncify.asyncPromiseHandlers) return;
+      Asyncify.asyncPromiseHandlers = {
+        resolve: function(code) {
+          try {
+            exit(code);
+          } catch (e) {
+            handleException(e);
+          }
+        },
+        reject: function(e) { handleException(e); },
+      };
     },
     // Every key held is released when the page loses the keyboard: its
     // release would never come.
@@ -198,6 +217,7 @@ mergeInto(LibraryManager.library, {
   // browser refuses.
   talv_web_fullscreen__deps: ['$talvWeb'],
   talv_web_fullscreen: function(on) {
+    talvWeb.endWithMain();
     return Asyncify.handleAsync(function() {
       if (typeof document === 'undefined') return Promise.resolve(0);
       if (!on) {
@@ -216,7 +236,9 @@ mergeInto(LibraryManager.library, {
 
   // The swap: the frame drawn so far is shown when the program's code
   // returns to the browser, which resumes it at the next animation frame.
+  talv_web_wait_frame__deps: ['$talvWeb'],
   talv_web_wait_frame: function() {
+    talvWeb.endWithMain();
     return Asyncify.handleSleep(function(wakeUp) {
       Module['talvShown'] = (Module['talvShown'] || 0) + 1;
       requestAnimationFrame(function() { wakeUp(); });
@@ -235,6 +257,7 @@ mergeInto(LibraryManager.library, {
   talv_web_box: function(text, caption, flags) {
     if (typeof document === 'undefined' || !document.body || typeof Asyncify === 'undefined') return -2;
     var textString = UTF8ToString(text), captionString = UTF8ToString(caption);
+    talvWeb.endWithMain();
     return Asyncify.handleAsync(function() {
       return new Promise(function(resolve) {
         var dialog = document.createElement('dialog');

@@ -1,0 +1,153 @@
+// golden_test.js - the show's picture drawn in the browser, against the same
+// references as the desktop's (tests/golden/): the golden frames module
+// (frames.cpp, built into TALV_WEB_FRAMES_SITE with the page) is started by
+// the real page in headless Chromium, asked for the twelve moments of the
+// desktop's golden frames, and its thumbnails are compared with the
+// reference PNGs.
+//
+// The tolerance: thumbnails 800 x 600 averaged 5 x 5, as on the desktop, a
+// mean difference of at most 0.5 of a level a channel (the layer's limit
+// there, golden_frames_test.cpp), which holds here too (0.32 at worst,
+// measured). The desktop's other limit, no channel off by more than 8, does
+// not: the browser draws through the same ES 2.0 layer, but on another
+// rasteriser (SwiftShader behind ANGLE, where the references come from
+// Mesa's llvmpipe) with WebGL's shader translation in between, and its
+// texture filtering picks other texels and mipmap levels at a title card's
+// letters, a small far texture's details and a cone's edge: a few dozen
+// thumbnail pixels of the 19200 come out up to 57 levels off (measured:
+// 129 channels above 8 at worst, at 66 s). What holds instead is a bound on
+// how many: at most 0.5 % of the channels (288) off by more than 8. The
+// limits must still tell a changed picture: the same thumbnail moved one
+// pixel sideways fails them.
+// TALV_GOLDEN_DUMP=DIR writes each thumbnail's RGB bytes (160 x 120, top row
+// first) into DIR, to look at a failure.
+// Run: node tests/web/golden_test.js (node's own test runner), with the
+// environment ctest gives it (tests/web.cmake).
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+
+const { launch } = require('../../scripts/web/chromium.js');
+const { decodePng } = require('../../scripts/web/png.js');
+const { serve } = require('../../scripts/web/serve.js');
+
+const Site = process.env.TALV_WEB_FRAMES_SITE;
+const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
+const GoldenMs = [6000, 20000, 40000, 66000, 90000, 102000, 120000, 146000, 165000, 176000, 190000, 204000];
+const Width = 160, Height = 120;
+const MeanLimit = 0.5;      // mean absolute difference a channel, levels of 255
+const FarLevels = 8;        // a channel further off than this is far off
+const FarShare = 0.005;     // of a thumbnail's channels at most this share far off
+const FarLimit = Math.floor(Width * Height * 3 * FarShare);
+const SubFolder = 'frames/';
+
+let scratch, browser, server;
+
+before(async () => {
+  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm')), `no golden frames module in ${Site}`);
+  scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-golden-test-'));
+  fs.cpSync(Site, path.join(scratch, SubFolder), { recursive: true });
+  server = await serve(scratch);
+  browser = await launch({ width: 1024, height: 768 });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+  if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// The reference as RGB bytes, top row first.
+function reference(ms) {
+  const file = path.join(Source, 'tests', 'golden', `${String(ms).padStart(6, '0')}.png`);
+  const png = decodePng(fs.readFileSync(file));
+  assert.deepEqual([png.width, png.height], [Width, Height], file);
+  const rgb = Buffer.alloc(Width * Height * 3);
+  for (let i = 0; i < Width * Height; ++i) png.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return rgb;
+}
+
+// Mean absolute difference, the largest, and how many channels are far off.
+function difference(a, b) {
+  let sum = 0, most = 0, far = 0;
+  for (let i = 0; i < a.length; ++i) {
+    const d = Math.abs(a[i] - b[i]);
+    sum += d;
+    if (d > most) most = d;
+    if (d > FarLevels) far += 1;
+  }
+  return { mean: sum / a.length, most, far };
+}
+const within = (d) => d.mean <= MeanLimit && d.far <= FarLimit;
+
+// The page's hook: the module is given the moments and its thumbnails kept.
+const hook = (moments) => `{
+  let real;
+  window.talvThumbnails = [];
+  Object.defineProperty(window, 'createTalvenhold', { configurable: true,
+    get() {
+      return real && ((settings) => {
+        settings.talvFramesMs = ${JSON.stringify(moments)};
+        settings.talvThumbnail = (ms, drawMs, segment, rgb) => {
+          let text = '';
+          for (let i = 0; i < rgb.length; ++i) text += String.fromCharCode(rgb[i]);
+          window.talvThumbnails.push({ ms, drawMs, segment, rgb: btoa(text) });
+        };
+        return real(settings);
+      });
+    },
+    set(v) { real = v; } });
+}`;
+
+test('the golden frames drawn in the browser match the desktop references', async () => {
+  const page = await browser.open();
+  try {
+    await page.beforeScripts(hook(GoldenMs));
+    await page.navigate(server.url + SubFolder);
+    await page.waitFor('document.body.dataset.state === "ready"', 60000);
+    await page.click('#start');
+    await page.waitFor('["ended", "failed"].includes(document.body.dataset.state)', 240000);
+    assert.equal(await page.evaluate('document.body.dataset.state'), 'ended',
+                 await page.evaluate('document.getElementById("error").textContent'));
+    const thumbnails = await page.evaluate('window.talvThumbnails');
+    assert.equal(thumbnails.length, GoldenMs.length);
+    const worst = { mean: 0, most: 0, far: 0 };
+    const shifted = [];
+    const differences = thumbnails.map((t, i) => {
+      assert.equal(t.ms, GoldenMs[i]);
+      assert.ok(t.drawMs >= t.ms && t.drawMs < t.ms + 17, `frame for ${t.ms} ms drawn at ${t.drawMs} ms`);
+      const rgb = Buffer.from(t.rgb, 'base64');
+      assert.equal(rgb.length, Width * Height * 3);
+      const ref = reference(t.ms);
+      const d = difference(rgb, ref);
+      if (process.env.TALV_GOLDEN_DUMP) fs.writeFileSync(path.join(process.env.TALV_GOLDEN_DUMP, `${t.ms}.rgb`), rgb);
+      console.log(`${t.ms} ms (segment ${t.segment}): mean ${d.mean.toFixed(3)}, most ${d.most}, ` +
+                  `${d.far} channels more than ${FarLevels} off`);
+      worst.mean = Math.max(worst.mean, d.mean);
+      worst.most = Math.max(worst.most, d.most);
+      worst.far = Math.max(worst.far, d.far);
+      // The same thumbnail one pixel to the right: a picture these limits
+      // must tell from its reference.
+      const moved = Buffer.alloc(rgb.length);
+      for (let y = 0; y < Height; ++y) rgb.copy(moved, (y * Width + 1) * 3, y * Width * 3, (y * Width + Width - 1) * 3);
+      shifted.push(!within(difference(moved, ref)));
+      return d;
+    });
+    differences.forEach((d, i) => {
+      assert.ok(d.mean <= MeanLimit, `${GoldenMs[i]} ms: mean difference ${d.mean.toFixed(3)} above ${MeanLimit}`);
+      assert.ok(d.far <= FarLimit, `${GoldenMs[i]} ms: ${d.far} channels more than ${FarLevels} levels off, ` +
+                                   `above ${FarLimit}`);
+    });
+    console.log(`largest mean difference ${worst.mean.toFixed(3)}, largest channel difference ${worst.most}, ` +
+                `most channels far off ${worst.far}`);
+    assert.equal(shifted.filter(Boolean).length, GoldenMs.length,
+                 'the limits tell every picture moved by one pixel from its reference');
+    assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+  }
+});
