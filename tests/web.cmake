@@ -128,7 +128,7 @@ talv_web_page_test(WebPage.StatesAroundAStubOfTheShow page_test.js)
 function(talv_web_show_test name script timeout)
   add_test(NAME ${name} COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/${script})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout}
-    ENVIRONMENT "TALV_WEB_SITE=${CMAKE_BINARY_DIR}/talvenhold-web;TALV_WEB_FRAMES_SITE=${talv_web_frames_site};TALV_SOURCE_DIR=${PROJECT_SOURCE_DIR};TALV_CONTENT_DIR=${CMAKE_BINARY_DIR}/bin")
+    ENVIRONMENT "TALV_WEB_SITE=${CMAKE_BINARY_DIR}/talvenhold-web;TALV_WEB_FRAMES_SITE=${talv_web_frames_site};TALV_SOURCE_DIR=${PROJECT_SOURCE_DIR};TALV_CONTENT_DIR=${TALV_CONTENT_FROM}")
 endfunction()
 talv_web_show_test(WebShow.InThePage show_test.js 300)
 talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)

@@ -17,6 +17,8 @@
 //   const page = await browser.open('http://127.0.0.1:8000/');
 //   await page.evaluate('document.title');
 //   await page.click('#start');
+//   await page.press('Escape'); await page.hold('Escape', 5);
+//   await page.resize(800, 600, 2);
 //   await page.screenshot('shot.png');
 //   await page.beforeScripts('...');  // runs before each document's own scripts
 //   page.consoleErrors   // console errors and uncaught exceptions so far
@@ -232,6 +234,25 @@ class Page {
     const common = { key, code, windowsVirtualKeyCode };
     await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...common, text: key.length === 1 ? key : undefined });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+  }
+
+  // A key held down long enough for the keyboard to repeat it `repeats`
+  // times (key-downs marked as repeats, as a held key gives them), then
+  // released.
+  async hold(key, repeats, code = key.length === 1 ? `Key${key.toUpperCase()}` : key) {
+    const keyCodes = { Escape: 27, Enter: 13, ' ': 32 };
+    const windowsVirtualKeyCode = keyCodes[key] || key.toUpperCase().charCodeAt(0);
+    const common = { key, code, windowsVirtualKeyCode };
+    await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...common });
+    for (let i = 0; i < repeats; ++i)
+      await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...common, autoRepeat: true });
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...common });
+  }
+
+  // The viewport as a device of width x height CSS pixels with `scale`
+  // device pixels to a CSS pixel.
+  async resize(width, height, scale = 1) {
+    await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: scale, mobile: false });
   }
 
   // Downloads held to bytesPerSecond (0: as fast as they come), to watch a

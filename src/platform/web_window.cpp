@@ -97,6 +97,7 @@ void showCursor(bool show) { talv_web_show_cursor(show ? 1 : 0); }
 bool systemCreateWindow(NativeWindow& window, int, int, int, int, bool fullscreen) {
   if (liveWindows().size() > 1 || !talv_web_window_open()) return false;
   window.system.reset(new SystemWindow);
+  talv_web_set_title(window.title.c_str());
   if (fullscreen && !talv_web_fullscreen(1)) {
     talv_web_window_close();
     return false;
