@@ -12,7 +12,10 @@
 #   make golden renew the golden frames (tests/golden/) after a deliberate change to the picture
 #   make package    the Debian packages build/talvenhold_<version>_amd64.deb and talvenhold-tools_...
 #   make release    build/release/: the packages, the Linux tarball, the MP4, the Windows zip,
-#                   SHA256SUMS
+#                   the web build's zip, SHA256SUMS
+#   make web    build-web/talvenhold-web/: the show as a web page (index.html, page.js,
+#               talvenhold.js, talvenhold.wasm, talvenhold.data), for any static host
+#   make serve  serves that folder on http://127.0.0.1:8000/ (WEB_PORT) to open in a browser
 #   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
 #   make web-test   the web build's suite: the portable tests compiled by emscripten and run
@@ -44,7 +47,7 @@ FUZZ_SMOKE_TIME ?= 20
 # What playing needs: the program and its content (the content tool comes with it).
 PLAY_TARGETS := talvenhold content
 
-.PHONY: deps deps-play deps-windows deps-package deps-web web-configure web-test configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+.PHONY: deps deps-play deps-windows deps-package deps-web web-configure web-test web web-zip serve configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
         video sheet bench golden package release windows windows-configure test-windows
 
 # Package sets (scripts/install-deps.sh says what each holds): playing needs
@@ -96,7 +99,7 @@ package: deps-package configure-play
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack
 
-release: package video windows
+release: package video windows web-zip
 	@bash scripts/release.sh $(BUILD)
 
 golden: build
@@ -146,6 +149,21 @@ web-configure: deps-web
 	cmake --build $(BUILD) -j $(JOBS) --target content
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
+
+# The show as a web page: the program compiled by emscripten, its page and
+# its content packed beside it.
+web: web-configure
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target talvenhold web_page
+	@echo "web: $(WEB_BUILD)/talvenhold-web/ (make serve to open it here)"
+
+web-zip: web
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target web_zip
+
+# A page may not load its module from a file:// address: it is served, by
+# scripts/web/serve.js (a plain static server on the loopback address).
+WEB_PORT ?= 8000
+serve: web
+	node scripts/web/serve.js $(WEB_BUILD)/talvenhold-web $(WEB_PORT)
 
 web-test: web-configure
 	cmake --build $(WEB_BUILD) -j $(JOBS)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Gathers a release into BUILD/release: the Debian packages, the Linux
-# tarball (program, content, README), the MP4 of the show, the Windows zip
-# and SHA256SUMS over all of them.
+# tarball (program, content, README), the MP4 of the show, the Windows zip,
+# the web build's zip and SHA256SUMS over all of them.
 #
 #   scripts/release.sh BUILD
 #
-# Expects `make package`, `make video` and `make windows` to have run (the Makefile's
+# Expects `make package`, `make video`, `make windows` and the web zip to have run (the Makefile's
 # release target sees to it). Archives are reproducible: sorted names, root
 # ownership, one timestamp (SOURCE_DATE_EPOCH, or the last commit's).
 set -euo pipefail
@@ -48,6 +48,14 @@ if [[ ! -f "$windows_zip" ]]; then
   exit 1
 fi
 cp "$windows_zip" "$release/talvenhold-${version}-windows-x64.zip"
+
+# The web build's zip: the page's folder, as the web build packed it.
+web_zip="build-web/talvenhold-${version}-web.zip"
+if [[ ! -f "$web_zip" ]]; then
+  echo "release: no web zip ($web_zip): make web-zip makes it" >&2
+  exit 1
+fi
+cp "$web_zip" "$release/"
 
 (cd "$release" && sha256sum -- * > SHA256SUMS)
 echo "release: $release"
