@@ -57,7 +57,7 @@ mergeInto(LibraryManager.library, {
       var lock = navigator.keyboard && navigator.keyboard.lock;
       document.body.dataset.fullscreen = lock ? 'locked' : 'unlocked';
       if (lock) navigator.keyboard.lock(['Escape']).catch(function() {
-        document.body.dataset.fullscreen = 'unlocked';
+        if (document.fullscreenElement) document.body.dataset.fullscreen = 'unlocked';
       });
     },
     toggleFullscreen: function() {

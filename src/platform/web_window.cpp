@@ -69,9 +69,17 @@ constexpr int KeyEvent = 1, SizeEvent = 2;
 // The program's window: the one made first.
 NativeWindow* firstWindow() { return liveWindows().empty() ? nullptr : liveWindows().front().get(); }
 
+// The context made current here; the page's only contexts are made here,
+// and a program under node (the portable tests) has none and no WebGL to ask.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE currentContext = 0;
+
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handleOf(RenderContext context) {
+  return static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
+}
+
 }  // namespace
 
-bool glContextCurrent() { return emscripten_webgl_get_current_context() != 0; }
+bool glContextCurrent() { return currentContext != 0; }
 
 // Every call of WebGL 1 by its GL name, which is what the layer asks for.
 void* glProcAddress(const char* name) { return name ? emscripten_webgl1_get_proc_address(name) : nullptr; }
@@ -169,13 +177,15 @@ RenderContext systemCreateContext(NativeWindow& window) {
 }
 
 bool systemMakeCurrent(NativeWindow* window, RenderContext context) {
-  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
-  return emscripten_webgl_make_context_current(window ? handle : 0) == EMSCRIPTEN_RESULT_SUCCESS;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = window ? handleOf(context) : 0;
+  if (emscripten_webgl_make_context_current(handle) != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  currentContext = handle;
+  return true;
 }
 
 bool systemDeleteContext(RenderContext context) {
-  const auto handle = static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
-  return emscripten_webgl_destroy_context(handle) == EMSCRIPTEN_RESULT_SUCCESS;
+  if (handleOf(context) == currentContext) currentContext = 0;
+  return emscripten_webgl_destroy_context(handleOf(context)) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
 // The browser shows frames at the display's refresh of its own accord.

@@ -183,8 +183,8 @@ test('F switches full screen on and off, the drawable the screen\'s in device pi
     assert.match(await page.evaluate('document.body.dataset.fullscreen'), /^(locked|unlocked)$/);
     await page.waitFor('canvas.width === Math.round(canvas.clientWidth * devicePixelRatio)', 5000);
     await page.press('f');
-    await page.waitFor('document.fullscreenElement === null', 5000);
-    assert.equal(await page.evaluate('document.body.dataset.fullscreen'), undefined);
+    // The page's line about leaving goes with the browser's word that it has.
+    await page.waitFor('document.fullscreenElement === null && !("fullscreen" in document.body.dataset)', 5000);
     assert.equal(await page.evaluate('document.body.dataset.state'), 'running');
     assert.deepEqual(page.consoleErrors, []);
   } finally {
