@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
     observer: null,      // the canvas's ResizeObserver
     boxOpen: false,      // a dialog has the keys
     downKeys: {},        // virtual-key codes held, so a release is reported once
+    resumedAt: undefined,  // performance.now() when the last frame's wait ended
     // KeyboardEvent.code to Windows' virtual-key codes, for the keys the
     // show or a viewer may press; letters and digits are computed.
     codes: {
@@ -237,11 +238,32 @@ mergeInto(LibraryManager.library, {
   // The swap: the frame drawn so far is shown when the program's code
   // returns to the browser, which resumes it at the next animation frame.
   talv_web_wait_frame__deps: ['$talvWeb'],
-  talv_web_wait_frame: function() {
-    talvWeb.endWithMain();
+  // shown: 1 at a swap (the frame drawn so far is shown), 0 for the swap
+  // pace's wait for a later frame.
+  // Module.talvShown counts the frames shown, Module.talvWorkMs adds up the time
+  // the program spent on them (from one frame's resumption to the next
+  // wait) and Module.talvWaitMs the time it waited, for measuring.
+  // A module linked without Asyncify (only ever to measure what it costs)
+  // cannot wait: it goes on at once.
+  talv_web_wait_frame: function(shown) {
+    if (typeof Asyncify === 'undefined') {
+      if (shown) Module['talvShown'] = (Module['talvShown'] || 0) + 1;
+      return;
+    }
+    // Resuming, the compiler calls this again to hand back its result: the
+    // frame was counted when the wait began.
+    if (Asyncify.state !== Asyncify.State.Rewinding) {
+      var now = performance.now();
+      if (talvWeb.resumedAt !== undefined) Module['talvWorkMs'] = (Module['talvWorkMs'] || 0) + now - talvWeb.resumedAt;
+      if (shown) Module['talvShown'] = (Module['talvShown'] || 0) + 1;
+      talvWeb.endWithMain();
+    }
     return Asyncify.handleSleep(function(wakeUp) {
-      Module['talvShown'] = (Module['talvShown'] || 0) + 1;
-      requestAnimationFrame(function() { wakeUp(); });
+      requestAnimationFrame(function() {
+        talvWeb.resumedAt = performance.now();
+        Module['talvWaitMs'] = (Module['talvWaitMs'] || 0) + talvWeb.resumedAt - now;
+        wakeUp();
+      });
     });
   },
 

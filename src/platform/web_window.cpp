@@ -38,7 +38,7 @@ void talv_web_show_cursor(int shown);
 void talv_web_drawable(int* width, int* height);
 int talv_web_next_event(int* record);
 int talv_web_fullscreen(int on);
-void talv_web_wait_frame();
+void talv_web_wait_frame(int shown);
 void talv_web_context_refused();
 }
 
@@ -191,14 +191,14 @@ bool systemDeleteContext(RenderContext context) {
 // The browser shows frames at the display's refresh of its own accord.
 void systemWaitForDisplay() {}
 
-void systemSwapBuffers(NativeWindow&) { talv_web_wait_frame(); }
+void systemSwapBuffers(NativeWindow&) { talv_web_wait_frame(1); }
 
 // The page's clock (performance.now), in nanoseconds.
 int64_t systemMonotonicNs() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
 // A page cannot sleep: it waits animation frames until the tick is near.
 void systemSleepUntilNs(int64_t deadlineNs) {
-  while (deadlineNs - systemMonotonicNs() > PaceSlackNs) talv_web_wait_frame();
+  while (deadlineNs - systemMonotonicNs() > PaceSlackNs) talv_web_wait_frame(0);
 }
 
 void systemPumpMessages() {

@@ -11,7 +11,10 @@
 // failed or no moment was asked for. Frames are played as capture plays them
 // (playback's player: the frames well before a wanted one run hidden, the
 // last few in full); the hidden ones are not swapped, so they cost no
-// animation frame, but the page gets its turn every HiddenRunMs.
+// animation frame, but one is every HiddenRunMs, so the page gets its turn
+// (nothing new is shown). Module.talvRunMs is the run's time from the start
+// of main and Module.talvStartUpMs the start-up's (content, window,
+// textures), for measuring what the module's build costs.
 // A TEST PROGRAM: never shipped with the page.
 // Depends on the driver, playback, the tools' picture record (scaledDown)
 // and the compiler's runtime (EM_ASM).
@@ -96,6 +99,7 @@ double nowMs() {
 }  // namespace
 
 int main() {
+  const double start = nowMs();
   const std::vector<int64_t> moments = askedMoments();
   if (moments.empty()) {
     std::fprintf(stderr, "frames: Module.talvFramesMs names no moments (ascending ms, 0 to %lld)\n",
@@ -107,7 +111,9 @@ int main() {
   display::DisplayWindow.fullscreen = false;
   playback::StepTimer timer(Fps);
   playback::SilentAudio audio(&timer);
+  const double startUp = nowMs();
   if (const int failed = driver::startDemo()) return failed;
+  EM_ASM({ Module['talvStartUpMs'] = $0; }, nowMs() - startUp);
 
   playback::ShowPlayer player = playback::startPlayer(timer, Fps, false);
   player.takesMessages = true;
@@ -128,12 +134,13 @@ int main() {
       platform::swapBuffers(display::DisplayWindow.deviceContext);
       lastTurn = nowMs();
     } else if (nowMs() - lastTurn > HiddenRunMs) {
-      emscripten_sleep(0);
+      platform::swapBuffers(display::DisplayWindow.deviceContext);
       lastTurn = nowMs();
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   }
   if (display::framesHidden) display::hideFrames(false);
   driver::shutDownDemo();
+  EM_ASM({ Module['talvRunMs'] = $0; }, nowMs() - start);
   return next == moments.size() ? 0 : 1;
 }

@@ -97,6 +97,11 @@ const hook = (moments) => `{
           for (let i = 0; i < rgb.length; ++i) text += String.fromCharCode(rgb[i]);
           window.talvThumbnails.push({ ms, drawMs, segment, rgb: btoa(text) });
         };
+        settings.onExit = ((onExit) => (code) => {
+          window.talvRun = { ms: settings.talvRunMs, waitMs: settings.talvWaitMs || 0,
+                             startUpMs: settings.talvStartUpMs };
+          onExit(code);
+        })(settings.onExit);
         return real(settings);
       });
     },
@@ -114,6 +119,9 @@ test('the golden frames drawn in the browser match the desktop references', asyn
     assert.equal(await page.evaluate('document.body.dataset.state'), 'ended',
                  await page.evaluate('document.getElementById("error").textContent'));
     const thumbnails = await page.evaluate('window.talvThumbnails');
+    const run = await page.evaluate('window.talvRun');
+    console.log(`the run took ${run.ms.toFixed(0)} ms, ${run.waitMs.toFixed(0)} ms of it waiting for the page, ` +
+                `${run.startUpMs.toFixed(0)} ms of it starting up`);
     assert.equal(thumbnails.length, GoldenMs.length);
     const worst = { mean: 0, most: 0, far: 0 };
     const shifted = [];

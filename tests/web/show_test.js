@@ -151,6 +151,25 @@ test('the click asks the question as a page dialog; Yes starts the show on the c
   }
 });
 
+test('on a display faster than 60 Hz the show still shows at most 60 frames a second', async () => {
+  // Animation frames every 4 ms, as a 250 Hz display gives them.
+  const page = await openShow(factoryHook(`window.requestAnimationFrame = (callback) =>
+    setTimeout(() => callback(performance.now()), 4);`));
+  try {
+    await startShow(page);
+    const before = await shownFrames(page);
+    const t0 = await page.evaluate('performance.now()');
+    await new Promise((r) => setTimeout(r, 2000));
+    const frames = (await shownFrames(page)) - before;
+    const seconds = ((await page.evaluate('performance.now()')) - t0) / 1000;
+    assert.ok(frames >= 20 * seconds, `only ${frames} frames in ${seconds.toFixed(2)} s`);
+    assert.ok(frames <= 60 * seconds + 2, `${frames} frames in ${seconds.toFixed(2)} s`);
+    assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test('each Escape press skips one segment however long it is held: the eighth ends the show', async () => {
   const page = await openShow();
   try {
