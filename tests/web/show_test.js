@@ -5,7 +5,8 @@
 // page dialog and, answered Yes, starts frames on the page's canvas, the
 // picture 4:3 on black in device pixels, at no more than the pace of 60 a
 // second; each Escape press skips one segment however long the key is held
-// (the eighth ends the show, and the page offers it again); F switches full
+// (the eighth ends the show, and the page offers it again, which plays it
+// again); F switches full
 // screen; No, and a WebGL context refused, end on the page's error line.
 //
 // The show is started on the audio library's silent output
@@ -187,6 +188,13 @@ test('each Escape press skips one segment however long it is held: the eighth en
     await page.press('Escape');
     await page.waitFor('document.body.dataset.state === "ended"', 10000);
     assert.equal(await page.evaluate('document.getElementById("again").hidden'), false);
+    // Watched again: a new run of the module on a new canvas, from the start.
+    await page.evaluate('window.talvModule.firstRun = true');
+    await page.click('#again');
+    await answer(page, 6);
+    await page.waitFor('(window.talvModule.talvShown || 0) > 5', 30000);
+    assert.equal(await page.evaluate('window.talvModule.firstRun'), undefined);
+    assert.equal(await page.evaluate('document.body.dataset.state'), 'running');
     assert.deepEqual(page.consoleErrors, []);
   } finally {
     await page.close();
