@@ -16,10 +16,14 @@ Result absent() {
   return Result();
 }
 
+// Every call has the list's signature and looks at none of its arguments.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-parameter"
 #define FIXEDGL_CALL(result, name, member, parameters, arguments) \
   result member parameters { return absent<result>(); }
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
+#pragma clang diagnostic pop
 
 }  // namespace
 
