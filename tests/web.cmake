@@ -1,6 +1,7 @@
 # web.cmake - the web build's test suite: googletest built by emscripten from
 # Debian's sources, the test support, and the portable tests, which ctest runs
-# under node through the cross-compiling emulator (cmake/emscripten.cmake).
+# under node through the cross-compiling emulator (cmake/emscripten.cmake);
+# then the page, the show in it and its golden frames in headless Chromium.
 # Included from tests/CMakeLists.txt when EMSCRIPTEN, after
 # talv_test_support is declared.
 
