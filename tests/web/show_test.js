@@ -6,8 +6,9 @@
 // picture 4:3 on black in device pixels, at no more than the pace of 60 a
 // second; each Escape press skips one segment however long the key is held
 // (the eighth ends the show, and the page offers it again, which plays it
-// again); F switches full
-// screen; No, and a WebGL context refused, end on the page's error line.
+// again); F switches full screen, where Escape still skips with the
+// keyboard locked; No, and a WebGL context refused, end on the page's error
+// line.
 //
 // The show is started on the audio library's silent output
 // (talvTestSilentOutput): the web build has no sound device yet, and
@@ -201,7 +202,7 @@ test('each Escape press skips one segment however long it is held: the eighth en
   }
 });
 
-test('F switches full screen on and off, the drawable the screen\'s in device pixels', async () => {
+test('F switches full screen on and off, the drawable the screen\'s in device pixels; Escape skips there too', async () => {
   const page = await openShow();
   try {
     await startShow(page);
@@ -213,6 +214,18 @@ test('F switches full screen on and off, the drawable the screen\'s in device pi
     // The page's line about leaving goes with the browser's word that it has.
     await page.waitFor('document.fullscreenElement === null && !("fullscreen" in document.body.dataset)', 5000);
     assert.equal(await page.evaluate('document.body.dataset.state'), 'running');
+
+    // With the keyboard locked (this browser locks it) Escape still skips
+    // in full screen: eight presses end the show, and the end leaves full screen.
+    await page.press('f');
+    await page.waitFor('document.body.dataset.fullscreen === "locked"', 5000);
+    for (let press = 1; press <= 8; ++press) {
+      const now = await shownFrames(page);
+      await page.press('Escape');
+      if (press < 8) await page.waitFor(`window.talvModule.talvShown > ${now + 3}`, 10000);
+    }
+    await page.waitFor('document.body.dataset.state === "ended"', 10000);
+    await page.waitFor('document.fullscreenElement === null', 5000);
     assert.deepEqual(page.consoleErrors, []);
   } finally {
     await page.close();
