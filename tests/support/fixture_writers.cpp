@@ -1,7 +1,7 @@
 // fixture_writers.cpp - the 3DS, LWOB and temp-file writers.
 #include "support/fixture_writers.h"
 
-#include <unistd.h>
+#include "support/scratch.h"
 
 #include <cstdio>
 #include <cstring>
@@ -135,7 +135,7 @@ struct TempDirectory {
   std::string path;
   TempDirectory() {
     path =
-        (std::filesystem::temp_directory_path() / ("talv_fixtures_" + std::to_string(::getpid()))).string();
+        (std::filesystem::temp_directory_path() / ("talv_fixtures_" + testsupport::processTag())).string();
     std::filesystem::create_directories(path);
   }
   ~TempDirectory() {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace testsupport {
 
@@ -18,7 +20,7 @@ fs::path scratchRoot() {
   const std::string program = fs::read_symlink("/proc/self/exe", failure).filename().string();
   fs::path tmp = fs::temp_directory_path(failure);
   if (failure) tmp = fs::current_path();
-  return tmp / ((program.empty() ? std::string("talv-tests") : program) + "-" + std::to_string(getpid()));
+  return tmp / ((program.empty() ? std::string("talv-tests") : program) + "-" + processTag());
 }
 
 struct ScratchCleanup : ::testing::Environment {
@@ -31,6 +33,15 @@ struct ScratchCleanup : ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 }  // namespace
+
+const std::string& processTag() {
+  static const std::string tag = [] {
+    char word[9];
+    std::snprintf(word, sizeof word, "%08x", unsigned(std::random_device{}()));
+    return std::to_string(getpid()) + "-" + word;
+  }();
+  return tag;
+}
 
 fs::path scratchFolder(const std::string& name) {
   const fs::path folder = scratchRoot() / name;
