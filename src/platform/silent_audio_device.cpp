@@ -60,7 +60,7 @@ void silentPause(bool hold) {
 void silentClose() { frequency = 0; }
 
 const AudioDevice silentDevice{silentOpen,  silentRoom,  silentWrite, silentPlayed,
-                               silentFlush, silentPause, silentClose, false};
+                               silentFlush, silentPause, silentClose, false, nullptr};
 
 }  // namespace
 

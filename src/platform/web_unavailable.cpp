@@ -1,18 +1,17 @@
 // web_unavailable.cpp - the stand-ins the web build does not have yet: the
-// window and its GL context, and the sound device. Each call that would
-// make or use one says on standard error that it is not in this build and
-// then fails as the system call it stands in for fails (no window, no
-// context, no device), so the program's own failure paths run; none
-// pretends to have done its work. What has nothing to do without a window
-// (restoring the display mode, the cursor, the events to fetch) does
-// nothing, and the message queue works.
+// window and its GL context. Each call that would make or use one says on
+// standard error that it is not in this build and then fails as the system
+// call it stands in for fails (no window, no context), so the program's own
+// failure paths run; none pretends to have done its work. What has nothing
+// to do without a window (restoring the display mode, the cursor, the events
+// to fetch) does nothing, and the message queue works.
 //
 // What the web build has is elsewhere: files (posix_files.cpp), the clock
 // (web_process.cpp), boxes on the console (web_boxes.cpp), bitmaps
-// (web_bitmap.cpp), the window class, the live windows and the queue
-// (window.cpp, whose system side this file gives). The portable tests that run under node call none of these.
-// Depends on window_system.h, audio_device.h and <emscripten.h> (the clock).
-#include "platform/audio_device.h"
+// (web_bitmap.cpp), the sound device (web_audio.cpp), the window class, the
+// live windows and the queue (window.cpp, whose system side this file
+// gives). The portable tests that run under node call none of these.
+// Depends on window_system.h and <emscripten.h> (the clock).
 #include "platform/window_system.h"
 
 #include <emscripten.h>
@@ -24,7 +23,7 @@ namespace {
 
 void unavailable(const char* call) {
   std::fprintf(stderr, "talvenhold: %s is not available in this build (the web build has no %s yet)\n", call,
-               "window, GL context or sound device");
+               "window or GL context");
 }
 
 }  // namespace
@@ -126,34 +125,5 @@ void postMessage(const Message& message) { queueMessage(message); }
 void postQuitMessage(int exitCode) { queueMessage({nullptr, WM_QUIT, uintptr_t(uint32_t(exitCode)), 0}); }
 
 intptr_t systemFrameCommand(NativeWindow&, uintptr_t, intptr_t) { return 0; }
-
-// ---- Sound device ------------------------------------------------------------
-//
-// The system's output under the audio library (audio_device.h). It cannot
-// be opened, so the library's start fails and nothing is fed to it; the
-// silent output (useSilentAudioOutput) is the library's own and works.
-
-namespace {
-
-bool deviceOpen(uint32_t) {
-  unavailable("the sound device");
-  return false;
-}
-
-size_t deviceRoom() { return 0; }
-bool deviceWrite(const int16_t*, size_t) { return false; }
-uint64_t devicePlayed() { return 0; }
-void deviceFlush() {}
-void devicePause(bool) {}
-void deviceClose() {}
-
-const AudioDevice noDevice{deviceOpen,  deviceRoom,  deviceWrite, devicePlayed,
-                           deviceFlush, devicePause, deviceClose, true};
-
-}  // namespace
-
-const AudioDevice& systemAudioDevice() { return noDevice; }
-
-void raiseFeedingPriority() {}
 
 }  // namespace platform

@@ -110,7 +110,7 @@ void waveClose() {
 }
 
 const AudioDevice waveDevice{waveOpen,  waveRoom,  waveWrite, wavePlayed,
-                             waveFlush, wavePause, waveClose, true};
+                             waveFlush, wavePause, waveClose, true, nullptr};
 
 }  // namespace
 
