@@ -33,6 +33,7 @@ set(talv_web_portable_tests
   platform/music_scan_test.cpp
   platform/names_test.cpp
   platform/text_file_test.cpp
+  platform/web_audio_test.cpp
   playback/silent_audio_test.cpp
   scene/deformers_test.cpp
   scene/loader_test.cpp
@@ -47,11 +48,14 @@ target_include_directories(talv_web_portable_tests PRIVATE ${CMAKE_CURRENT_SOURC
 # this compiler's loader takes node's fetch for a browser's and fails on a
 # file path.
 # The GL calls of the libraries end the program with their name: node has
-# no GL (support/web_no_gl.js).
+# no GL (support/web_no_gl.js). Nor Web Audio: the sound device's tests give
+# it a double of the page's AudioContext (support/web_audio_double.js).
 target_link_options(talv_web_portable_tests PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
-                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js
+                    --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/support/web_audio_double.js)
 set_property(TARGET talv_web_portable_tests APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js
+             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_audio_double.js)
 # Left out of those files' tests: the ones that draw (node has no GL), that
 # capture standard output (googletest's capture needs dup, which node's
 # filesystem does not give here) and that make a named pipe (mkfifo there
