@@ -113,3 +113,22 @@ function(talv_web_page_test name script)
 endfunction()
 talv_web_page_test(WebDriver.DrivesTheBrowserOnAServedPage driver_test.js)
 talv_web_page_test(WebPage.StatesAroundAStubOfTheShow page_test.js)
+
+# The sound device under a real browser's Web Audio: a program that plays the
+# content's music through the audio library, yielding to the browser between
+# frames as the show does (Asyncify), in a test page of its own
+# (web/fixtures/audio_page.html), both put in one folder that
+# web/audio_test.js serves to headless Chromium.
+set(talv_audio_page ${CMAKE_CURRENT_BINARY_DIR}/audio_page)
+add_executable(talv_web_audio_page web/audio_page.cpp)
+target_link_libraries(talv_web_audio_page PRIVATE talv_platform)
+set_target_properties(talv_web_audio_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${talv_audio_page})
+target_link_options(talv_web_audio_page PRIVATE -sASYNCIFY -sENVIRONMENT=web
+                    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bin/data/matrix2.voc@/data/matrix2.voc")
+add_dependencies(talv_web_audio_page content)
+add_custom_command(TARGET talv_web_audio_page POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/fixtures/audio_page.html
+          ${talv_audio_page}/index.html)
+add_test(NAME WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser
+  COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/audio_test.js ${talv_audio_page})
+set_tests_properties(WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser PROPERTIES TIMEOUT 120)
