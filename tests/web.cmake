@@ -125,10 +125,9 @@ target_link_libraries(talv_web_audio_page PRIVATE talv_platform)
 set_target_properties(talv_web_audio_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${talv_audio_page})
 target_link_options(talv_web_audio_page PRIVATE -sASYNCIFY -sENVIRONMENT=web
                     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bin/data/matrix2.voc@/data/matrix2.voc")
+set_property(TARGET talv_web_audio_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/bin/data/matrix2.voc)
 add_dependencies(talv_web_audio_page content)
-add_custom_command(TARGET talv_web_audio_page POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/web/fixtures/audio_page.html
-          ${talv_audio_page}/index.html)
+configure_file(web/fixtures/audio_page.html ${talv_audio_page}/index.html COPYONLY)
 add_test(NAME WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser
   COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/audio_test.js ${talv_audio_page})
 set_tests_properties(WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser PROPERTIES TIMEOUT 120)

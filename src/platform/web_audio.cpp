@@ -76,9 +76,9 @@ struct OutputBlock {
 };
 
 struct WebOutput {
-  bool open = false;
+  bool open = false;       // between a successful open and close
   uint32_t frequency = 0;  // Hz of every block
-  bool paused = false;
+  bool paused = false;     // held: no block is scheduled
   std::deque<OutputBlock> blocks;  // given and not played out, in order; at most DeviceBlocks
   uint64_t playedOut = 0;          // frames of the blocks played out since open or flush
   double end = 0;                  // context seconds at which the last scheduled block ends

@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
     context: null,     // the AudioContext while the output is open
     bus: null,         // a gain node of this output's own: closing disconnects everything at once
     frequency: 0,      // Hz of every block's AudioBuffer
-    blocks: new Map(), // block number -> { buffer, source (null while not playing) }
+    blocks: null,      // a Map while open: block number -> { buffer, source (null while not playing) }
     step: 0,           // the library's feeding step (a function pointer), 0 while none
     timer: 0,          // setInterval's id while the step is called
 
@@ -87,6 +87,7 @@ mergeInto(LibraryManager.library, {
   // output's frequency. 1 when made, 0 when the context refused it.
   talv_audio_block__deps: ['$TalvAudio'],
   talv_audio_block: function(id, left, right, frames) {
+    if (!TalvAudio.context) return 0;
     var buffer;
     try {
       buffer = TalvAudio.context.createBuffer(2, frames, TalvAudio.frequency);
@@ -103,7 +104,7 @@ mergeInto(LibraryManager.library, {
   // 1 when scheduled, 0 when there is no such block or the context refused.
   talv_audio_play__deps: ['$TalvAudio'],
   talv_audio_play: function(id, when, offset) {
-    var block = TalvAudio.blocks.get(id);
+    var block = TalvAudio.blocks && TalvAudio.blocks.get(id);
     if (!block) return 0;
     TalvAudio.silence(block);
     var source = TalvAudio.context.createBufferSource();
@@ -124,14 +125,14 @@ mergeInto(LibraryManager.library, {
   // Stops block `id` where it is; it is kept, to be played on from there.
   talv_audio_stop__deps: ['$TalvAudio'],
   talv_audio_stop: function(id) {
-    var block = TalvAudio.blocks.get(id);
+    var block = TalvAudio.blocks && TalvAudio.blocks.get(id);
     if (block) TalvAudio.silence(block);
   },
 
   // Stops block `id` and lets go of it.
   talv_audio_forget__deps: ['$TalvAudio'],
   talv_audio_forget: function(id) {
-    var block = TalvAudio.blocks.get(id);
+    var block = TalvAudio.blocks && TalvAudio.blocks.get(id);
     if (!block) return;
     TalvAudio.silence(block);
     TalvAudio.blocks.delete(id);
@@ -152,8 +153,8 @@ mergeInto(LibraryManager.library, {
     if (TalvAudio.timer) clearInterval(TalvAudio.timer);
     TalvAudio.timer = 0;
     TalvAudio.step = 0;
-    TalvAudio.blocks.forEach(function(block) { TalvAudio.silence(block); });
-    TalvAudio.blocks = new Map();
+    if (TalvAudio.blocks) TalvAudio.blocks.forEach(function(block) { TalvAudio.silence(block); });
+    TalvAudio.blocks = null;
     if (TalvAudio.bus) TalvAudio.bus.disconnect();
     TalvAudio.bus = null;
     TalvAudio.context = null;
