@@ -10,8 +10,8 @@
 // feeding step while the program waits for the browser. Without a context
 // (under node, or a page that passed none) opening fails and nothing else is
 // reached.
-// Depends on the compiler's JavaScript runtime (HEAPF32, callUserCallback, wasmTable)
-// and the browser's Web Audio.
+// Depends on the compiler's JavaScript runtime (HEAPF32, callUserCallback,
+// wasmTable, runtimeExited, ABORT) and the browser's Web Audio.
 
 mergeInto(LibraryManager.library, {
   $TalvAudio__deps: ['$callUserCallback'],
@@ -29,14 +29,25 @@ mergeInto(LibraryManager.library, {
     feed: function() {
       if (!TalvAudio.step) return;
       if (runtimeExited || ABORT) {
-        // The program is gone: nothing more to feed.
-        clearInterval(TalvAudio.timer);
-        TalvAudio.timer = 0;
-        TalvAudio.step = 0;
+        // The program is gone without closing its output: it falls silent.
+        TalvAudio.shut();
         return;
       }
       var step = TalvAudio.step;
       callUserCallback(function() { wasmTable.get(step)(); });
+    },
+
+    // Stops the timer, every block and the bus, and lets go of the context.
+    shut: function() {
+      if (TalvAudio.timer) clearInterval(TalvAudio.timer);
+      TalvAudio.timer = 0;
+      TalvAudio.step = 0;
+      if (TalvAudio.blocks) TalvAudio.blocks.forEach(function(block) { TalvAudio.silence(block); });
+      TalvAudio.blocks = null;
+      if (TalvAudio.bus) TalvAudio.bus.disconnect();
+      TalvAudio.bus = null;
+      TalvAudio.context = null;
+      TalvAudio.frequency = 0;
     },
 
     // Stops a block's source, if it has one: what it had not played is not heard.
@@ -150,14 +161,6 @@ mergeInto(LibraryManager.library, {
   // goes on for the page (another run of the show opens it again).
   talv_audio_close__deps: ['$TalvAudio'],
   talv_audio_close: function() {
-    if (TalvAudio.timer) clearInterval(TalvAudio.timer);
-    TalvAudio.timer = 0;
-    TalvAudio.step = 0;
-    if (TalvAudio.blocks) TalvAudio.blocks.forEach(function(block) { TalvAudio.silence(block); });
-    TalvAudio.blocks = null;
-    if (TalvAudio.bus) TalvAudio.bus.disconnect();
-    TalvAudio.bus = null;
-    TalvAudio.context = null;
-    TalvAudio.frequency = 0;
+    TalvAudio.shut();
   },
 });

@@ -8,7 +8,8 @@
 // step, the music's position beside the context's clock (currentTime), the
 // page's clock and the peak of what the context rendered (the page's tap,
 // Module.talvTapPeak), and the test judges them.
-// Steps: open and play; a stretch of frames; one long frame (the main thread
+// Steps: open and play (where the page asks, the program aborts there); a
+// stretch of frames; one long frame (the main thread
 // busy past the queue's end); frames again; pause and hold; a seek while held;
 // go on; a seek while playing; free.
 // Depends on the platform layer's audio calls and <emscripten.h>.
@@ -17,6 +18,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 using namespace platform;
@@ -99,6 +101,11 @@ int main() {
   const double waitUntil = emscripten_get_now() + 3000.0;
   while (audioChannelGetPosition(stream) < 0.2 && emscripten_get_now() < waitUntil) emscripten_sleep(FrameMs);
   const Reading a = read(stream);
+  // A page that asks for it sees the program end abruptly here, playing.
+  if (EM_ASM_INT({ return Module['talvEndsAbruptly'] ? 1 : 0; })) {
+    report(out + json("a", a));
+    std::abort();
+  }
 
   // Frames: the level of what is heard, read every frame.
   int levels = 0, heardLevels = 0;

@@ -8,8 +8,9 @@
 // at the music's 44100 Hz and on one at 48000 Hz that resamples; a dry
 // spell (one frame longer than the queue) counts nothing and is made up
 // after; pause, seek and free do what they say, and what the context
-// rendered (the page's tap) agrees. A page that gives no context, or one
-// that is not running, gets the library's failure and a line saying why.
+// rendered (the page's tap) agrees. A program that ends abruptly leaves the
+// page silent at once. A page that gives no context, or one that is not
+// running, gets the library's failure and a line saying why.
 // Page time, not a timed test: the bounds only say what moved with what.
 // Run: node tests/web/audio_test.js FOLDER (node's own test runner).
 'use strict';
@@ -41,12 +42,14 @@ after(async () => {
   if (server) await server.close();
 });
 
-// The program's record on a page with the context asked for, and its console.
-async function run(context) {
+// The program's record on a page with the context asked for (and more of
+// the page's query), and its console; then(page) runs on the page before it closes.
+async function run(context, more = '', then = async () => {}) {
   const page = await browser.open();
   try {
-    await page.navigate(`${server.url}?context=${context}`);
+    await page.navigate(`${server.url}?context=${context}${more}`);
     const report = await page.waitFor('window.talvAudioReport', 30000);
+    await then(page);
     return { report, page };
   } finally {
     await page.close();
@@ -130,3 +133,16 @@ for (const f of refusals) {
               `said why: ${JSON.stringify(page.consoleMessages)}`);
   });
 }
+
+test('a program that ends abruptly while the music plays leaves it silent', async () => {
+  let after;
+  const { report } = await run('44100', '&abort', async (page) => {
+    // Well within what was queued ahead (~0.37 s), which would otherwise play on.
+    await page.evaluate('new Promise((r) => setTimeout(r, 150))');
+    after = await page.evaluate('window.talvTapPeak()');
+  });
+  assert.equal(report.opened, 1);
+  assert.ok(report.a.position > 0.1 && report.a.rendered > 0.01,
+            `at ${report.a.position} s, rendering ${report.a.rendered}, as it ended`);
+  assert.equal(after, 0, `rendered ${after} 150 ms after the end`);
+});
