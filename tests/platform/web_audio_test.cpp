@@ -2,11 +2,15 @@
 // library fed without a thread, under node on a double of the page's
 // AudioContext (support/web_audio_double.js) whose clock the test moves: when
 // each block is scheduled, what counts as played against that clock, pause,
-// flush and close, what it refuses, and the library's feeding step called by
-// the system's timer and block ends. The same device under a real browser's
+// flush and close, what it refuses (and the show's failure then), and the
+// library's feeding step called by the system's timer and block ends. The same device under a real browser's
 // Web Audio is tests/web/audio_test.js's.
 #include "wav_files.h"
+#include "display/failure.h"
+#include "driver/clock.h"
+#include "driver/run_state.h"
 #include "platform/audio_device.h"
+#include "platform/doubles/doubles.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
 
@@ -156,6 +160,29 @@ TEST_F(WebAudioDevice, OpensOnlyOnARunningContextThatTakesTheFrequency) {
     EXPECT_EQ(systemAudioOutputOpen(), c.opens);
     EXPECT_EQ(feeding(), c.opens);
     audioFree();
+    EXPECT_FALSE(systemAudioOutputOpen());
+    EXPECT_FALSE(feeding());
+  }
+}
+
+// The show meets it as it meets a desktop without sound: the music's start
+// fails with its box, and nothing pretends to play.
+TEST_F(WebAudioDevice, WithoutARunningContextTheShowMeetsItsSoundFailure) {
+  for (const char* state : {"", "suspended", "closed"}) {
+    SCOPED_TRACE(*state ? state : "no context");
+    giveContext(state);
+    platform::doubles::BoxRecorder boxes;
+    platform::doubles::ProcessEndTrap trap;
+    display::FailureLog shown;
+    driver::resetRun();
+    driver::musicStream = 0;
+    display::Failure failure;
+    ASSERT_NO_THROW(failure = driver::startMusic(shown));
+    EXPECT_TRUE(failure.endsShow);
+    EXPECT_EQ(failure.text, "Can't initialize digital sound system");
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Can't initialize digital sound system");
+    EXPECT_EQ(boxes.boxes()[0].caption, "BASS ERROR");
     EXPECT_FALSE(systemAudioOutputOpen());
     EXPECT_FALSE(feeding());
   }
