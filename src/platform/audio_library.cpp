@@ -6,18 +6,18 @@
 // useSilentAudioOutput), 16-bit stereo at the frequency asked for, kept
 // DeviceBlocks blocks ahead by a feeding thread, or, where the system has no
 // threads (the web build), by the same feeding step called by the system
-// (AudioDevice::feedBy). Each block's peak is
-// measured before the volume is applied to it; the level reported is that
-// of the block playing now, found from the frames the device says it has
-// played, as is the position, so what the show reads follows what is heard
-// rather than what was decoded ahead. Where the output ran dry and fell
-// behind the timer, the stream skips what it lost before the next block
-// (PlayPace), so the music stays with the show's clock. The silent output is
-// given nothing: nothing is heard, so nothing is decoded past the headers
-// (capture and preview seek through whole shows on it), its level is 0 and
-// its position the stream's start plus its count. Streams must have the
-// output's frequency (nothing is resampled).
-// Not here: any device (sdl_audio.cpp, win32_audio.cpp,
+// (AudioDevice::feedBy). Each block's peak is measured before the volume is
+// applied to it; the level reported is that of the block playing now, found
+// from the frames the device says it has played, as is the position, so
+// what the show reads follows what is heard rather than what was decoded
+// ahead. Where the output ran dry and fell behind the timer, the stream
+// skips what it lost before the next block (PlayPace), so the music stays
+// with the show's clock. The silent output is given nothing: nothing is
+// heard, so nothing is decoded past the headers (capture and preview seek
+// through whole shows on it), its level is 0 and its position the stream's
+// start plus its count. Streams must have the output's frequency (nothing is
+// resampled).
+// Not here: any device (sdl_audio.cpp, win32_audio.cpp, web_audio.cpp,
 // silent_audio_device.cpp); what the program does with the level and volume
 // (the demo clock).
 // Depends on audio_device.h, music_stream.h and the system's millisecond
