@@ -16,7 +16,8 @@
 namespace platform {
 
 // Blocks an output holds at once, queued and playing: 8 of 2048 frames are
-// ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine.
+// ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine
+// (or, in the web build, for a long frame of the page's).
 // The position and level come from what has played, so a deeper queue
 // delays only the volume's steps and the making up for a dry spell.
 constexpr size_t DeviceBlocks = 8;
