@@ -34,6 +34,7 @@ set(talv_web_portable_tests
   platform/music_scan_test.cpp
   platform/names_test.cpp
   platform/text_file_test.cpp
+  platform/web_audio_test.cpp
   playback/silent_audio_test.cpp
   scene/deformers_test.cpp
   scene/loader_test.cpp
@@ -48,11 +49,14 @@ target_include_directories(talv_web_portable_tests PRIVATE ${CMAKE_CURRENT_SOURC
 # this compiler's loader takes node's fetch for a browser's and fails on a
 # file path.
 # The GL calls of the libraries end the program with their name: node has
-# no GL (support/web_no_gl.js).
+# no GL (support/web_no_gl.js). Nor Web Audio: the sound device's tests give
+# it a double of the page's AudioContext (support/web_audio_double.js).
 target_link_options(talv_web_portable_tests PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
-                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+                    --js-library ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js
+                    --pre-js ${CMAKE_CURRENT_SOURCE_DIR}/support/web_audio_double.js)
 set_property(TARGET talv_web_portable_tests APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js)
+             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_no_gl.js
+             ${CMAKE_CURRENT_SOURCE_DIR}/support/web_audio_double.js)
 # Left out of those files' tests: the ones that draw (node has no GL), that
 # capture standard output (googletest's capture needs dup, which node's
 # filesystem does not give here) and that make a named pipe (mkfifo there
@@ -133,3 +137,21 @@ function(talv_web_show_test name script timeout)
 endfunction()
 talv_web_show_test(WebShow.InThePage show_test.js 300)
 talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)
+
+# The sound device under a real browser's Web Audio: a program that plays the
+# content's music through the audio library, yielding to the browser between
+# frames as the show does (Asyncify), in a test page of its own
+# (web/fixtures/audio_page.html), both put in one folder that
+# web/audio_test.js serves to headless Chromium.
+set(talv_audio_page ${CMAKE_CURRENT_BINARY_DIR}/audio_page)
+add_executable(talv_web_audio_page web/audio_page.cpp)
+target_link_libraries(talv_web_audio_page PRIVATE talv_platform)
+set_target_properties(talv_web_audio_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${talv_audio_page})
+target_link_options(talv_web_audio_page PRIVATE -sASYNCIFY -sENVIRONMENT=web
+                    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bin/data/matrix2.voc@/data/matrix2.voc")
+set_property(TARGET talv_web_audio_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/bin/data/matrix2.voc)
+add_dependencies(talv_web_audio_page content)
+configure_file(web/fixtures/audio_page.html ${talv_audio_page}/index.html COPYONLY)
+add_test(NAME WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser
+  COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/audio_test.js ${talv_audio_page})
+set_tests_properties(WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser PROPERTIES TIMEOUT 120)

@@ -147,7 +147,16 @@
 
   // The sound is started inside the click that asked for it.
   async function startAudio() {
-    if (!audio) audio = new (window.AudioContext || window.webkitAudioContext)();
+    if (!audio) {
+      // At the music's frequency, so that its blocks play sample for sample;
+      // a browser that cannot gives one of its own, which the show resamples.
+      const Context = window.AudioContext || window.webkitAudioContext;
+      try {
+        audio = new Context({ sampleRate: 44100 });
+      } catch (e) {
+        audio = new Context();
+      }
+    }
     if (audio.state !== 'running') await audio.resume();
     if (audio.state !== 'running') throw new Error(`the browser kept it ${audio.state}`);
   }

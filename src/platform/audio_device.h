@@ -3,9 +3,10 @@
 //
 // The audio library (audio_library.cpp) decodes, measures, scales and keeps
 // the books on every system; a device only takes its blocks. Linux's is
-// SDL2's audio device (sdl_audio.cpp), Windows' waveOut (win32_audio.cpp);
-// the silent output (silent_audio_device.cpp) has no device at all and
-// counts its frames by a clock the caller names. Inside src/platform only.
+// SDL2's audio device (sdl_audio.cpp), Windows' waveOut (win32_audio.cpp),
+// the web build's Web Audio (web_audio.cpp); the silent output
+// (silent_audio_device.cpp) has no device at all and counts its frames by a
+// clock the caller names. Inside src/platform only.
 // Depends on nothing.
 #pragma once
 
@@ -15,7 +16,8 @@
 namespace platform {
 
 // Blocks an output holds at once, queued and playing: 8 of 2048 frames are
-// ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine.
+// ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine
+// (or, in the web build, for a long frame of the page's).
 // The position and level come from what has played, so a deeper queue
 // delays only the volume's steps and the making up for a dry spell.
 constexpr size_t DeviceBlocks = 8;
@@ -42,17 +44,26 @@ struct AudioDevice {
   // Stops and closes it.
   void (*close)();
   // True for an output that plays at its own rate, however the program is
-  // doing: the library then feeds it from a thread of its own and keeps what
-  // is heard in step with the timer. False for the silent output, whose
-  // count is the caller's clock: nothing is heard, so the library gives it
-  // nothing and keeps its books by the count alone.
+  // doing: the library then feeds it (see feedBy) and keeps what is heard in
+  // step with the timer. False for the silent output, whose count is the
+  // caller's clock: nothing is heard, so the library gives it nothing and
+  // keeps its books by the count alone.
   bool playsOnItsOwn;
+  // How an output that plays on its own is fed. Null: from a thread of the
+  // library's own (Linux, Windows). Otherwise the system has no threads to
+  // give (the web build) and calls `step`, the library's feeding step,
+  // itself, from this call until the output closes: only between the
+  // program's own calls, never inside one, so the step runs alone. This
+  // call only arranges that; it does not call `step`.
+  void (*feedBy)(void (*step)());
 };
 
-// The system's output: SDL2's audio device on Linux, waveOut on Windows.
+// The system's output: SDL2's audio device on Linux, waveOut on Windows,
+// Web Audio in the web build.
 const AudioDevice& systemAudioDevice();
 // Raises the calling thread's priority as far as the system lets a program:
-// the library's feeding thread calls it, for feeding late is heard.
+// the library's feeding thread calls it, for feeding late is heard (the web
+// build has no feeding thread, and nothing to raise).
 void raiseFeedingPriority();
 
 // The silent output (useSilentAudioOutput): no device; it counts as played

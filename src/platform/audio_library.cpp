@@ -4,18 +4,20 @@
 //
 // One output (the system's device, or the silent output after
 // useSilentAudioOutput), 16-bit stereo at the frequency asked for, kept
-// DeviceBlocks blocks ahead by a feeding thread. Each block's peak is
-// measured before the volume is applied to it; the level reported is that
-// of the block playing now, found from the frames the device says it has
-// played, as is the position, so what the show reads follows what is heard
-// rather than what was decoded ahead. Where the output ran dry and fell
-// behind the timer, the stream skips what it lost before the next block
-// (PlayPace), so the music stays with the show's clock. The silent output is
-// given nothing: nothing is heard, so nothing is decoded past the headers
-// (capture and preview seek through whole shows on it), its level is 0 and
-// its position the stream's start plus its count. Streams must have the
-// output's frequency (nothing is resampled).
-// Not here: any device (sdl_audio.cpp, win32_audio.cpp,
+// DeviceBlocks blocks ahead by a feeding thread, or, where the system has no
+// threads (the web build), by the same feeding step called by the system
+// (AudioDevice::feedBy). Each block's peak is measured before the volume is
+// applied to it; the level reported is that of the block playing now, found
+// from the frames the device says it has played, as is the position, so
+// what the show reads follows what is heard rather than what was decoded
+// ahead. Where the output ran dry and fell behind the timer, the stream
+// skips what it lost before the next block (PlayPace), so the music stays
+// with the show's clock. The silent output is given nothing: nothing is
+// heard, so nothing is decoded past the headers (capture and preview seek
+// through whole shows on it), its level is 0 and its position the stream's
+// start plus its count. Streams must have the output's frequency (nothing is
+// resampled).
+// Not here: any device (sdl_audio.cpp, win32_audio.cpp, web_audio.cpp,
 // silent_audio_device.cpp); what the program does with the level and volume
 // (the demo clock).
 // Depends on audio_device.h, music_stream.h and the system's millisecond
@@ -46,7 +48,7 @@ struct Library {
   std::condition_variable wake;                       // stops the feeder's wait
   const AudioDevice* device = nullptr;                // the open output; null while closed
   bool silentChosen = false;                          // the next init opens the silent output
-  std::thread feeder;                                 // for a device that plays on its own
+  std::thread feeder;                                 // for a device that plays on its own, without feedBy
   bool stopping = false;                              // the feeder ends
   std::vector<std::unique_ptr<MusicStream>> streams;  // handle h is streams[h - 1]; null once freed
   uint32_t frequency = 0;                             // the output's, Hz
@@ -116,6 +118,14 @@ void feedLoop() {
   }
 }
 
+// The feeding step a system without threads calls in the loop's place. It
+// waits for nothing and yields nowhere, so a program suspended between two
+// calls of its own (the web build's, at each frame) can be entered for it.
+void feedStep() {
+  std::lock_guard<std::mutex> guard(library.lock);
+  if (library.device && !library.stopping) feed();
+}
+
 // Starts the playing stream over from `frame`, held or not as it was.
 void restartFrom(uint64_t frame) {
   Library& l = library;
@@ -143,7 +153,12 @@ bool libraryInit(int device, uint32_t frequency, uint32_t, WindowHandle) {
   resetPlayQueue(l.queue, 0);
   startPlayPace(l.pace, 0);
   l.stopping = false;
-  if (chosen.playsOnItsOwn) l.feeder = std::thread(feedLoop);
+  if (chosen.playsOnItsOwn) {
+    if (chosen.feedBy)
+      chosen.feedBy(feedStep);
+    else
+      l.feeder = std::thread(feedLoop);
+  }
   return true;
 }
 

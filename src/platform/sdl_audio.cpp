@@ -77,7 +77,8 @@ void sdlClose() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice sdlDevice{sdlOpen, sdlRoom, sdlWrite, sdlPlayed, sdlFlush, sdlPause, sdlClose, true};
+const AudioDevice sdlDevice{sdlOpen,  sdlRoom,  sdlWrite, sdlPlayed, sdlFlush,
+                            sdlPause, sdlClose, true,     nullptr};
 
 }  // namespace
 

@@ -59,8 +59,8 @@ void silentPause(bool hold) {
 
 void silentClose() { frequency = 0; }
 
-const AudioDevice silentDevice{silentOpen,  silentRoom,  silentWrite, silentPlayed,
-                               silentFlush, silentPause, silentClose, false};
+const AudioDevice silentDevice{silentOpen,  silentRoom,  silentWrite, silentPlayed, silentFlush,
+                               silentPause, silentClose, false,       nullptr};
 
 }  // namespace
 

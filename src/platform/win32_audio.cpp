@@ -109,8 +109,8 @@ void waveClose() {
   output = nullptr;
 }
 
-const AudioDevice waveDevice{waveOpen,  waveRoom,  waveWrite, wavePlayed,
-                             waveFlush, wavePause, waveClose, true};
+const AudioDevice waveDevice{waveOpen,  waveRoom,  waveWrite, wavePlayed, waveFlush,
+                             wavePause, waveClose, true,      nullptr};
 
 }  // namespace
 

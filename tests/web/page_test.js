@@ -111,6 +111,7 @@ test('the click starts the show with the sound running, its picture 4:3 on black
     assert.equal(first.wasmBytes, WasmBytes);
     assert.equal(first.dataBytes, DataBytes);
     assert.equal(first.audioState, 'running');
+    assert.equal(first.audioRate, 44100);  // the music's frequency, asked for
     assert.equal(first.canvasInPage, true);
     assert.equal(await state(page), 'running');
     assert.equal(await shown(page, 'panel'), false);
