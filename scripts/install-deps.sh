@@ -4,8 +4,8 @@
 #            GLU, stb and what the content tool needs to make the content
 #   test     the whole suite (make test): play, the test libraries, a
 #            private X server and Wayland compositor, a private sound
-#            server, and the windows, package and web sets, whose suites it
-#            runs
+#            server, ffmpeg for the video export's test, and the windows,
+#            package and web sets, whose suites it runs
 #   windows  the Windows build and its suite under Wine
 #   package  the Debian packages and their checks
 #   web      the web build (emscripten, without its ports), node to run its
@@ -41,6 +41,7 @@ test=(
   xvfb x11-utils xfonts-base xdotool                    # a private X server for the dialog tests
   weston imagemagick                                    # the Wayland full-screen test
   pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
+  ffmpeg                                                # the video export's test
 )
 
 [[ $# -gt 0 ]] || set -- test
