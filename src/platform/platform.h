@@ -431,6 +431,9 @@ const char* systemAudioFormats();
 // True while the system backend's output is open (a player uses it); a
 // content check then makes its trial stream on it and leaves it open.
 bool systemAudioOutputOpen();
+// The stream the system backend plays (its handle), 0 when none: what a
+// page reads the music's level and position of (the web build's Module.talvMusic).
+uint32_t systemAudioPlayingStream();
 // Installs a backend; returns the one that was in place.
 AudioBackend setAudioBackend(const AudioBackend& backend);
 
