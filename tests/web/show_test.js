@@ -26,6 +26,7 @@ const { test, before, after } = require('node:test');
 const { launch } = require('../../scripts/web/chromium.js');
 const { decodePng, pixelAt } = require('../../scripts/web/png.js');
 const { serve } = require('../../scripts/web/serve.js');
+const { showHook } = require('../../scripts/web/show_hook.js');
 
 const Site = process.env.TALV_WEB_SITE;
 const Content = process.env.TALV_CONTENT_DIR;
@@ -51,45 +52,10 @@ after(async () => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// The page's hook on the factory: the settings page.js gives the module kept
-// as window.talvModule; and a tap on what the page's AudioContext renders
-// (every node connected to its output is connected to an analyser as well),
-// its peak window.talvTapPeak(). `more` runs first. In every document of
-// the tab, a frame's too.
-const factoryHook = (more = '') => `{
-  ${more}
-  let real;
-  Object.defineProperty(window, 'createTalvenhold', { configurable: true,
-    get() {
-      return real && ((settings) => {
-        window.talvModule = settings;
-        return real(settings);
-      });
-    },
-    set(v) { real = v; } });
-  const connect = AudioNode.prototype.connect;
-  AudioNode.prototype.connect = function (target, ...rest) {
-    const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode) {
-      const context = target.context;
-      if (!context.talvTap) {
-        context.talvTap = context.createAnalyser();
-        context.talvTap.fftSize = 2048;
-      }
-      connect.call(this, context.talvTap);
-    }
-    return result;
-  };
-  window.talvTapPeak = () => {
-    const tap = window.talvModule && window.talvModule.talvAudio && window.talvModule.talvAudio.talvTap;
-    if (!tap) return 0;
-    const samples = new Float32Array(tap.fftSize);
-    tap.getFloatTimeDomainData(samples);
-    return samples.reduce((peak, s) => Math.max(peak, Math.abs(s)), 0);
-  };
-}`;
-
-async function openShow(hook = factoryHook()) {
+// Every tab runs the page's hook (scripts/web/show_hook.js: the module's
+// settings as window.talvModule, the tap on what the context renders) in
+// each of its documents, a frame's too.
+async function openShow(hook = showHook()) {
   const page = await browser.open();
   await page.beforeScripts(hook);
   await page.navigate(server.url + SubFolder);
@@ -100,7 +66,7 @@ async function openShow(hook = factoryHook()) {
 // The show's page in the frame of FramePage, driven as a tab is: its
 // expressions are evaluated with the frame's window for the page's globals,
 // its clicks land on the frame's elements.
-async function openFramedShow(hook = factoryHook()) {
+async function openFramedShow(hook = showHook()) {
   const tab = await browser.open();
   await tab.beforeScripts(hook);
   const inFrame = (expression) =>
@@ -221,7 +187,7 @@ test('the click starts the show in full screen with no question, on the canvas 4
 
 test('on a display faster than 60 Hz the show still shows at most 60 frames a second', async () => {
   // Animation frames every 4 ms, as a 250 Hz display gives them.
-  const page = await openShow(factoryHook(`window.requestAnimationFrame = (callback) =>
+  const page = await openShow(showHook(`window.requestAnimationFrame = (callback) =>
     setTimeout(() => callback(performance.now()), 4);`));
   try {
     await startShow(page);
@@ -338,7 +304,7 @@ const refusals = [
   {
     what: 'a WebGL context refused to the show',
     // The page's own check passes; the show's canvas is refused.
-    open: () => openShow(factoryHook(`const getContext = HTMLCanvasElement.prototype.getContext;
+    open: () => openShow(showHook(`const getContext = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
         return this.id === 'canvas' && /webgl/.test(kind) ? null : getContext.call(this, kind, ...rest);
       };`)),
