@@ -268,11 +268,12 @@ bool unregisterWindowClass(const char* className);
 // where modes cannot be switched, always: a desktop-sized full screen stands
 // in, and the program keeps its picture 4:3 inside it). The mode is taken by
 // the next full-screen createWindow. On Windows the switch is made here, and
-// every refusal reads as DISP_CHANGE_BADMODE.
+// every refusal reads as DISP_CHANGE_BADMODE. In a web page the page's own
+// full screen is entered here, and succeeds when the browser grants it.
 constexpr int DISP_CHANGE_SUCCESSFUL = 0;
 constexpr int DISP_CHANGE_BADMODE = -2;
 int changeDisplayMode(int width, int height, int bitsPerPixel);
-// ChangeDisplaySettings (null, 0): the desktop's own mode again.
+// ChangeDisplaySettings (null, 0): the desktop's own mode again (a page leaves its full screen).
 void restoreDisplayMode();
 
 // ShowCursor.

@@ -101,8 +101,8 @@ bool systemUnregisterClass() { return true; }
 // desktop-sized full screen does under Wayland: the page keeps the picture
 // 4:3 on black in it. Set when the browser grants it (inside a viewer's
 // gesture: the Start click, which still holds while the show starts), not
-// supported when it refuses (no gesture lately, a frame of another page's
-// that does not allow full screen), and the show then asks its question.
+// supported when it refuses (no gesture lately, a frame whose page does
+// not allow it full screen), and the show then asks its question.
 int changeDisplayMode(int width, int height, int bitsPerPixel) {
   if (width < 1 || height < 1 || bitsPerPixel < 1 || bitsPerPixel > MaxPageBits) return DISP_CHANGE_BADMODE;
   return talv_web_fullscreen(1) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
