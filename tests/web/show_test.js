@@ -290,6 +290,47 @@ test('where the browser refuses full screen the question comes as a page dialog,
   }
 });
 
+test('a keyboard lock\'s late answer does not name the way out of a later full screen, nor of none', async () => {
+  // The browser's answers to the page's keyboard locks held back, to be
+  // given in the order a busy page may get them.
+  const page = await openShow(showHook(`window.talvLocks = [];
+    navigator.keyboard.lock = () => new Promise((resolve, reject) => window.talvLocks.push({ resolve, reject }));`));
+  try {
+    await startShow(page);
+    await page.waitFor('window.talvLocks.length === 1', 10000);
+    await page.press('f');
+    await page.waitFor(Left, 20000);
+    await page.press('f');
+    await page.waitFor('document.fullscreenElement !== null && window.talvLocks.length === 2', 20000);
+    // The second full screen's lock is granted; the first one's refusal comes after.
+    await page.evaluate('window.talvLocks[1].resolve()');
+    await page.waitFor(Locked, 5000);
+    await page.evaluate('window.talvLocks[0].reject(new DOMException("superseded", "AbortError"))');
+    await page.evaluate('new Promise((r) => setTimeout(r, 100))');
+    assert.equal(await page.evaluate('document.body.dataset.fullscreen'), 'locked');
+    // Refused for the full screen that asked: the other way out is named.
+    await page.press('f');
+    await page.waitFor(Left, 20000);
+    await page.press('f');
+    await page.waitFor('document.fullscreenElement !== null && window.talvLocks.length === 3', 20000);
+    await page.evaluate('window.talvLocks[2].reject(new DOMException("no", "NotAllowedError"))');
+    await page.waitFor('document.body.dataset.fullscreen === "unlocked"', 5000);
+    // Granted only once full screen is over: no line comes back.
+    await page.press('f');
+    await page.waitFor(Left, 20000);
+    await page.press('f');
+    await page.waitFor('document.fullscreenElement !== null && window.talvLocks.length === 4', 20000);
+    await page.press('f');
+    await page.waitFor(Left, 20000);
+    await page.evaluate('window.talvLocks[3].resolve()');
+    await page.evaluate('new Promise((r) => setTimeout(r, 100))');
+    assert.equal(await page.evaluate('"fullscreen" in document.body.dataset'), false);
+    assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 // What ends the show at its start, the boxes it shows first, and the line
 // the page is left with; full screen, where it was entered, is left.
 const refusals = [
