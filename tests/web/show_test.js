@@ -8,7 +8,8 @@
 // read as the program reads them and what the context renders heard; each
 // Escape press skips one segment however long the key is held (the eighth
 // ends the show, and the page offers it again, which plays it again); F
-// switches full screen, where Escape still skips with the keyboard locked.
+// switches full screen, where Escape still skips with the keyboard locked
+// (and a lock's answer that comes late names no later full screen's way out).
 // In a frame whose page does not allow full screen (fixtures/no_fullscreen.html)
 // the browser refuses it and the full-screen question comes as a page
 // dialog: Yes plays in the page, No ends on the page's error line, as a
