@@ -312,6 +312,11 @@ bool systemAudioOutputOpen() {
   return library.device != nullptr;
 }
 
+uint32_t systemAudioPlayingStream() {
+  std::lock_guard<std::mutex> guard(library.lock);
+  return library.device ? library.playingStream : 0;
+}
+
 double systemAudioStreamSeconds(uint32_t handle) {
   std::lock_guard<std::mutex> guard(library.lock);
   const MusicStream* stream = streamOf(handle);

@@ -268,11 +268,12 @@ bool unregisterWindowClass(const char* className);
 // where modes cannot be switched, always: a desktop-sized full screen stands
 // in, and the program keeps its picture 4:3 inside it). The mode is taken by
 // the next full-screen createWindow. On Windows the switch is made here, and
-// every refusal reads as DISP_CHANGE_BADMODE.
+// every refusal reads as DISP_CHANGE_BADMODE. In a web page the page's own
+// full screen is entered here, and succeeds when the browser grants it.
 constexpr int DISP_CHANGE_SUCCESSFUL = 0;
 constexpr int DISP_CHANGE_BADMODE = -2;
 int changeDisplayMode(int width, int height, int bitsPerPixel);
-// ChangeDisplaySettings (null, 0): the desktop's own mode again.
+// ChangeDisplaySettings (null, 0): the desktop's own mode again (a page leaves its full screen).
 void restoreDisplayMode();
 
 // ShowCursor.
@@ -431,6 +432,9 @@ const char* systemAudioFormats();
 // True while the system backend's output is open (a player uses it); a
 // content check then makes its trial stream on it and leaves it open.
 bool systemAudioOutputOpen();
+// The stream the system backend plays (its handle), 0 when none: what a
+// page reads the music's level and position of (the web build's Module.talvMusic).
+uint32_t systemAudioPlayingStream();
 // Installs a backend; returns the one that was in place.
 AudioBackend setAudioBackend(const AudioBackend& backend);
 

@@ -35,6 +35,9 @@
 // --js-library).
 #include "platform/audio_device.h"
 #include "platform/music_stream.h"
+#include "platform/platform.h"
+
+#include <emscripten.h>
 
 #include <cmath>
 #include <cstdio>
@@ -251,3 +254,16 @@ const AudioDevice& systemAudioDevice() { return webDevice; }
 void raiseFeedingPriority() {}
 
 }  // namespace platform
+
+// What the program reads of the music now, for the page (Module.talvMusic,
+// web_audio.js: its tests, a watcher of the whole show): the level the
+// library gives the stream playing (left peak in the low word, right in the
+// high, 0 .. AudioLevelFull) and its position (seconds; negative while
+// nothing plays). Through the installed backend, as the show reads them.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t talv_web_music_level() {
+  return platform::audioChannelGetLevel(platform::systemAudioPlayingStream());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double talv_web_music_position() {
+  return platform::audioChannelGetPosition(platform::systemAudioPlayingStream());
+}

@@ -50,6 +50,21 @@ mergeInto(LibraryManager.library, {
       TalvAudio.frequency = 0;
     },
 
+    // What the program reads of the music now (web_audio.cpp's
+    // talv_web_music_level and talv_web_music_position), for the page's
+    // tests and a watcher: { left, right } peaks 0 .. 1, position seconds
+    // (negative while nothing plays), and the context's clock, seconds (0
+    // once the output is closed). Module.talvMusic from the output's opening.
+    reading: function() {
+      var level = Module['_talv_web_music_level']() >>> 0;
+      return {
+        left: (level & 0xffff) / 32768,
+        right: (level >>> 16) / 32768,
+        position: Module['_talv_web_music_position'](),
+        context: TalvAudio.context ? TalvAudio.context.currentTime : 0,
+      };
+    },
+
     // Stops a block's source, if it has one: what it had not played is not heard.
     silence: function(block) {
       if (!block.source) return;
@@ -84,6 +99,7 @@ mergeInto(LibraryManager.library, {
     TalvAudio.bus = context.createGain();
     TalvAudio.bus.connect(context.destination);
     TalvAudio.blocks = new Map();
+    Module['talvMusic'] = TalvAudio.reading;
     return 0;
   },
 

@@ -9,7 +9,8 @@
 // screen switch) return to the browser through the compiler's Asyncify and
 // resume the program where it was: the show's loop keeps its shape.
 // Under node (the portable tests) there is no document: no call here is
-// reached there but the box, which then says it was not shown.
+// reached there but the box and the full-screen switch, which then say the
+// box was not shown and full screen refused.
 // Not here: what becomes of the events (web_window.cpp turns them into the
 // window's messages), the WebGL context (the compiler's html5.h).
 // Depends on the browser's DOM, the compiler's runtime (Module, Asyncify,
@@ -26,6 +27,7 @@ mergeInto(LibraryManager.library, {
     boxOpen: false,      // a dialog has the keys
     downKeys: {},        // virtual-key codes held, so a release is reported once
     resumedAt: undefined,  // performance.now() when the last frame's wait ended
+    fullscreenAsked: 0,  // full screens entered and left: a keyboard lock's answer is for the last entry only
     // KeyboardEvent.code to Windows' virtual-key codes, for the keys the
     // show or a viewer may press; letters and digits are computed.
     codes: {
@@ -53,13 +55,27 @@ mergeInto(LibraryManager.library, {
     },
     // Escape comes to the page in full screen only with the keyboard locked
     // (the browser then leaves full screen when Escape is held); the page
-    // says which of the two it is.
+    // says which of the two it is once the browser has answered the lock.
+    // An answer that comes after full screen was left, or after a later
+    // entry asked again (a busy page may get them late), is not this full
+    // screen's: it would name the wrong way out.
     enteredFullscreen: function() {
-      var lock = navigator.keyboard && navigator.keyboard.lock;
-      document.body.dataset.fullscreen = lock ? 'locked' : 'unlocked';
-      if (lock) navigator.keyboard.lock(['Escape']).catch(function() {
-        if (document.fullscreenElement) document.body.dataset.fullscreen = 'unlocked';
-      });
+      var asked = ++talvWeb.fullscreenAsked;
+      var say = function(how) {
+        if (asked === talvWeb.fullscreenAsked && document.fullscreenElement) document.body.dataset.fullscreen = how;
+      };
+      if (!(navigator.keyboard && navigator.keyboard.lock)) {
+        say('unlocked');
+        return;
+      }
+      navigator.keyboard.lock(['Escape']).then(function() { say('locked'); }, function() { say('unlocked'); });
+    },
+    // Full screen is over: its line goes, and the keyboard is the browser's again.
+    leftFullscreen: function() {
+      if (document.fullscreenElement) return;
+      ++talvWeb.fullscreenAsked;
+      delete document.body.dataset.fullscreen;
+      if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
     },
     toggleFullscreen: function() {
       if (document.fullscreenElement) {
@@ -145,12 +161,7 @@ mergeInto(LibraryManager.library, {
     talvWeb.listen(window, 'keydown', function(e) { talvWeb.key(e, true); });
     talvWeb.listen(window, 'keyup', function(e) { talvWeb.key(e, false); });
     talvWeb.listen(window, 'blur', talvWeb.releaseAll);
-    talvWeb.listen(document, 'fullscreenchange', function() {
-      if (!document.fullscreenElement) {
-        delete document.body.dataset.fullscreen;
-        if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
-      }
-    });
+    talvWeb.listen(document, 'fullscreenchange', talvWeb.leftFullscreen);
     var resized = function() {
       if (canvas.isConnected && talvWeb.fitDrawable()) talvWeb.events.push({ kind: 2 });
     };
@@ -172,6 +183,12 @@ mergeInto(LibraryManager.library, {
       l[0].removeEventListener(l[1], l[2]);
     }
     talvWeb.listeners = [];
+    // A lock's late answer is no longer this run's. Full screen the page
+    // leaves after the run (the end, a window that was not full screen)
+    // takes its line with it.
+    ++talvWeb.fullscreenAsked;
+    if (document.fullscreenElement) document.addEventListener('fullscreenchange', talvWeb.leftFullscreen, { once: true });
+    else talvWeb.leftFullscreen();
     if (talvWeb.observer) talvWeb.observer.disconnect();
     talvWeb.observer = null;
     talvWeb.events = [];
@@ -214,16 +231,21 @@ mergeInto(LibraryManager.library, {
   },
 
   // Full screen on or off, answered once the browser has carried the switch
-  // out (1) or refused it (0). Asked for outside a viewer's gesture the
-  // browser refuses.
+  // out (1) or refused it (0). Asked for long after a viewer's gesture (the
+  // browser's leave lasts a few seconds), or in a frame its page does not
+  // allow full screen, the browser refuses. A module without Asyncify
+  // cannot wait for the answer: refused.
   talv_web_fullscreen__deps: ['$talvWeb'],
   talv_web_fullscreen: function(on) {
+    if (typeof document === 'undefined' || typeof Asyncify === 'undefined') return 0;
     talvWeb.endWithMain();
     return Asyncify.handleAsync(function() {
-      if (typeof document === 'undefined') return Promise.resolve(0);
       if (!on) {
         if (!document.fullscreenElement) return Promise.resolve(1);
-        return document.exitFullscreen().then(function() { return 1; }, function() { return 0; });
+        return document.exitFullscreen().then(function() {
+          talvWeb.leftFullscreen();
+          return 1;
+        }, function() { return 0; });
       }
       var target = talvWeb.fullscreenTarget();
       if (document.fullscreenElement === target) return Promise.resolve(1);

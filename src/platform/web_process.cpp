@@ -5,11 +5,8 @@
 // The clock is the page's (performance.now through emscripten_get_now). A
 // compiled program has no folder of its own: files are named relative to
 // its virtual filesystem's current folder, so the program's folder is not
-// known. A page's tests may start the program on the audio library's
-// silent output (Module.talvTestSilentOutput set before the module starts):
-// the show then runs on its clock with nothing heard, where the page's
-// sound is not what a test looks at. Not here: the GL context queries,
-// which belong with the web build's window (web_window.cpp).
+// known. Not here: the GL context queries, which belong with the web
+// build's window (web_window.cpp).
 // Depends on emscripten's libc and <emscripten.h>.
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -31,19 +28,6 @@ void releaseFreedMemory() {}
 double peakMemoryMiB() { return double(emscripten_get_heap_size()) / (1024.0 * 1024.0); }
 
 std::string programFolder() { return ""; }
-
-namespace {
-
-// Before main: the audio library is first started by the program's start-up.
-struct SilentOutputForTests {
-  SilentOutputForTests() {
-    if (EM_ASM_INT({ return typeof Module !== 'undefined' && Module['talvTestSilentOutput'] ? 1 : 0; }))
-      useSilentAudioOutput();
-  }
-};
-const SilentOutputForTests silentOutputForTests;
-
-}  // namespace
 
 bool enterProgramFolder() { return false; }
 

@@ -8,10 +8,12 @@
 // followed as the page or the full screen resizes it (WM_SIZE). Keys come
 // as the window gets them on Windows, but a held key does not repeat: the
 // show counts each Escape press as one segment skipped. F switches full
-// screen (the browser grants it inside a key's own event only, so the
-// page's script asks for it there). A page cannot change the display's
-// mode, so a full-screen start is refused and the show asks whether to go
-// on in the page. The swap is a wait for the browser's next animation frame,
+// screen (the browser grants it only soon after a viewer's gesture, so the
+// page's script asks for it inside the key's own event). The display's mode
+// change is the page's full screen, asked for while the Start click still
+// counts as the viewer's gesture; where the browser refuses it the show
+// asks whether to go on in the page, as the desktop does where the mode
+// cannot be set. The swap is a wait for the browser's next animation frame,
 // the program's code returning to the browser and resuming where it was
 // (Asyncify, see web_platform.js): the picture is shown then, and the
 // browser's pace holds frames to the display's refresh; the swap pace of
@@ -56,6 +58,9 @@ namespace {
 // The name the page's script gives the canvas for html5.h's calls.
 constexpr const char* CanvasTarget = "!talvenhold";
 
+// The deepest pixel a page draws: 8 bits for each of red, green, blue and alpha.
+constexpr int MaxPageBits = 32;
+
 // A frame whose tick is this near when its animation frame comes is shown
 // at once: waiting for the next animation frame would halve the rate on a
 // 60 Hz display, where ticks and animation frames fall together give or
@@ -92,12 +97,19 @@ bool systemRegisterClass(const char*) { return true; }
 
 bool systemUnregisterClass() { return true; }
 
-// A page cannot switch the display's mode.
-int changeDisplayMode(int, int, int) { return DISP_CHANGE_BADMODE; }
-
-void restoreDisplayMode() {
-  if (!liveWindows().empty()) talv_web_fullscreen(0);
+// The page's full screen stands in for the display's mode, as a
+// desktop-sized full screen does under Wayland: the page keeps the picture
+// 4:3 on black in it. Set when the browser grants it (inside a viewer's
+// gesture: the Start click, which still holds while the show starts), not
+// supported when it refuses (no gesture lately, a frame whose page does
+// not allow it full screen), and the show then asks its question.
+int changeDisplayMode(int width, int height, int bitsPerPixel) {
+  if (width < 1 || height < 1 || bitsPerPixel < 1 || bitsPerPixel > MaxPageBits) return DISP_CHANGE_BADMODE;
+  return talv_web_fullscreen(1) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
 }
+
+// Leaves the page's full screen, whether the mode's change or F entered it.
+void restoreDisplayMode() { talv_web_fullscreen(0); }
 
 void showCursor(bool show) { talv_web_show_cursor(show ? 1 : 0); }
 

@@ -400,3 +400,34 @@ TEST(SilentOutput, TheLibraryPlaysOnItByTheCallersClock) {
   EXPECT_LT(audioChannelGetPosition(stream), 0.0);
   fs::remove_all(folder);
 }
+
+// What a page reads the music of (the web build's Module.talvMusic): the
+// stream last played, while it is the library's and the output is open.
+TEST(SilentOutput, ThePlayingStreamIsTheOneLastPlayedUntilItOrTheOutputGoes) {
+  const fs::path folder = fs::temp_directory_path() / "talv_silent_playing";
+  fs::create_directories(folder);
+  const std::string square = (folder / "square.voc").string();
+  testwav::writeSquareWav(square, 16000, 8000, 3);
+  OnSilentOutput silent;
+  EXPECT_EQ(systemAudioPlayingStream(), 0u);  // no output
+  ASSERT_TRUE(audioInit(-1, Frequency, 0, nullptr));
+  const uint32_t first = audioStreamCreateFile(square.c_str(), 0, 0, 0);
+  const uint32_t second = audioStreamCreateFile(square.c_str(), 0, 0, 0);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(second, 0u);
+  EXPECT_EQ(systemAudioPlayingStream(), 0u);  // made, not played
+  ASSERT_TRUE(audioStreamPlay(first, false, 0));
+  EXPECT_EQ(systemAudioPlayingStream(), first);
+  ASSERT_TRUE(audioStreamPlay(second, false, 0));
+  EXPECT_EQ(systemAudioPlayingStream(), second);
+  EXPECT_TRUE(audioStreamFree(first));  // not the one playing
+  EXPECT_EQ(systemAudioPlayingStream(), second);
+  EXPECT_TRUE(audioStreamFree(second));
+  EXPECT_EQ(systemAudioPlayingStream(), 0u);
+  const uint32_t third = audioStreamCreateFile(square.c_str(), 0, 0, 0);
+  ASSERT_TRUE(audioStreamPlay(third, false, 0));
+  EXPECT_EQ(systemAudioPlayingStream(), third);
+  audioFree();
+  EXPECT_EQ(systemAudioPlayingStream(), 0u);
+  fs::remove_all(folder);
+}
