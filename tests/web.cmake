@@ -171,4 +171,5 @@ set_target_properties(talv_web_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${talv_
 configure_file(web/fixtures/bench_page.html ${talv_bench_page}/index.html COPYONLY)
 add_test(NAME WebBench.TheBenchPageReportsEverySegmentItPlays
   COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/bench_test.js ${talv_bench_page})
+set_tests_properties(WebBench.TheBenchPageReportsEverySegmentItPlays PROPERTIES TIMEOUT 180)
 
