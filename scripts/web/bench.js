@@ -15,6 +15,11 @@
 //
 // Usage: node scripts/web/bench.js --capture BIN --bench-site DIR --show-site DIR
 //          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]
+//          [--profile S0:S1]
+// --profile runs the bench page once more over show times S0 to S1 (s) with
+// the DevTools protocol's sampling profiler on, and names where the page's
+// main thread spends its time (self time by function, the GPU process's
+// work showing as the wait in readPixels).
 // Figures are what the machine gives, with its load (uptime) printed before
 // and after; nothing here judges them against a target.
 // Not here: the bench's own logic (tools/capture/bench.cpp, the one bench).
@@ -44,13 +49,19 @@ function usage(message) {
 
 function parseArgs(argv) {
   const options = { skip: new Set() };
-  const valued = ['--capture', '--bench-site', '--show-site', '--content', '--from', '--to', '--json', '--skip'];
+  const valued = ['--capture', '--bench-site', '--show-site', '--content', '--from', '--to', '--json', '--skip',
+                  '--profile'];
   for (let i = 0; i < argv.length; ++i) {
     if (!valued.includes(argv[i])) usage(`unknown argument ${argv[i]}`);
     if (i + 1 >= argv.length) usage(`${argv[i]} needs a value`);
     const value = argv[++i];
     const key = argv[i - 1].slice(2);
     if (key === 'skip') value.split(',').forEach((s) => options.skip.add(s));
+    else if (key === 'profile') {
+      const m = /^(\d+(?:\.\d+)?):(\d+(?:\.\d+)?)$/.exec(value);
+      if (!m || Number(m[2]) <= Number(m[1])) usage(`--profile takes S0:S1 with S1 after S0, not ${value}`);
+      options.profile = { from: m[1], to: m[2] };
+    }
     else if (key === 'from' || key === 'to') {
       if (!/^\d+(\.\d+)?$/.test(value)) usage(`--${key} takes seconds, not ${value}`);
       options[key] = value;
@@ -98,12 +109,48 @@ async function pageBench(options, browser, server) {
   }
 }
 
+const ProfileListed = 15;        // functions named in a profile
+const ProfileIntervalUs = 200;   // the sampling profiler's interval
+
+// The bench page over one range with the sampling profiler on: the share of
+// the samples each function spends in itself, largest first.
+async function profileRange(options, browser, server) {
+  const args = ['--bench', '--gl', 'es2', '--from', options.profile.from, '--to', options.profile.to];
+  process.stderr.write(`profile: ${args.join(' ')} (load ${load()})\n`);
+  const page = await browser.open();
+  try {
+    await page.send('Profiler.enable');
+    await page.send('Profiler.setSamplingInterval', { interval: ProfileIntervalUs });
+    await page.send('Profiler.start');
+    await page.navigate(`${server.url}?args=${args.join(',')}&pace=now&finish=read`);
+    await page.waitFor('window.talvBench && window.talvBench.state === "ended"', BenchTimeoutMs);
+    const { profile } = await page.send('Profiler.stop');
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    const self = new Map();
+    for (const id of profile.samples) {
+      const frame = byId.get(id).callFrame;
+      const name = `${frame.functionName || '(anonymous)'} ${frame.url ? path.basename(frame.url.split('?')[0]) : ''}`.trim();
+      self.set(name, (self.get(name) || 0) + 1);
+    }
+    const total = profile.samples.length;
+    return { range: options.profile, samples: total,
+             top: [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, ProfileListed)
+               .map(([name, n]) => ({ name, share: n / total })) };
+  } finally {
+    await page.close();
+  }
+}
+
 // The show page's hook: the settings kept, the Start click, the question's
 // appearance and answer, and the time of every animation frame in which the
 // program presented a new frame (Module.talvShown went up).
 const showHook = `{
-  window.talvPaced = { frames: [], question: null, answered: null, click: null };
+  window.talvPaced = { frames: [], question: null, answered: null, click: null, ready: null };
   const paced = window.talvPaced;
+  // The page's downloads done (Start offered), from the navigation's start.
+  new MutationObserver(() => {
+    if (paced.ready === null && document.body.dataset.state === 'ready') paced.ready = performance.now();
+  }).observe(document.documentElement, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
   document.addEventListener('click', (event) => {
     const t = performance.now();
     if (event.target.id === 'start' && paced.click === null) paced.click = t;
@@ -165,6 +212,7 @@ async function pacedShow(options, browser, server, segmentStartMs) {
       clickToQuestionMs: asked ? paced.question - paced.click : null,
       answerToFirstMs: asked ? first - paced.answered : null,
       clickToFirstMs: first - paced.click,
+      navigationToReadyMs: paced.ready,
       frames: paced.frames.length,
       segments,
     };
@@ -233,6 +281,7 @@ function table(result) {
   }
   if (result.show) {
     const s = result.show;
+    lines.push(`show: the page ready to start (its downloads done) ${s.navigationToReadyMs === null ? '-' : s.navigationToReadyMs.toFixed(0)} ms after navigating`);
     lines.push(`show: ${s.frames} frames presented; first frame ${s.clickToFirstMs.toFixed(0)} ms after the Start click` +
                (s.asked ? ` (the full-screen question in the path: shown ${s.clickToQuestionMs.toFixed(0)} ms after the ` +
                           `click, first frame ${s.answerToFirstMs.toFixed(0)} ms after the answer)` : ' (no question asked)'));
@@ -242,6 +291,11 @@ function table(result) {
              `talvenhold.data ${z.dataBytes} bytes, ${z.dataGzipBytes} gzipped`);
   for (const [kind, k] of Object.entries(z.content).sort((a, b) => b[1].bytes - a[1].bytes))
     lines.push(`  ${kind}: ${k.bytes} bytes; largest ${k.files.map((f) => `${f.name} ${f.bytes}`).join(', ')}`);
+  if (result.profile) {
+    lines.push(`profile of the page from ${result.profile.range.from} s to ${result.profile.range.to} s ` +
+               `(${result.profile.samples} samples, self time):`);
+    for (const f of result.profile.top) lines.push(`  ${(f.share * 100).toFixed(1).padStart(5)} %  ${f.name}`);
+  }
   lines.push(`load: ${result.loadBefore} before, ${result.loadAfter} after`);
   return lines.join('\n');
 }
@@ -253,7 +307,7 @@ async function main() {
     result.nativeEs2 = nativeBench(options, 'es2');
     result.nativeGl1 = nativeBench(options, 'gl1');
   }
-  const needBrowser = !options.skip.has('page') || !options.skip.has('show');
+  const needBrowser = !options.skip.has('page') || !options.skip.has('show') || options.profile;
   const browser = needBrowser ? await launch({ width: 1024, height: 768 }) : null;
   const benchServer = needBrowser ? await serve(options['bench-site']) : null;
   const showServer = needBrowser ? await serve(options['show-site']) : null;
@@ -265,6 +319,7 @@ async function main() {
         : (await pageBench({ ...options, from: undefined, to: '0' }, browser, benchServer)).segmentStartMs;
       result.show = await pacedShow(options, browser, showServer, starts);
     }
+    if (options.profile) result.profile = await profileRange(options, browser, benchServer);
   } finally {
     if (browser) await browser.close();
     if (benchServer) await benchServer.close();
