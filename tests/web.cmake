@@ -164,7 +164,6 @@ set_tests_properties(WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser PROPERT
 set(talv_bench_page ${CMAKE_BINARY_DIR}/bench-web)
 add_executable(talv_web_bench web/bench_page.cpp)
 target_link_libraries(talv_web_bench PRIVATE capture_bench)
-target_compile_options(talv_web_bench PRIVATE -fno-exceptions)  # as capture_bench's (tools/capture)
 target_link_options(talv_web_bench PRIVATE --profiling-funcs)  # function names in a profile of the page
 talv_web_module(talv_web_bench)
 set_target_properties(talv_web_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${talv_bench_page})

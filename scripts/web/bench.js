@@ -150,7 +150,7 @@ const showHook = `{
   // The page's downloads done (Start offered), from the navigation's start.
   new MutationObserver(() => {
     if (paced.ready === null && document.body.dataset.state === 'ready') paced.ready = performance.now();
-  }).observe(document.documentElement, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
   document.addEventListener('click', (event) => {
     const t = performance.now();
     if (event.target.id === 'start' && paced.click === null) paced.click = t;
@@ -191,6 +191,7 @@ async function pacedShow(options, browser, server, segmentStartMs) {
     const state = await page.evaluate('document.body.dataset.state');
     if (state !== 'ended') throw new Error(`the show ${state}: ${await page.evaluate('document.getElementById("error").textContent')}`);
     const paced = await page.evaluate('window.talvPaced');
+    if (!paced || paced.frames.length === 0) throw new Error('the show ended, but the page\'s hook saw no frame presented');
     const first = paced.frames[0];
     const segments = [];
     for (let k = 0; k < SegmentCount; ++k) {
