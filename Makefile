@@ -18,6 +18,7 @@
 #   make serve  serves that folder on http://127.0.0.1:8000/ (WEB_PORT) to open in a browser
 #   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
+#   make web-bench  the frame-time bench natively and in headless Chromium side by side
 #   make web-test   the web build's suite: the portable tests compiled by emscripten and run
 #                   under node, and the page's tests in headless Chromium (part of make test)
 JOBS ?= 2
@@ -47,7 +48,7 @@ FUZZ_SMOKE_TIME ?= 20
 # What playing needs: the program and its content (the content tool comes with it).
 PLAY_TARGETS := talvenhold content
 
-.PHONY: deps deps-play deps-windows deps-package deps-web web-configure web-test web web-zip serve configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+.PHONY: deps deps-play deps-windows deps-package deps-web web-configure web-test web-bench web web-zip serve configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
         video sheet bench golden package release windows windows-configure test-windows
 
 # Package sets (scripts/install-deps.sh says what each holds): playing needs
@@ -168,6 +169,17 @@ serve: web
 web-test: web-configure
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 	cd $(WEB_BUILD) && $(CTEST)
+
+# The frame-time bench natively (capture --bench, es2 and gl1) and in headless
+# Chromium (the same bench on its own test page), the show's presented frames
+# per second paced by the browser, its first frame after Start and the page's
+# sizes, in one run of some minutes (scripts/web/bench.js); the figures also in
+# build/web-bench.json. Not part of make bench: it needs the web build.
+web-bench: web-configure
+	cmake --build $(BUILD) -j $(JOBS) --target capture content
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target talvenhold web_page talv_web_bench
+	node scripts/web/bench.js --capture $(BUILD)/bin/capture --bench-site $(WEB_BUILD)/bench-web \
+	  --show-site $(WEB_BUILD)/talvenhold-web --content $(BUILD)/bin --json $(BUILD)/web-bench.json
 
 # libFuzzer (clang, ASan, UBSan) on the 3DS reader, the LWOB reader and the
 # scene loader. Seeds come from the tests' fixture writers; new inputs collect

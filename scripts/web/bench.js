@@ -1,0 +1,338 @@
+// bench.js - the frame-time bench natively and in the browser, in one run,
+// side by side per segment (make web-bench):
+//
+//   1. natively: `capture --bench --gl es2` and `--gl gl1` (the reference);
+//   2. in headless Chromium (SwiftShader WebGL): the same bench, capture's,
+//      compiled for the web, on its own test page (tests/web/bench_page.cpp,
+//      fixtures/bench_page.html), each swap given its animation frame at
+//      once and each glFinish made to wait for the GPU process (the page
+//      says how);
+//   3. the show itself on its own page, paced by the browser's animation
+//      frames (sound on, muted by the browser): the frames it presents per
+//      second over each segment, and the first frame's time after Start;
+//   4. the page's sizes: talvenhold.js and .wasm gzipped, talvenhold.data
+//      raw and gzipped, and the content's largest files by kind.
+//
+// Usage: node scripts/web/bench.js --capture BIN --bench-site DIR --show-site DIR
+//          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]
+//          [--profile S0:S1]
+// --profile runs the bench page once more over show times S0 to S1 (s) with
+// the DevTools protocol's sampling profiler on, and names where the page's
+// main thread spends its time (self time by function, the GPU process's
+// work showing as the wait in readPixels).
+// Figures are what the machine gives, with its load (uptime) printed before
+// and after; nothing here judges them against a target.
+// Not here: the bench's own logic (tools/capture/bench.cpp, the one bench).
+// Depends on node, chromium.js, serve.js and the builds named.
+'use strict';
+
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+
+const { launch } = require('./chromium.js');
+const { serve } = require('./serve.js');
+
+const SegmentCount = 8;
+const BenchTimeoutMs = 60 * 60 * 1000;  // the whole show in the page, on a busy machine
+const ShowTimeoutMs = 8 * 60 * 1000;    // the show is 211 s long
+const EdgeMs = 500;                     // frames this near a segment's edge are not counted
+const LargestListed = 6;                // largest content files named per kind
+
+function usage(message) {
+  process.stderr.write(`bench.js: ${message}\nusage: node scripts/web/bench.js --capture BIN --bench-site DIR ` +
+                       '--show-site DIR --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]\n');
+  process.exit(2);
+}
+
+function parseArgs(argv) {
+  const options = { skip: new Set() };
+  const valued = ['--capture', '--bench-site', '--show-site', '--content', '--from', '--to', '--json', '--skip',
+                  '--profile'];
+  for (let i = 0; i < argv.length; ++i) {
+    if (!valued.includes(argv[i])) usage(`unknown argument ${argv[i]}`);
+    if (i + 1 >= argv.length) usage(`${argv[i]} needs a value`);
+    const value = argv[++i];
+    const key = argv[i - 1].slice(2);
+    if (key === 'skip') value.split(',').forEach((s) => options.skip.add(s));
+    else if (key === 'profile') {
+      const m = /^(\d+(?:\.\d+)?):(\d+(?:\.\d+)?)$/.exec(value);
+      if (!m || Number(m[2]) <= Number(m[1])) usage(`--profile takes S0:S1 with S1 after S0, not ${value}`);
+      options.profile = { from: m[1], to: m[2] };
+    }
+    else if (key === 'from' || key === 'to') {
+      if (!/^\d+(\.\d+)?$/.test(value)) usage(`--${key} takes seconds, not ${value}`);
+      options[key] = value;
+    } else options[key] = value;
+  }
+  for (const need of ['capture', 'bench-site', 'show-site', 'content'])
+    if (!options[need]) usage(`--${need} is missing`);
+  return options;
+}
+
+const load = () => fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+
+function rangeArgs(options) {
+  const args = [];
+  if (options.from) args.push('--from', options.from);
+  if (options.to) args.push('--to', options.to);
+  return args;
+}
+
+// One native run of capture's bench: its JSON report.
+function nativeBench(options, gl) {
+  const json = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'talv-bench-')), 'bench.json');
+  const args = ['--bench', '--gl', gl, '--json', json, ...rangeArgs(options)];
+  process.stderr.write(`native: ${options.capture} ${args.join(' ')} (load ${load()})\n`);
+  execFileSync(options.capture, args, { stdio: ['ignore', 'ignore', 'pipe'] });  // its progress bar not shown
+  const report = JSON.parse(fs.readFileSync(json, 'utf8'));
+  fs.rmSync(path.dirname(json), { recursive: true, force: true });
+  return report;
+}
+
+// The bench page's run: its report and the segments' first drawing times.
+async function pageBench(options, browser, server) {
+  const args = ['--bench', '--gl', 'es2', ...rangeArgs(options)];
+  process.stderr.write(`page: ${args.join(' ')} (load ${load()})\n`);
+  const page = await browser.open();
+  try {
+    await page.navigate(`${server.url}?args=${args.join(',')}&pace=now&finish=read`);
+    await page.waitFor('window.talvBench && window.talvBench.state === "ended"', BenchTimeoutMs);
+    const bench = await page.evaluate('window.talvBench');
+    if (bench.code !== 0 || !bench.report)
+      throw new Error(`the bench page ended with ${bench.code}: ${bench.errors.slice(-3).join(' / ')}`);
+    return bench;
+  } finally {
+    await page.close();
+  }
+}
+
+const ProfileListed = 15;        // functions named in a profile
+const ProfileIntervalUs = 200;   // the sampling profiler's interval
+
+// The bench page over one range with the sampling profiler on: the share of
+// the samples each function spends in itself, largest first.
+async function profileRange(options, browser, server) {
+  const args = ['--bench', '--gl', 'es2', '--from', options.profile.from, '--to', options.profile.to];
+  process.stderr.write(`profile: ${args.join(' ')} (load ${load()})\n`);
+  const page = await browser.open();
+  try {
+    await page.send('Profiler.enable');
+    await page.send('Profiler.setSamplingInterval', { interval: ProfileIntervalUs });
+    await page.send('Profiler.start');
+    await page.navigate(`${server.url}?args=${args.join(',')}&pace=now&finish=read`);
+    await page.waitFor('window.talvBench && window.talvBench.state === "ended"', BenchTimeoutMs);
+    const { profile } = await page.send('Profiler.stop');
+    const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+    const self = new Map();
+    for (const id of profile.samples) {
+      const frame = byId.get(id).callFrame;
+      const name = `${frame.functionName || '(anonymous)'} ${frame.url ? path.basename(frame.url.split('?')[0]) : ''}`.trim();
+      self.set(name, (self.get(name) || 0) + 1);
+    }
+    const total = profile.samples.length;
+    return { range: options.profile, samples: total,
+             top: [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, ProfileListed)
+               .map(([name, n]) => ({ name, share: n / total })) };
+  } finally {
+    await page.close();
+  }
+}
+
+// The show page's hook: the settings kept, the Start click, the question's
+// appearance and answer, and the time of every animation frame in which the
+// program presented a new frame (Module.talvShown went up).
+const showHook = `{
+  window.talvPaced = { frames: [], question: null, answered: null, click: null, ready: null };
+  const paced = window.talvPaced;
+  // The page's downloads done (Start offered), from the navigation's start.
+  new MutationObserver(() => {
+    if (paced.ready === null && document.body.dataset.state === 'ready') paced.ready = performance.now();
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-state'] });
+  document.addEventListener('click', (event) => {
+    const t = performance.now();
+    if (event.target.id === 'start' && paced.click === null) paced.click = t;
+    if (event.target.closest && event.target.closest('dialog.talv-box') && paced.answered === null)
+      paced.answered = t;
+  }, true);
+  let real, settings = null, shown = 0;
+  const look = (t) => {
+    if (paced.question === null && document.querySelector('dialog.talv-box[open]')) paced.question = performance.now();
+    if (settings && (settings.talvShown || 0) > shown) {
+      shown = settings.talvShown;
+      paced.frames.push(performance.now());
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+  Object.defineProperty(window, 'createTalvenhold', { configurable: true,
+    get() { return real && ((s) => { settings = s; window.talvModule = s; return real(s); }); },
+    set(v) { real = v; } });
+}`;
+
+// The show played whole in its page: presented frames per second over each
+// segment (by the time since the first frame), and the start's times.
+async function pacedShow(options, browser, server, segmentStartMs) {
+  process.stderr.write(`show: the whole show paced by animation frames (load ${load()})\n`);
+  const page = await browser.open();
+  try {
+    await page.beforeScripts(showHook);
+    await page.navigate(server.url);
+    await page.waitFor('document.body.dataset.state === "ready"', 60000);
+    await page.click('#start');
+    // The full-screen question, where the start still asks it.
+    const asked = await page.waitFor('document.querySelector("dialog.talv-box[open]") || ' +
+                                     '(window.talvModule && window.talvModule.talvShown > 0)', 30000)
+      .then(() => page.evaluate('!!document.querySelector("dialog.talv-box[open]")'));
+    if (asked) await page.click('dialog.talv-box[open] button[value="6"]');
+    await page.waitFor('["ended", "failed"].includes(document.body.dataset.state)', ShowTimeoutMs);
+    const state = await page.evaluate('document.body.dataset.state');
+    if (state !== 'ended') throw new Error(`the show ${state}: ${await page.evaluate('document.getElementById("error").textContent')}`);
+    const paced = await page.evaluate('window.talvPaced');
+    if (!paced || paced.frames.length === 0) throw new Error('the show ended, but the page\'s hook saw no frame presented');
+    const first = paced.frames[0];
+    const segments = [];
+    for (let k = 0; k < SegmentCount; ++k) {
+      const from = segmentStartMs[k] + EdgeMs;
+      const to = (k + 1 < SegmentCount ? segmentStartMs[k + 1] : paced.frames[paced.frames.length - 1] - first) - EdgeMs;
+      const inside = paced.frames.filter((t) => t - first >= from && t - first < to);
+      let longest = 0;
+      for (let i = 1; i < inside.length; ++i) longest = Math.max(longest, inside[i] - inside[i - 1]);
+      // Per whole second of the segment: the fewest frames any second had.
+      let fewest = Infinity;
+      for (let s = from; s + 1000 <= to; s += 1000)
+        fewest = Math.min(fewest, inside.filter((t) => t - first >= s && t - first < s + 1000).length);
+      segments.push({ segment: k + 1, seconds: (to - from) / 1000, frames: inside.length,
+                      fps: inside.length / ((to - from) / 1000), fewestInASecond: fewest,
+                      longestGapMs: longest });
+    }
+    return {
+      asked,
+      clickToQuestionMs: asked ? paced.question - paced.click : null,
+      answerToFirstMs: asked ? first - paced.answered : null,
+      clickToFirstMs: first - paced.click,
+      navigationToReadyMs: paced.ready,
+      frames: paced.frames.length,
+      segments,
+    };
+  } finally {
+    await page.close();
+  }
+}
+
+function gzipSize(file) { return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length; }
+
+function walk(folder) {
+  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((e) => {
+    const full = path.join(folder, e.name);
+    return e.isDirectory() ? walk(full) : [full];
+  });
+}
+
+// The page's sizes and what the content's bytes are.
+function sizes(options) {
+  const site = options['show-site'];
+  const file = (name) => path.join(site, name);
+  const kinds = {};
+  for (const full of walk(options.content)) {
+    const relative = path.relative(options.content, full);
+    if (!/^(texture\.dat$|data\/|textures\/)/.test(relative)) continue;
+    const extension = path.extname(relative).toLowerCase() || relative;
+    const kind = /\.(3ds|lwo|obj)$/.test(extension) ? 'meshes'
+      : /\.(voc|wav|ogg|mp3|mod|xm)$/.test(extension) ? 'music'
+      : /\.(bmp|png|jpg|tga|raw)$/.test(extension) || relative.startsWith('textures/') ? 'textures'
+      : relative === 'texture.dat' ? 'texture list' : 'scenes and other data';
+    (kinds[kind] = kinds[kind] || { bytes: 0, files: [] }).bytes += fs.statSync(full).size;
+    kinds[kind].files.push({ name: relative, bytes: fs.statSync(full).size });
+  }
+  for (const k of Object.values(kinds)) k.files = k.files.sort((a, b) => b.bytes - a.bytes).slice(0, LargestListed);
+  return {
+    jsBytes: fs.statSync(file('talvenhold.js')).size,
+    wasmBytes: fs.statSync(file('talvenhold.wasm')).size,
+    jsWasmGzipBytes: gzipSize(file('talvenhold.js')) + gzipSize(file('talvenhold.wasm')),
+    dataBytes: fs.statSync(file('talvenhold.data')).size,
+    dataGzipBytes: gzipSize(file('talvenhold.data')),
+    content: kinds,
+  };
+}
+
+const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(2).padStart(7));
+const ratio = (a, b) => (a && b ? (a / b).toFixed(2).padStart(6) : '     -');
+
+function table(result) {
+  const lines = [];
+  lines.push('per segment, ms (es2/gl1: capture --bench natively; page: the same bench in headless Chromium)');
+  lines.push('           es2 med  es2 p99  gl1 med  gl1 p99  page med page p99  med x es2  p99 x es2   show fps  fewest/s  longest gap');
+  for (let k = 0; k < SegmentCount; ++k) {
+    const seg = (r) => r && r.segments[k];
+    const es2 = seg(result.nativeEs2), gl1 = seg(result.nativeGl1), web = seg(result.page && result.page.report);
+    const show = result.show && result.show.segments[k];
+    lines.push(`segment ${k + 1} ${ms(es2 && es2.median_ms)}  ${ms(es2 && es2.p99_ms)}  ${ms(gl1 && gl1.median_ms)}  ` +
+               `${ms(gl1 && gl1.p99_ms)}  ${ms(web && web.median_ms)}  ${ms(web && web.p99_ms)}     ` +
+               `${ratio(web && web.median_ms, es2 && es2.median_ms)}      ${ratio(web && web.p99_ms, es2 && es2.p99_ms)}` +
+               `   ${show ? show.fps.toFixed(1).padStart(8) : '       -'}  ${show ? String(show.fewestInASecond).padStart(8) : '       -'}` +
+               `  ${show ? show.longestGapMs.toFixed(1).padStart(9) : '        -'}`);
+  }
+  if (result.page) {
+    const r = result.page.report;
+    lines.push(`page: floor (clear and swap) median ${r.floor.median_ms} ms; start-up: content ${r.startup_ms.content_loading} ms, ` +
+               `textures ${r.startup_ms.texture_building} ms`);
+  }
+  if (result.show) {
+    const s = result.show;
+    lines.push(`show: the page ready to start (its downloads done) ${s.navigationToReadyMs === null ? '-' : s.navigationToReadyMs.toFixed(0)} ms after navigating`);
+    lines.push(`show: ${s.frames} frames presented; first frame ${s.clickToFirstMs.toFixed(0)} ms after the Start click` +
+               (s.asked ? ` (the full-screen question in the path: shown ${s.clickToQuestionMs.toFixed(0)} ms after the ` +
+                          `click, first frame ${s.answerToFirstMs.toFixed(0)} ms after the answer)` : ' (no question asked)'));
+  }
+  const z = result.sizes;
+  lines.push(`sizes: talvenhold.js ${z.jsBytes} + talvenhold.wasm ${z.wasmBytes} bytes, ${z.jsWasmGzipBytes} gzipped; ` +
+             `talvenhold.data ${z.dataBytes} bytes, ${z.dataGzipBytes} gzipped`);
+  for (const [kind, k] of Object.entries(z.content).sort((a, b) => b[1].bytes - a[1].bytes))
+    lines.push(`  ${kind}: ${k.bytes} bytes; largest ${k.files.map((f) => `${f.name} ${f.bytes}`).join(', ')}`);
+  if (result.profile) {
+    lines.push(`profile of the page from ${result.profile.range.from} s to ${result.profile.range.to} s ` +
+               `(${result.profile.samples} samples, self time):`);
+    for (const f of result.profile.top) lines.push(`  ${(f.share * 100).toFixed(1).padStart(5)} %  ${f.name}`);
+  }
+  lines.push(`load: ${result.loadBefore} before, ${result.loadAfter} after`);
+  return lines.join('\n');
+}
+
+async function main() {
+  const options = parseArgs(process.argv.slice(2));
+  const result = { loadBefore: load() };
+  if (!options.skip.has('native')) {
+    result.nativeEs2 = nativeBench(options, 'es2');
+    result.nativeGl1 = nativeBench(options, 'gl1');
+  }
+  const needBrowser = !options.skip.has('page') || !options.skip.has('show') || options.profile;
+  const browser = needBrowser ? await launch({ width: 1024, height: 768 }) : null;
+  const benchServer = needBrowser ? await serve(options['bench-site']) : null;
+  const showServer = needBrowser ? await serve(options['show-site']) : null;
+  try {
+    if (!options.skip.has('page')) result.page = await pageBench(options, browser, benchServer);
+    if (!options.skip.has('show')) {
+      // The segments' starts come from the bench page's plan of the timeline.
+      const starts = result.page ? result.page.segmentStartMs
+        : (await pageBench({ ...options, from: undefined, to: '0' }, browser, benchServer)).segmentStartMs;
+      result.show = await pacedShow(options, browser, showServer, starts);
+    }
+    if (options.profile) result.profile = await profileRange(options, browser, benchServer);
+  } finally {
+    if (browser) await browser.close();
+    if (benchServer) await benchServer.close();
+    if (showServer) await showServer.close();
+  }
+  result.sizes = sizes(options);
+  result.loadAfter = load();
+  console.log(table(result));
+  if (options.json) fs.writeFileSync(options.json, JSON.stringify(result, null, 1));
+}
+
+main().catch((e) => {
+  process.stderr.write(`bench.js: ${e.stack || e}\n`);
+  process.exit(1);
+});
