@@ -28,6 +28,7 @@ mergeInto(LibraryManager.library, {
     downKeys: {},        // virtual-key codes held, so a release is reported once
     resumedAt: undefined,  // performance.now() when the last frame's wait ended
     fullscreenAsked: 0,  // full screens entered and left: a keyboard lock's answer is for the last entry only
+    cursorHidden: false,  // the program hid the cursor (it does in full screen)
     // KeyboardEvent.code to Windows' virtual-key codes, for the keys the
     // show or a viewer may press; letters and digits are computed.
     codes: {
@@ -61,6 +62,7 @@ mergeInto(LibraryManager.library, {
     // screen's: it would name the wrong way out.
     enteredFullscreen: function() {
       var asked = ++talvWeb.fullscreenAsked;
+      talvWeb.showCursor();
       var say = function(how) {
         if (asked === talvWeb.fullscreenAsked && document.fullscreenElement) document.body.dataset.fullscreen = how;
       };
@@ -76,6 +78,14 @@ mergeInto(LibraryManager.library, {
       ++talvWeb.fullscreenAsked;
       delete document.body.dataset.fullscreen;
       if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+      talvWeb.showCursor();
+    },
+    // The program hides the cursor for its full screen; F leaving that full
+    // screen (the page's own key, which the program never hears of) gives a
+    // viewer in the page the cursor back until full screen comes again.
+    showCursor: function() {
+      var canvas = Module['canvas'];
+      if (canvas) canvas.style.cursor = talvWeb.cursorHidden && document.fullscreenElement ? 'none' : '';
     },
     toggleFullscreen: function() {
       if (document.fullscreenElement) {
@@ -206,8 +216,10 @@ mergeInto(LibraryManager.library, {
     document.title = UTF8ToString(title);
   },
 
+  talv_web_show_cursor__deps: ['$talvWeb'],
   talv_web_show_cursor: function(shown) {
-    if (Module['canvas']) Module['canvas'].style.cursor = shown ? '' : 'none';
+    talvWeb.cursorHidden = !shown;
+    talvWeb.showCursor();
   },
 
   talv_web_drawable: function(width, height) {

@@ -252,9 +252,12 @@ test('F switches full screen off and on, the drawable the screen\'s in device pi
     await page.waitFor(Left, 20000);
     await page.waitFor('canvas.width === Math.round(canvas.clientWidth * devicePixelRatio)', 5000);
     assert.equal(await page.evaluate('document.body.dataset.state'), 'running');
+    // Out of full screen the viewer has the cursor over the page again.
+    assert.equal(await page.evaluate('canvas.style.cursor'), '');
     await page.press('f');
     await page.waitFor(Locked, 20000);
     await page.waitFor('canvas.width === Math.round(canvas.clientWidth * devicePixelRatio)', 5000);
+    assert.equal(await page.evaluate('canvas.style.cursor'), 'none');
 
     // With the keyboard locked Escape still skips in full screen: eight
     // presses end the show, and the end leaves full screen.
