@@ -36,6 +36,7 @@
   const panel = $('panel'), progress = $('progress'), bar = $('bar').firstElementChild, size = $('size');
   const startButton = $('start'), againButton = $('again'), errorLine = $('error'), stage = $('stage');
 
+  const pageTitle = document.title;  // the show names the tab while it plays, as its window
   let audio = null;      // the AudioContext, made on the first click
   let downloads = null;  // name -> ArrayBuffer
   let run = 0;           // runs started; a run's callbacks after the next began are ignored
@@ -48,6 +49,7 @@
   function fail(text) {
     if (document.body.dataset.state === 'failed') return;
     console.error(`talvenhold: ${text}`);
+    document.title = pageTitle;
     errorLine.textContent = text;
     errorLine.hidden = false;
     startButton.hidden = true;
@@ -213,6 +215,7 @@
 
   function showEnd() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    document.title = pageTitle;
     panel.hidden = false;
     progress.hidden = true;
     startButton.hidden = true;

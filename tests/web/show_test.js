@@ -222,6 +222,8 @@ test('each Escape press skips one segment however long it is held: the eighth en
     await page.press('Escape');
     await page.waitFor('document.body.dataset.state === "ended"', 10000);
     assert.equal(await page.evaluate('document.getElementById("again").hidden'), false);
+    // The window is gone with the show: the tab is the page's again.
+    assert.equal(await page.evaluate('document.title'), 'talvenhold');
     // Watched again: a new run of the module on a new canvas, from the start.
     // The end left full screen; the click enters it again.
     await page.waitFor('document.fullscreenElement === null', 10000);
