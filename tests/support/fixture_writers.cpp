@@ -1,7 +1,7 @@
 // fixture_writers.cpp - the 3DS, LWOB and temp-file writers.
 #include "support/fixture_writers.h"
 
-#include "support/scratch.h"
+#include "support/process_tag.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,11 +2,8 @@
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <random>
 
 namespace testsupport {
 
@@ -33,15 +30,6 @@ struct ScratchCleanup : ::testing::Environment {
     ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
 
 }  // namespace
-
-const std::string& processTag() {
-  static const std::string tag = [] {
-    char word[9];
-    std::snprintf(word, sizeof word, "%08x", unsigned(std::random_device{}()));
-    return std::to_string(getpid()) + "-" + word;
-  }();
-  return tag;
-}
 
 fs::path scratchFolder(const std::string& name) {
   const fs::path folder = scratchRoot() / name;
