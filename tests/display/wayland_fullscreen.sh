@@ -16,9 +16,21 @@ done
 
 work=$(mktemp -d)
 pids=()
+# Ends a child: asked first, killed if it has not gone within 5 s.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  (sleep 5; kill -9 "$1" 2>/dev/null) &
+  local watchdog=$!
+  wait "$1" 2>/dev/null || true
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+}
+# Last started, first stopped: the program before its compositor. With its
+# Wayland display gone first, the window decorations' library spins in the
+# program's event pump and never returns to see the signal.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop "${pids[i]}"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
