@@ -155,7 +155,7 @@ void translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: queue(w, WM_ACTIVATE, WA_INACTIVE, 0); return;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int width = 0, height = 0;
-          drawableSize(w, &width, &height);
+          systemDrawableSize(*w, width, height);
           queueSize(*w, width, height);
           return;
         }
@@ -290,11 +290,8 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
   return true;
 }
 
-void drawableSize(WindowHandle window, int* width, int* height) {
-  int w = 0, h = 0;
-  if (liveWindow(window) && !realDrawableSize(*window, w, h)) SDL_GL_GetDrawableSize(sdlOf(*window), &w, &h);
-  if (width) *width = w;
-  if (height) *height = h;
+void systemDrawableSize(NativeWindow& window, int& width, int& height) {
+  if (!realDrawableSize(window, width, height)) SDL_GL_GetDrawableSize(sdlOf(window), &width, &height);
 }
 
 // The device context is the window itself; nothing is held to release.

@@ -144,12 +144,7 @@ bool setWindowFullscreen(WindowHandle window, bool fullscreen) {
   return liveWindow(window) && talv_web_fullscreen(fullscreen ? 1 : 0) != 0;
 }
 
-void drawableSize(WindowHandle window, int* width, int* height) {
-  int w = 0, h = 0;
-  if (liveWindow(window)) talv_web_drawable(&w, &h);
-  if (width) *width = w;
-  if (height) *height = h;
-}
+void systemDrawableSize(NativeWindow&, int& width, int& height) { talv_web_drawable(&width, &height); }
 
 bool systemReleaseDeviceContext(NativeWindow&) { return true; }
 
@@ -223,7 +218,7 @@ void systemPumpMessages() {
       queueKey(*w, uint8_t(record[VirtualKey]), record[Down] != 0, false, record[AltHeld] != 0, 0);
     } else if (record[Kind] == SizeEvent) {
       int width = 0, height = 0;
-      drawableSize(w, &width, &height);
+      systemDrawableSize(*w, width, height);
       queueSize(*w, width, height);
     }
   }

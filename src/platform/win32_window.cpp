@@ -343,11 +343,11 @@ bool setWindowFullscreen(WindowHandle handle, bool fullscreen) {
   return true;
 }
 
-void drawableSize(WindowHandle window, int* width, int* height) {
+void systemDrawableSize(NativeWindow& window, int& width, int& height) {
   RECT client{};
-  if (!liveWindow(window) || !GetClientRect(window->system->hwnd, &client)) client = RECT{};
-  if (width) *width = int(client.right - client.left);
-  if (height) *height = int(client.bottom - client.top);
+  if (!GetClientRect(window.system->hwnd, &client)) return;
+  width = int(client.right - client.left);
+  height = int(client.bottom - client.top);
 }
 
 bool systemReleaseDeviceContext(NativeWindow& window) {

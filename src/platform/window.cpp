@@ -148,6 +148,13 @@ void setWindowText(WindowHandle window, const char* text) {
   systemShowTitle(*window);
 }
 
+void drawableSize(WindowHandle window, int* width, int* height) {
+  int w = 0, h = 0;
+  if (liveWindow(window)) systemDrawableSize(*window, w, h);
+  if (width) *width = w;
+  if (height) *height = h;
+}
+
 const char* windowText(WindowHandle window) { return liveWindow(window) ? window->title.c_str() : ""; }
 
 DeviceContext getDeviceContext(WindowHandle window) { return liveWindow(window); }

@@ -87,6 +87,9 @@ enum class WindowStep {
 void systemWindowStep(NativeWindow& window, WindowStep step);
 // Shows the window's title as it now stands.
 void systemShowTitle(NativeWindow& window);
+// The drawable's size in pixels as the system has it now; left as given
+// (0 x 0) where the system cannot tell.
+void systemDrawableSize(NativeWindow& window, int& width, int& height);
 // ReleaseDC's system part.
 bool systemReleaseDeviceContext(NativeWindow& window);
 
