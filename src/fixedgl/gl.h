@@ -12,7 +12,8 @@
 
 #include "fixedgl/calls.h"
 
-// Values as the OpenGL specification numbers them.
+// The numbers <GL/gl.h> gives these names; ES 2.0 and WebGL give the
+// ones they share the same numbers, so the layer passes them on unchanged.
 #define GL_FALSE 0
 #define GL_TRUE 1
 #define GL_ONE 1
