@@ -156,11 +156,11 @@ add_test(NAME WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser
   COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/audio_test.js ${talv_audio_page})
 set_tests_properties(WebAudio.PlaysTheMusicAtTheContextsPaceInTheBrowser PROPERTIES TIMEOUT 120)
 
-# The frame-time bench in the browser: capture's bench (tools/capture,
-# built for the web as capture_bench) in a module of its own
-# (web/bench_page.cpp) on a test page of its own (web/fixtures/bench_page.html),
-# both put in one folder that scripts/web/bench.js (make web-bench) and
-# web/bench_test.js serve to headless Chromium. Not the show's page.
+# The frame-time bench in the browser: capture's bench (capture_bench in
+# tools/capture) in a module of its own (web/bench_page.cpp) on a test
+# page of its own (web/fixtures/bench_page.html), both put in one folder
+# that scripts/web/bench.js (make web-bench) and web/bench_test.js serve to
+# headless Chromium. Not the show's page.
 set(talv_bench_page ${CMAKE_BINARY_DIR}/bench-web)
 add_executable(talv_web_bench web/bench_page.cpp)
 target_link_libraries(talv_web_bench PRIVATE capture_bench)
@@ -171,4 +171,3 @@ configure_file(web/fixtures/bench_page.html ${talv_bench_page}/index.html COPYON
 add_test(NAME WebBench.TheBenchPageReportsEverySegmentItPlays
   COMMAND ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/bench_test.js ${talv_bench_page})
 set_tests_properties(WebBench.TheBenchPageReportsEverySegmentItPlays PROPERTIES TIMEOUT 180)
-
