@@ -114,8 +114,8 @@ add_executable(talv_web_frames web/frames.cpp ${PROJECT_SOURCE_DIR}/tools/common
 target_include_directories(talv_web_frames PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(talv_web_frames PRIVATE talv_playback talv_driver)
 talv_web_module(talv_web_frames)
-set_target_properties(talv_web_frames PROPERTIES OUTPUT_NAME talvenhold
-                      RUNTIME_OUTPUT_DIRECTORY ${talv_web_frames_site})
+set_target_properties(talv_web_frames PROPERTIES OUTPUT_NAME talvenhold)
+talv_web_site(talv_web_frames talvenhold ${talv_web_frames_site})
 add_custom_command(TARGET talv_web_frames POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js
           ${talv_web_frames_site}/)

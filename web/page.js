@@ -1,11 +1,15 @@
 // page.js - the web build's page around the show: it checks that the
 // browser can draw (WebGL) and sound (Web Audio), downloads the show with a
-// progress bar and its size, starts it on the viewer's click (the click is
-// the browser's leave to play sound), shows the end with "watch again", and
+// progress bar and its size (gzipped at build time and unpacked here, so it
+// arrives compressed from any host), starts it on the viewer's click (the
+// click is the browser's leave to play sound), shows the end with "watch again", and
 // names what failed in one line if anything does: never a blank page.
 //
-// The show's script is talvenhold.js beside this page: the compiler's module
-// built as a factory (MODULARIZE, EXPORT_NAME=createTalvenhold). Calling
+// The show's script is talvenhold.js beside this page (as talvenhold.js.gz,
+// with talvenhold.wasm.gz and talvenhold.data.gz; a host that unpacks them in
+// transit, as one that serves .gz with a gzip encoding does, is fine too):
+// the compiler's module built as a factory (MODULARIZE,
+// EXPORT_NAME=createTalvenhold), run from the unpacked bytes. Calling
 // createTalvenhold(settings) starts one run of the show; the page passes:
 //   canvas               a fresh canvas in the stage, the show's window
 //   wasmBinary           talvenhold.wasm's bytes, downloaded here
@@ -29,7 +33,9 @@
 
 (() => {
   const ScriptFile = 'talvenhold.js';
-  const Downloads = ['talvenhold.wasm', 'talvenhold.data'];  // fetched here, with progress
+  const Downloads = [ScriptFile, 'talvenhold.wasm', 'talvenhold.data'];  // fetched here, with progress
+  const Packed = '.gz';  // each is on the host gzipped, under its name and this
+  const GzipMagic = [0x1f, 0x8b];
   const FactoryName = 'createTalvenhold';
 
   const $ = (id) => document.getElementById(id);
@@ -90,15 +96,31 @@
     if (lose) lose.loseContext();  // the probe's context is not kept
     if (!(window.AudioContext || window.webkitAudioContext))
       return 'This browser has no Web Audio, which the show plays its music with.';
+    if (typeof DecompressionStream !== 'function')
+      return 'This browser cannot unpack the show\'s download (it has no DecompressionStream, which ' +
+             'every current browser has).';
     return null;
   }
 
-  // Downloads every file with one progress bar over their total size.
+  // A packed file's bytes unpacked; bytes that are not gzip (a host that
+  // unpacked them in transit) are taken as they are.
+  async function unpack(name, bytes) {
+    if (bytes[0] !== GzipMagic[0] || bytes[1] !== GzipMagic[1]) return bytes.buffer;
+    try {
+      return await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')))
+        .arrayBuffer();
+    } catch (e) {
+      throw new Error(`Could not load ${name}: the download is damaged.`);
+    }
+  }
+
+  // Downloads every file with one progress bar over the total size of what
+  // comes over the wire, then unpacks them.
   async function download() {
     const responses = await Promise.all(Downloads.map(async (name) => {
       let response;
       try {
-        response = await fetch(name);
+        response = await fetch(name + Packed);
       } catch (e) {
         throw new Error(`Could not load ${name}: the connection failed.`);
       }
@@ -132,17 +154,24 @@
         bytes.set(part, at);
         at += part.length;
       }
-      files[name] = bytes.buffer;
+      files[name] = bytes;
     }));
+    for (const name of Downloads) files[name] = await unpack(name, files[name]);
     return files;
   }
 
-  function loadScript() {
+  // The show's script, run from its downloaded bytes.
+  function loadScript(bytes) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      script.src = ScriptFile;
-      script.onload = () => resolve();
-      script.onerror = () => reject(new Error(`Could not load ${ScriptFile}.`));
+      const address = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      const done = (outcome) => {
+        URL.revokeObjectURL(address);
+        outcome();
+      };
+      script.src = address;
+      script.onload = () => done(resolve);
+      script.onerror = () => done(() => reject(new Error(`Could not load ${ScriptFile}.`)));
       document.body.appendChild(script);
     });
   }
@@ -238,7 +267,7 @@
     startButton.textContent = 'Loading';
     try {
       downloads = await download();
-      await loadScript();
+      await loadScript(downloads[ScriptFile]);
     } catch (e) {
       fail(e.message);
       return;

@@ -26,6 +26,7 @@ const Types = {
   '.json': 'application/json',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.gz': 'application/gzip',  // the page's packed files: it unpacks them itself
   '.png': 'image/png',
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',

@@ -48,7 +48,7 @@ const SubFolder = 'frames/';
 let scratch, browser, server;
 
 before(async () => {
-  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm')), `no golden frames module in ${Site}`);
+  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm.gz')), `no golden frames module in ${Site}`);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-golden-test-'));
   fs.cpSync(Site, path.join(scratch, SubFolder), { recursive: true });
   server = await serve(scratch);

@@ -12,9 +12,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
@@ -30,17 +32,24 @@ const StubColour = [51, 153, 102, 255];  // the stub's clear colour (0.2, 0.6, 0
 let scratch;
 let browser;
 
-// A site folder with the page in SubFolder; `leaveOut` names a file not to write.
-function makeSite(name, leaveOut = '') {
+// A site folder with the page in SubFolder, the show's files gzipped as the
+// build packs them; `leaveOut` names a file not to write. The stand-ins of
+// the module and the content are random bytes, which gzip cannot shrink, so
+// the download's size is theirs. `unpacked`: as a host that unpacks .gz in
+// transit gives them, the bytes themselves under the packed names.
+function makeSite(name, leaveOut = '', { unpacked = false } = {}) {
   const root = path.join(scratch, name);
   const folder = path.join(root, SubFolder);
   fs.mkdirSync(folder, { recursive: true });
   fs.copyFileSync(path.join(Repository, 'web', 'index.html'), path.join(folder, 'index.html'));
   fs.copyFileSync(path.join(Repository, 'web', 'page.js'), path.join(folder, 'page.js'));
-  fs.copyFileSync(path.join(__dirname, 'fixtures', 'stub_talvenhold.js'), path.join(folder, 'talvenhold.js'));
-  const files = { 'talvenhold.wasm': WasmBytes, 'talvenhold.data': DataBytes };
+  const files = {
+    'talvenhold.js': fs.readFileSync(path.join(__dirname, 'fixtures', 'stub_talvenhold.js')),
+    'talvenhold.wasm': crypto.randomBytes(WasmBytes),
+    'talvenhold.data': crypto.randomBytes(DataBytes),
+  };
   for (const [file, bytes] of Object.entries(files))
-    if (file !== leaveOut) fs.writeFileSync(path.join(folder, file), Buffer.alloc(bytes, 0x5a));
+    if (file !== leaveOut) fs.writeFileSync(path.join(folder, `${file}.gz`), unpacked ? bytes : zlib.gzipSync(bytes));
   return { root, folder };
 }
 
@@ -91,8 +100,10 @@ test('from a sub-folder the page downloads the show with its size, then offers t
     assert.match(await page.evaluate('document.getElementById("keys").textContent'), /F: full screen\. Escape/);
     assert.equal(await shown(page, 'error'), false);
     assert.deepEqual(page.consoleErrors, []);
-    // Every address the page asked for is inside its own folder.
-    const outside = page.requests.filter((url) => !url.startsWith(page.address));
+    // Every address the page asked for is inside its own folder (the show's
+    // script runs from its unpacked bytes, a blob: address of the page's own).
+    const own = (url) => url.startsWith(page.address) || url.startsWith(`blob:${new URL(page.address).origin}/`);
+    const outside = page.requests.filter((url) => !own(url));
     assert.deepEqual(outside, []);
   } finally {
     await page.close();
@@ -139,7 +150,7 @@ test('the click starts the show with the sound running, its picture 4:3 on black
     await page.evaluate('window.talvStub.finish(0)');
     await page.waitFor('document.body.dataset.state === "ended"');
     // The show's files were downloaded once for both runs.
-    for (const file of ['talvenhold.wasm', 'talvenhold.data', 'talvenhold.js'])
+    for (const file of ['talvenhold.wasm.gz', 'talvenhold.data.gz', 'talvenhold.js.gz'])
       assert.equal(page.requests.filter((url) => url.endsWith(file)).length, 1, file);
     assert.deepEqual(page.consoleErrors, []);
   } finally {
@@ -162,6 +173,8 @@ const failures = [
     line: /has no Web Audio/ },
   { what: 'the content missing', leaveOut: 'talvenhold.data',
     line: /^Could not load talvenhold\.data: the server answered 404\.$/ },
+  { what: 'the content damaged', damage: 'talvenhold.data', line: /^Could not load talvenhold\.data: the download is damaged\.$/ },
+  { what: 'no DecompressionStream', hook: 'delete window.DecompressionStream;', line: /cannot unpack the show's download/ },
   { what: 'the module missing', leaveOut: 'talvenhold.wasm',
     line: /^Could not load talvenhold\.wasm: the server answered 404\.$/ },
   { what: 'the show aborting', stub: { abort: 'no sound device' }, click: true,
@@ -174,7 +187,12 @@ const failures = [
 
 for (const f of failures) {
   test(`${f.what} is named on the page, not a blank page`, async () => {
-    const page = await openPage(makeSite(f.what.replace(/\W+/g, '-'), f.leaveOut), { stub: f.stub, hook: f.hook });
+    const site = makeSite(f.what.replace(/\W+/g, '-'), f.leaveOut);
+    if (f.damage) {  // a gzip stream cut off in its middle
+      const file = path.join(site.folder, `${f.damage}.gz`);
+      fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2));
+    }
+    const page = await openPage(site, { stub: f.stub, hook: f.hook });
     try {
       await page.navigate(page.address);
       if (f.click) {
@@ -227,4 +245,20 @@ test('the page opened as a file says it has to be served', async () => {
   assert.match(await page.evaluate('document.getElementById("error").textContent'), /has to come from a web server/);
   assert.equal(await shown(page, 'error'), true);
   await page.close();
+});
+
+test('from a host that unpacks the packed files in transit the page takes them as they come', async () => {
+  const page = await openPage(makeSite('unpacked', '', { unpacked: true }));
+  try {
+    await page.navigate(page.address);
+    await page.waitFor('document.body.dataset.state === "ready"');
+    await page.click('#start');
+    await page.waitFor('window.talvStub.runs.length === 1 && window.talvStub.runs[0].frames > 3');
+    const run = await page.evaluate('window.talvStub.runs[0]');
+    assert.deepEqual([run.wasmBytes, run.dataBytes], [WasmBytes, DataBytes]);
+    assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+    await page.server.close();
+  }
 });
