@@ -20,7 +20,8 @@
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
 #   make web-bench  the frame-time bench natively and in headless Chromium side by side
 #   make web-test   the web build's suite: the portable tests compiled by emscripten and run
-#                   under node, and the page's tests in headless Chromium (part of make test)
+#                   under node, and the page's tests in headless Chromium, Firefox and WebKit
+#                   (part of make test)
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -144,7 +145,8 @@ test-windows: deps windows-configure
 
 # The web build, compiled here by emscripten; its content is the Linux
 # build's, as the Windows build's is. Its suite: the portable tests under
-# node, the page's tests in headless Chromium.
+# node, the page's tests in headless Chromium and, headed on private X
+# servers, in Firefox and WebKit.
 web-configure: deps-web
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target content

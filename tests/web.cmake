@@ -1,7 +1,8 @@
 # web.cmake - the web build's test suite: googletest built by emscripten from
 # Debian's sources, the test support, and the portable tests, which ctest runs
 # under node through the cross-compiling emulator (cmake/emscripten.cmake);
-# then the page, the show in it and its golden frames in headless Chromium.
+# then the page, the show in it and its golden frames in headless Chromium,
+# and the show with its golden frames in Firefox and WebKit.
 # Included from tests/CMakeLists.txt when EMSCRIPTEN, after
 # talv_test_support is declared.
 
@@ -137,6 +138,16 @@ function(talv_web_show_test name script timeout)
 endfunction()
 talv_web_show_test(WebShow.InThePage show_test.js 300)
 talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)
+# The same page in Firefox and in WebKit, each headed on an X server of its
+# own (headless Firefox gets no WebGL without a GPU; MiniBrowser has no
+# headless mode) with a sound server of its own.
+foreach(engine firefox webkit)
+  add_test(NAME WebEngines.ShowInThePage_${engine}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-null-sound.sh xvfb-run -a -s "-screen 0 1280x800x24"
+            ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/engines_test.js ${engine})
+  set_tests_properties(WebEngines.ShowInThePage_${engine} PROPERTIES TIMEOUT 400
+    ENVIRONMENT "TALV_WEB_SITE=${CMAKE_BINARY_DIR}/talvenhold-web;TALV_WEB_FRAMES_SITE=${talv_web_frames_site};TALV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endforeach()
 
 # The sound device under a real browser's Web Audio: a program that plays the
 # content's music through the audio library, yielding to the browser between
