@@ -149,9 +149,9 @@ test-windows: deps windows-configure
 # servers, in Firefox and WebKit.
 web-configure: deps-web
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target content
+	cmake --build $(BUILD) -j $(JOBS) --target content capture
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
+	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin -DTALV_WEB_URL="$(WEB_URL)"
 
 # The show as a web page: the program compiled by emscripten, its page and
 # its content packed beside it.

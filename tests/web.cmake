@@ -117,9 +117,6 @@ target_link_libraries(talv_web_frames PRIVATE talv_playback talv_driver)
 talv_web_module(talv_web_frames)
 set_target_properties(talv_web_frames PROPERTIES OUTPUT_NAME talvenhold)
 talv_web_site(talv_web_frames talvenhold ${talv_web_frames_site})
-add_custom_command(TARGET talv_web_frames POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js
-          ${talv_web_frames_site}/)
 
 # The page's tests in headless Chromium (Debian's chromium, software WebGL),
 # driven by scripts/web/chromium.js over the DevTools protocol; node's own

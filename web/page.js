@@ -23,7 +23,11 @@
 //   onAbort(what)        the show stopped on an error: the error line
 //   print, printErr      the console
 // "Watch again" calls the factory again with the same bytes on a new canvas.
-// Every address is relative to the page's own folder.
+// Every address is relative to the page's own folder. A page the build
+// finished names its build (<meta name="talvenhold-build">): every file is
+// asked for with it (?v=BUILD), and once the downloads are done the page's
+// service worker (sw.js) is registered, which keeps the files for a visit
+// without the network; a page with no build named (a test's) does neither.
 //
 // State for tests and styles: document.body.dataset.state is one of
 // checking, loading, ready, running, ended, failed.
@@ -36,6 +40,8 @@
   const Downloads = [ScriptFile, 'talvenhold.wasm', 'talvenhold.data'];  // fetched here, with progress
   const Packed = '.gz';  // each is on the host gzipped, under its name and this
   const GzipMagic = [0x1f, 0x8b];
+  const Build = (document.querySelector('meta[name="talvenhold-build"]') || {}).content || '';
+  const Worker = 'sw.js';
   const FactoryName = 'createTalvenhold';
 
   const $ = (id) => document.getElementById(id);
@@ -120,7 +126,7 @@
     const responses = await Promise.all(Downloads.map(async (name) => {
       let response;
       try {
-        response = await fetch(name + Packed);
+        response = await fetch(name + Packed + (Build ? `?v=${Build}` : ''));
       } catch (e) {
         throw new Error(`Could not load ${name}: the connection failed.`);
       }
@@ -253,6 +259,14 @@
     setState('ended');
   }
 
+  // The service worker, once this page has every file it needs: a newer
+  // build it finds then never takes over a page mid-download. Refused (no
+  // service workers here, a private window), the page plays as it is.
+  function keepForOffline() {
+    if (!Build || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register(Worker).catch((e) => console.warn(`talvenhold: not kept offline: ${e.message}`));
+  }
+
   async function open() {
     setState('checking');
     const missing = missingCapability();
@@ -272,6 +286,7 @@
       fail(e.message);
       return;
     }
+    keepForOffline();
     startButton.disabled = false;
     startButton.textContent = 'Start';
     startButton.focus();
