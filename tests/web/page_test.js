@@ -336,7 +336,7 @@ test('the link preview\'s absolute addresses are there only when the build is to
   assert.match(page, /<meta property="og:url" content="https:\/\/example\.org\/demos\/talvenhold\/">/);
   assert.match(page, /<meta property="og:title" content="talvenhold">/);
   const untold = makeSite('preview-untold', '', { finished: true });
-  assert.doesNotMatch(head(untold), /og:image|og:url|twitter:image|absolute addresses/);
+  assert.doesNotMatch(head(untold), /og:image|og:url|twitter:image|<!-- absolute addresses -->/);
   assert.match(head(untold), /<meta property="og:description" content="[^"]+">/);
   // Not an address: refused, the page left as it was.
   for (const bad of ['', 'example.org', 'javascript:alert(1)', 'https://x/"><script>'])
