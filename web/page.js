@@ -51,6 +51,7 @@
   const pageTitle = document.title;  // the show names the tab while it plays, as its window
   let audio = null;      // the AudioContext, made on the first click
   let downloads = null;  // name -> ArrayBuffer
+  let arrived = null;    // name -> the bytes as they came (packed), until kept for offline
   let run = 0;           // runs started; a run's callbacks after the next began are ignored
 
   function setState(state) {
@@ -162,6 +163,7 @@
       }
       files[name] = bytes;
     }));
+    arrived = { ...files };
     for (const name of Downloads) files[name] = await unpack(name, files[name]);
     return files;
   }
@@ -260,11 +262,23 @@
   }
 
   // The service worker, once this page has every file it needs: a newer
-  // build it finds then never takes over a page mid-download. Refused (no
-  // service workers here, a private window), the page plays as it is.
-  function keepForOffline() {
-    if (!Build || !('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register(Worker).catch((e) => console.warn(`talvenhold: not kept offline: ${e.message}`));
+  // build it finds then never takes over a page mid-download. The packed
+  // files this page downloaded go into the build's cache first, under the
+  // name sw.js gives it, so that the worker's install does not download
+  // them a second time. Refused (no service workers here, a private
+  // window), the page plays as it is.
+  async function keepForOffline() {
+    const packed = arrived;
+    arrived = null;
+    if (!Build || !('serviceWorker' in navigator) || !window.caches) return;
+    try {
+      const cache = await caches.open(`talvenhold ${new URL('./', location.href).pathname} ${Build}`);
+      await Promise.all(Downloads.map((name) => cache.put(new URL(name + Packed, location.href).href,
+        new Response(packed[name], { headers: { 'Content-Type': 'application/gzip' } }))));
+      await navigator.serviceWorker.register(Worker);
+    } catch (e) {
+      console.warn(`talvenhold: not kept offline: ${e.message}`);
+    }
   }
 
   async function open() {

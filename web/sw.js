@@ -7,10 +7,10 @@
 // page may ask for, relative to this file's folder, which is the worker's
 // scope (a host that serves the page from a sub-folder keeps it there).
 //
-// One build, one cache: installing caches all of the build's files at once
-// (a file that will not come fails the install, and the build before stays
-// in charge); once active it removes the caches of earlier builds of this
-// scope. The page names its build in the address of every file it asks for
+// One build, one cache: installing caches all of the build's files (a file
+// that will not come fails the install, and the build before stays in
+// charge, its own cache untouched); once active it removes the caches of
+// earlier builds of this scope. The page names its build in the address of every file it asks for
 // (?v=VERSION, index.html carries it), so
 //   - a file of this worker's build comes from its cache, and from the
 //     network only if the cache lost it;
@@ -27,13 +27,23 @@
 
 /* global Build */
 const Scope = new URL(self.registration.scope).pathname;
-const CachePrefix = `talvenhold ${Scope} `;  // caches are the origin's: each scope keeps to its own
+// Caches are the origin's: each scope keeps to its own. page.js names the
+// build's cache the same way: it puts in the packed files it downloaded.
+const CachePrefix = `talvenhold ${Scope} `;
 const CacheName = CachePrefix + Build.version;
 
+// Every file of the build into its cache; what the page put there already
+// is not asked for again. Each is asked for with the build's version, so no
+// cache on the way gives a file of another build.
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CacheName);
-    await cache.addAll(Build.files.map((file) => new Request(file, { cache: 'reload' })));
+    for (const file of Build.files) {
+      if (await cache.match(file)) continue;
+      const response = await fetch(`${file}?v=${Build.version}`);
+      if (!response.ok) throw new Error(`${file}: the server answered ${response.status}`);
+      await cache.put(file, response);
+    }
     await self.skipWaiting();
   })());
 });

@@ -277,7 +277,8 @@ test('from a host that unpacks the packed files in transit the page takes them a
 
 test('a first visit keeps the page for the next without the network; a new build served replaces it whole', async () => {
   const first = makeSite('offline', '', { finished: true });
-  let server = await serve(first.root);
+  const served = [];  // every address the server was asked for, the worker's requests too
+  let server = await serve(first.root, 0, { onRequest: (url) => served.push(url) });
   const port = new URL(server.url).port;
   const address = server.url + SubFolder;
   const caches = (page) => page.evaluate('caches.keys()');
@@ -302,6 +303,9 @@ test('a first visit keeps the page for the next without the network; a new build
     assert.equal(scope, address);
     assert.deepEqual(await caches(page), [`talvenhold /${SubFolder} ${first.version}`]);
     assert.ok(page.requests.some((url) => url.endsWith(`talvenhold.data.gz?v=${first.version}`)));
+    // The worker kept what the page had downloaded: each packed file came over the wire once.
+    for (const file of ['talvenhold.js.gz', 'talvenhold.wasm.gz', 'talvenhold.data.gz'])
+      assert.equal(served.filter((url) => url.split('?')[0].endsWith(file)).length, 1, file);
     assert.deepEqual(page.consoleErrors, []);
     await page.close();
 
