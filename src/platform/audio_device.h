@@ -1,12 +1,13 @@
 // audio_device.h - the one thing a system supplies for sound: an output that
 // plays 16-bit stereo blocks at a frequency and says how far it has played.
 //
-// The audio library (audio_library.cpp) decodes, measures, scales and keeps
-// the books on every system; a device only takes its blocks. Linux's is
-// SDL2's audio device (sdl_audio.cpp), Windows' waveOut (win32_audio.cpp),
-// the web build's Web Audio (web_audio.cpp); the silent output
-// (silent_audio_device.cpp) has no device at all and counts its frames by a
-// clock the caller names. Inside src/platform only.
+// The audio library (audio/audio_library.cpp) decodes, measures, scales and
+// keeps the books on every system; a device only takes its blocks. SDL2's
+// audio device (sdl/sdl_audio.cpp), Windows' waveOut (win32/win32_audio.cpp),
+// the web's Web Audio (web/web_audio.cpp): each system gives its own, as
+// port.h lists; the silent output (audio/silent_audio_device.cpp) has no
+// device at all and counts its frames by a clock the caller names. For the
+// system folders and the audio library only.
 // Depends on nothing.
 #pragma once
 
@@ -58,13 +59,7 @@ struct AudioDevice {
   void (*feedBy)(void (*step)());
 };
 
-// The system's output: SDL2's audio device on Linux, waveOut on Windows,
-// Web Audio in the web build.
-const AudioDevice& systemAudioDevice();
-// Raises the calling thread's priority as far as the system lets a program:
-// the library's feeding thread calls it, for feeding late is heard (the web
-// build has no feeding thread, and nothing to raise).
-void raiseFeedingPriority();
+// The system's output and its feeding thread's priority: port.h.
 
 // The silent output (useSilentAudioOutput): no device; it counts as played
 // the frames of the time its clock has run since it opened or was flushed,

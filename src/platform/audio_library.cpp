@@ -25,7 +25,7 @@
 #include "platform/audio_device.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,12 +1,14 @@
 // platform.h - every stand-in for the Windows interfaces the demo was written
-// against: the functions a port must implement.
+// against, as the program calls them.
 //
 // The rest of the program talks to the operating system only through this
-// header. Behind it: on Linux SDL2 (sdl_*.cpp, posix_files.cpp), on Windows
-// Win32, WGL and waveOut (win32_*.cpp); the files without a system's prefix
-// are the same on both (the audio library among them: a system supplies
-// only its sound output, audio_device.h). Test doubles that record or drive
-// these stand-ins live in doubles/.
+// header. Behind it: the portable half in this folder, and one system's
+// folder: SDL2 on Linux (sdl/, with posix/'s files), Win32, WGL and waveOut
+// on Windows (win32/), the page's canvas, WebGL and Web Audio in a browser
+// (web/). What a system must define is listed once, in port.h. The audio
+// library is a module of its own (audio/); a system supplies only its sound
+// output (audio_device.h). Test doubles that record or drive these
+// stand-ins live in doubles/.
 // Not here: GL itself (the program calls the GL subset of fixedgl/gl.h; the
 // platform only makes the context of the kind fixedgl::chosen() names).
 //

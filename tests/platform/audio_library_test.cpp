@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 
 #ifdef _WIN32
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 #else
 #include <SDL.h>

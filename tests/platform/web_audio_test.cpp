@@ -9,10 +9,10 @@
 #include "display/failure.h"
 #include "driver/clock.h"
 #include "driver/run_state.h"
-#include "platform/audio_device.h"
 #include "platform/doubles/doubles.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
+#include "platform/port.h"
 
 #include <emscripten.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "bmp_files.h"
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 

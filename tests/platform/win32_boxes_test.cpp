@@ -5,7 +5,7 @@
 // UTF-8 and shown as written, in any script.
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 

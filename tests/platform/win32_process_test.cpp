@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 
 #include <gtest/gtest.h>

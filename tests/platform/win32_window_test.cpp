@@ -7,7 +7,7 @@
 // window_cases_test.cpp.
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include "window_messages.h"
 
 #include <GL/gl.h>

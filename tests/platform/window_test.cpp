@@ -2,7 +2,7 @@
 // virtual keys, SDL events turned into messages, and the GL attributes a
 // pixel format becomes. What both systems share is in window_cases_test.cpp.
 #include "platform/platform.h"
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 // mapPath in text_file.cpp).
 // Depends on POSIX file and directory calls.
 #include "platform/platform.h"
+#include "platform/port.h"
 #include "platform/text_file.h"
 
 #include <dirent.h>

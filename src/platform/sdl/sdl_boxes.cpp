@@ -2,7 +2,7 @@
 // console form where no dialog can be shown.
 // Depends on SDL2 only; nothing here needs a window of the program's own.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 #include <SDL.h>
 

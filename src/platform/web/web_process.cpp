@@ -9,7 +9,7 @@
 // build's window (web_window.cpp).
 // Depends on emscripten's libc and <emscripten.h>.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 #include <emscripten.h>
 #include <emscripten/heap.h>

@@ -10,6 +10,7 @@
 // bitmap_header.h.
 #include "platform/bitmap_header.h"
 #include "platform/platform.h"
+#include "platform/port.h"
 #include "platform/text_file.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 // sdl_keys.cpp - virtualKeyOf: SDL's keycodes as Windows' virtual keys.
 // Depends on SDL2's keycode names.
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 #include "platform/platform.h"
 

@@ -6,9 +6,9 @@
 // winmm (timeGetTime), opengl32 (wglGetCurrentContext, wglGetProcAddress),
 // the C runtime's wide command-line split, and win32_text.cpp.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 #include <psapi.h>
 

@@ -5,7 +5,7 @@
 // portable tests under node), or after useConsoleBoxes, the console form.
 // Depends on the portable box presenters (boxes.cpp) and web_platform.js.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 extern "C" int talv_web_box(const char* text, const char* caption, unsigned flags);
 

@@ -3,7 +3,7 @@
 // Not here: anything about what the names mean (win32_files.cpp,
 // win32_process.cpp).
 // Depends on kernel32 (MultiByteToWideChar, WideCharToMultiByte).
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <climits>
 #include <cstring>

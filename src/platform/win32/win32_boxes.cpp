@@ -4,9 +4,9 @@
 // Not here: the presenter switch and the console form itself (boxes.cpp).
 // Depends on user32 and win32_text.cpp.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace platform {
 

@@ -7,9 +7,10 @@
 // Not here: what the kinds mean to a caller (isRegularFile, isFolder and
 // mapPath in text_file.cpp).
 // Depends on kernel32, win32_text.cpp and the C runtime's handle-to-stream calls.
+#include "platform/port.h"
 #include "platform/text_file.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <fcntl.h>
 #include <io.h>

@@ -13,7 +13,7 @@
 // pixel formats accepted, the close keys and the swap pace (window.cpp).
 // Depends on SDL2, the GL subset (fixedgl/gl.h: which kind of context to
 // make, the flush at a swap), and X11 and EGL for the real sizes.
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/window_system.h"
 
 #include <SDL.h>

@@ -33,7 +33,7 @@
 // (the page, inside the viewer's click, which lets it run).
 // Depends on audio_device.h, music_stream.h and web_audio.js (linked with
 // --js-library).
-#include "platform/audio_device.h"
+#include "platform/port.h"
 #include "platform/music_stream.h"
 #include "platform/platform.h"
 

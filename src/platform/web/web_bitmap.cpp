@@ -15,6 +15,7 @@
 // Depends on bitmap_header.h and the checked opening of text_file.h.
 #include "platform/bitmap_header.h"
 #include "platform/platform.h"
+#include "platform/port.h"
 #include "platform/text_file.h"
 
 #include <array>

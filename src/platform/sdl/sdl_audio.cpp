@@ -9,7 +9,7 @@
 // library's pace leaves alone). Not here: decoding and the books
 // (audio_library.cpp).
 // Depends on SDL2.
-#include "platform/audio_device.h"
+#include "platform/port.h"
 #include "platform/music_stream.h"
 
 #include <SDL.h>

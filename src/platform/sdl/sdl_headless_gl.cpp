@@ -5,7 +5,7 @@
 // in, for the tests that draw a scene both ways.
 // Depends on SDL2 and the GL subset's start (fixedgl/calls.h).
 #include "platform/doubles/headless_gl.h"
-#include "platform/doubles/headless_gl_system.h"
+#include "platform/port.h"
 
 #include <SDL.h>
 

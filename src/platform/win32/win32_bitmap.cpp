@@ -11,9 +11,10 @@
 // bitmap_header.h and the checked opening of text_file.h.
 #include "platform/bitmap_header.h"
 #include "platform/platform.h"
+#include "platform/port.h"
 #include "platform/text_file.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <cstring>
 #include <vector>

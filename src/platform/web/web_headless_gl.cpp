@@ -1,10 +1,10 @@
 // web_headless_gl.cpp - the system's side of the test programs' headless GL
-// context in the web build (headless_gl_system.h): there is none. The test
+// context in the web build (port.h): there is none. The test
 // programs run under node, which has no WebGL, so opening fails with that
 // reason and a test that needs GL ends at its first draw (the web suite
 // leaves those tests out).
 // Depends on nothing.
-#include "platform/doubles/headless_gl_system.h"
+#include "platform/port.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // Depends on SDL2 for the clock, the context query and the program's path,
 // and on glibc's malloc_trim.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 #include <SDL.h>
 #include <malloc.h>

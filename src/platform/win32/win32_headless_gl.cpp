@@ -4,11 +4,11 @@
 // support's own, apart from the program's window class.
 // Depends on user32, gdi32 and opengl32.
 #include "platform/doubles/headless_gl.h"
-#include "platform/doubles/headless_gl_system.h"
+#include "platform/port.h"
 
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace platform {
 namespace {

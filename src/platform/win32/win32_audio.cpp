@@ -6,10 +6,10 @@
 // once waveOut has marked it done; waveOutGetPosition says what has been
 // played. Not here: decoding and the books (audio_library.cpp).
 // Depends on winmm.
-#include "platform/audio_device.h"
+#include "platform/port.h"
 #include "platform/music_stream.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 
 #include <cstring>

@@ -20,7 +20,7 @@
 // Depends on user32, gdi32, opengl32 and winmm (timer resolution).
 #include "platform/window_system.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 
 #include <GL/gl.h>

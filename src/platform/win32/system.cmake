@@ -1,0 +1,12 @@
+# win32/system.cmake - what the Windows system gives the whole build
+# (cmake/mingw-w64-x86_64.cmake), read by the top CMakeLists.txt before any
+# library: the system's GL and GLU behind talv_glu, and how <GL/gl.h> is
+# read without <windows.h>. Its sources are win32/CMakeLists.txt's.
+add_library(talv_glu INTERFACE)
+target_link_libraries(talv_glu INTERFACE glu32 opengl32)
+# <GL/gl.h> includes <windows.h> unless these are defined, and the macros
+# of <windows.h> (MB_OK, WM_SIZE, VK_ESCAPE, ...) would overwrite the
+# platform header's names of the same values. Only this folder's files
+# include <windows.h>; these read exactly as its own definitions.
+add_compile_definitions(WINAPI=__stdcall CALLBACK=__stdcall APIENTRY=WINAPI
+                        "DECLSPEC_IMPORT=__declspec(dllimport)" WINGDIAPI=DECLSPEC_IMPORT)
