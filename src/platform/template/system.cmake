@@ -1,0 +1,5 @@
+# template/system.cmake - what a system gives the whole build, read by the
+# top CMakeLists.txt before any library: at least talv_glu, the system's GL
+# (and GLU where it has one) as an interface library fixedgl links; then any
+# options every file must be compiled with. The template names no GL.
+add_library(talv_glu INTERFACE)
