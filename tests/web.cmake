@@ -145,7 +145,7 @@ talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)
 # web/audio_test.js serves to headless Chromium.
 set(talv_audio_page ${CMAKE_CURRENT_BINARY_DIR}/audio_page)
 add_executable(talv_web_audio_page web/audio_page.cpp)
-target_link_libraries(talv_web_audio_page PRIVATE talv_platform)
+target_link_libraries(talv_web_audio_page PRIVATE talv_audio)
 set_target_properties(talv_web_audio_page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${talv_audio_page})
 target_link_options(talv_web_audio_page PRIVATE -sASYNCIFY -sENVIRONMENT=web
                     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/bin/data/matrix2.voc@/data/matrix2.voc")

@@ -16,6 +16,10 @@
 
 namespace platform {
 
+// The blocks' shape: what every output takes and the music stream makes.
+constexpr int MusicChannels = 2;           // blocks are always stereo, left first
+constexpr size_t MusicBlockFrames = 2048;  // frames an output is given at a time (~46 ms at 44100 Hz)
+
 // Blocks an output holds at once, queued and playing: 8 of 2048 frames are
 // ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine
 // (or, in the web build, for a long frame of the page's).
@@ -60,12 +64,5 @@ struct AudioDevice {
 };
 
 // The system's output and its feeding thread's priority: port.h.
-
-// The silent output (useSilentAudioOutput): no device; it counts as played
-// the frames of the time its clock has run since it opened or was flushed,
-// while not paused. `clock` as platform.h's AudioClock: milliseconds from
-// any start; null reads the system's steady clock.
-const AudioDevice& silentAudioDevice();
-void setSilentAudioClock(int64_t (*clock)());
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // real program started in a temporary directory.
 #include "../platform/bmp_files.h"
 #include "../platform/wav_files.h"
+#include "audio/audio.h"
 #include "display/render_state.h"
 #include "display/textures.h"
 #include "display/window.h"

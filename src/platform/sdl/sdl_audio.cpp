@@ -10,7 +10,6 @@
 // (audio_library.cpp).
 // Depends on SDL2.
 #include "platform/port.h"
-#include "platform/music_stream.h"
 
 #include <SDL.h>
 

@@ -31,10 +31,10 @@
 // frame; raiseFeedingPriority has nothing to raise.
 // Not here: decoding and the books (audio_library.cpp); the context's making
 // (the page, inside the viewer's click, which lets it run).
-// Depends on audio_device.h, music_stream.h and web_audio.js (linked with
+// Depends on audio_device.h, port.h and web_audio.js (linked with
 // --js-library).
+#include "audio/audio.h"
 #include "platform/port.h"
-#include "platform/music_stream.h"
 #include "platform/platform.h"
 
 #include <emscripten.h>

@@ -7,7 +7,6 @@
 // played. Not here: decoding and the books (audio_library.cpp).
 // Depends on winmm.
 #include "platform/port.h"
-#include "platform/music_stream.h"
 
 #include "platform/win32/win32.h"
 #include <mmsystem.h>

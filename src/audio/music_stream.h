@@ -12,6 +12,8 @@
 // in music_stream.cpp and nowhere else), openContentFile and measureAndScale.
 #pragma once
 
+#include "platform/audio_device.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -23,8 +25,8 @@ struct stb_vorbis;
 
 namespace platform {
 
-constexpr int MusicChannels = 2;           // blocks are always stereo, left first
-constexpr size_t MusicBlockFrames = 2048;  // frames an output is given at a time (~46 ms at 44100 Hz)
+// The blocks' shape (MusicChannels, MusicBlockFrames) is the devices'
+// (audio_device.h).
 constexpr uint64_t MaxMusicFileBytes = 256ull << 20;  // larger files are refused, not read
 constexpr uint32_t MaxMusicFrequency = 192000;        // Hz; above is taken as damage
 constexpr size_t FirstDecoderBytes = 256u << 10;      // the decoder's memory to begin with;

@@ -4,7 +4,8 @@
 // The backend is the library of every system (audio_library.cpp) until a
 // player or a test installs another. Not here: any output or decoding.
 // Depends on nothing but the platform header.
-#include "platform/audio_mix.h"
+#include "audio/audio.h"
+#include "audio/audio_mix.h"
 #include "platform/platform.h"
 
 #include <cstdlib>

@@ -22,8 +22,10 @@
 // (the demo clock).
 // Depends on audio_device.h, music_stream.h and the system's millisecond
 // timer.
+#include "audio/audio.h"
+#include "audio/silent_audio_device.h"
 #include "platform/audio_device.h"
-#include "platform/music_stream.h"
+#include "audio/music_stream.h"
 #include "platform/platform.h"
 #include "platform/port.h"
 

@@ -1,5 +1,5 @@
 // failure.cpp - showing and logging readers' failures.
-#include "display/failure.h"
+#include "failure/failure.h"
 
 #include "platform/platform.h"
 

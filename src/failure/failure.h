@@ -10,8 +10,9 @@
 // Whether a failure ends the show is said by the record; ending the process
 // is left to the caller (the program's wrappers end it, a tool goes on).
 // Not here: the window's own boxes (window.h), which stay the window's.
-// Lives in the display layer, the lowest one that has a reader that fails
-// (the texture library). Depends on the platform's boxes.
+// A library of its own just above the platform, so that every layer with a
+// reader that fails (the texture library, the mesh and file readers) uses it
+// without linking the layers between. Depends on the platform's boxes.
 #pragma once
 
 #include <cstdint>

@@ -6,9 +6,9 @@
 // folder is a system one, so its own code raises no warnings of ours.
 // Not here: any device (audio_device.h). Depends on stb_vorbis,
 // openContentFile and measureAndScale.
-#include "platform/music_stream.h"
+#include "audio/music_stream.h"
 
-#include "platform/audio_mix.h"
+#include "audio/audio_mix.h"
 #include "platform/text_file.h"
 
 #include <stb_vorbis.h>

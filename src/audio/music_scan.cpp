@@ -6,7 +6,7 @@
 // plays the pages, skips what it cannot read without saying so.
 // Not here: playing (music_stream.cpp). Depends on music_stream.h and
 // openContentFile.
-#include "platform/music_scan.h"
+#include "audio/music_scan.h"
 
 #include "platform/text_file.h"
 

@@ -8,7 +8,7 @@
 // Depends on music_stream.h (the same opening and decoding as playing).
 #pragma once
 
-#include "platform/music_stream.h"
+#include "audio/music_stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // opens, and the content check's trial of the music.
 // Not here: the books the library keeps by its count (audio_library.cpp).
 // Depends on audio_device.h and the standard clock.
-#include "platform/audio_device.h"
+#include "audio/silent_audio_device.h"
 
 #include <chrono>
 
