@@ -1,5 +1,6 @@
 // Start-up and shutdown in-process (boxes, their order, exit codes), and the
 // real program started in a temporary directory.
+// Needs: offscreen-windows
 #include "../platform/bmp_files.h"
 #include "../platform/wav_files.h"
 #include "audio/audio.h"

@@ -14,6 +14,7 @@
 // tests/windows.cmake do).
 // The music is the generated content's (data/matrix2.voc beside this build's
 // programs, TALV_BIN_DIR).
+// Needs: threads
 #include "audio/audio.h"
 #include "audio/silent_audio_device.h"
 #include "wav_files.h"

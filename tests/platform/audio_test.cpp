@@ -1,6 +1,7 @@
 // SDL's audio device as the sound output, the block measurement behind the
 // channel level and volume, and the recorder. Linux only (the library over
 // either system's output is audio_library_test.cpp).
+// Needs: sdl
 #include "audio/audio.h"
 #include "audio/audio_mix.h"
 #include "platform/doubles/doubles.h"

@@ -3,6 +3,7 @@
 // so levels, lengths and the mono spread can be held to what went in.
 // Linux only: the Windows build has no libsndfile; its tests use the
 // content's music.
+// Needs: sndfile
 #include "audio/audio_mix.h"
 #include "audio/music_stream.h"
 

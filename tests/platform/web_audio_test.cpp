@@ -5,6 +5,7 @@
 // flush and close, what it refuses (and the show's failure then), and the
 // library's feeding step called by the system's timer and block ends. The same device under a real browser's
 // Web Audio is tests/web/audio_test.js's.
+// Needs: web
 #include "audio/audio.h"
 #include "wav_files.h"
 #include "failure/failure.h"

@@ -10,3 +10,10 @@ target_link_libraries(talv_glu INTERFACE glu32 opengl32)
 # include <windows.h>; these read exactly as its own definitions.
 add_compile_definitions(WINAPI=__stdcall CALLBACK=__stdcall APIENTRY=WINAPI
                         "DECLSPEC_IMPORT=__declspec(dllimport)" WINGDIAPI=DECLSPEC_IMPORT)
+
+# What the system can do, for the tests to choose what they run (see
+# sdl/system.cmake): Win32 itself, GL 1.x contexts (WGL makes no ES 2.0
+# ones), windows (shown: there is no offscreen driver, and Wine's one
+# desktop is shared by every test that shows one), threads, googletest's
+# capture of the standard streams.
+set(TALV_SYSTEM_CAN win32 gl windows shared-desktop threads capture-output)
