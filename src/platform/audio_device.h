@@ -55,7 +55,7 @@ struct AudioDevice {
   // keeps its books by the count alone.
   bool playsOnItsOwn;
   // How an output that plays on its own is fed. Null: from a thread of the
-  // library's own (Linux, Windows). Otherwise the system has no threads to
+  // library's own (SDL2, waveOut). Otherwise the system has no threads to
   // give (the web build) and calls `step`, the library's feeding step,
   // itself, from this call until the output closes: only between the
   // program's own calls, never inside one, so the step runs alone. This

@@ -109,12 +109,12 @@ bool enterProgramFolder();
 // ---- Arguments, folders and paths in UTF-8 ------------------------------------
 //
 // Every name the program and its tools hold is UTF-8, and every call here
-// and in text_file.h takes and gives UTF-8. On Linux the bytes go to the
-// system as they are; on Windows they are converted at the system call (the
-// W calls), so a folder named outside the ANSI code page is found, and a
-// name that is not UTF-8 names nothing.
+// and in text_file.h takes and gives UTF-8. On Linux and in the web build
+// (POSIX files) the bytes go to the system as they are; on Windows they are
+// converted at the system call (the W calls), so a folder named outside the
+// ANSI code page is found, and a name that is not UTF-8 names nothing.
 
-// The program's arguments, argv[0] first, in UTF-8. Linux: argv as it is.
+// The program's arguments, argv[0] first, in UTF-8. Linux and the web: argv as it is.
 // Windows: main's argv comes in the ANSI code page, where a character
 // outside it is lost, so the command line is taken again in UTF-16, split
 // the way the C runtime split it for main, and converted.
@@ -157,7 +157,8 @@ bool enterFolder(const char* path);
 std::FILE* openForWriting(const char* path);
 
 // A std::filesystem::path from UTF-8, and a path's name back in UTF-8 (on
-// Windows from and to the wide form std::filesystem keeps; on Linux the
+// Windows from and to the wide form std::filesystem keeps; on Linux and in
+// the web build the
 // bytes as they are). The standard library's own narrow forms read and give
 // the ANSI code page on Windows: nothing outside the platform uses them.
 std::filesystem::path pathFromUtf8(const std::string& text);
@@ -185,7 +186,8 @@ double peakMemoryMiB();
 // that render the show headless: on Linux SDL's offscreen driver, which
 // needs no display; call it before the window class is registered. Windows
 // has no such driver, and a window's pixels are only defined while it is
-// shown, so there the windows are shown as ever.
+// shown, so there the windows are shown as ever; a page has only its
+// canvas, and nothing changes.
 void useOffscreenWindows();
 
 // The silent output of the audio library (useSilentAudioOutput): audio/audio.h.
@@ -322,7 +324,8 @@ struct PixelFormatDescriptor {
   uint8_t iLayerType = PFD_MAIN_PLANE;
 };
 // ChoosePixelFormat: not 0 when the request can be met by a GL window (on
-// Linux 1, on Windows the number of the format Windows picked), else 0.
+// Linux and in a page 1, on Windows the number of the format Windows
+// picked), else 0.
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
 // SetPixelFormat, once per window. On Linux SDL fixes a GL window's format
 // when it makes the window, so this remakes the (still hidden) window with

@@ -11,7 +11,7 @@
 // it at exit (unloading the GL driver earlier only strands the driver's own
 // allocations). Not here: the state a test resets between cases (the tests'
 // support), the program's own window (display/window.h).
-// Depends on SDL2 and GL on Linux, WGL on Windows.
+// Depends on the system's part (port.h): SDL2 and GL, WGL, or none in the web build.
 #pragma once
 
 #include "fixedgl/calls.h"

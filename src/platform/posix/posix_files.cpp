@@ -1,4 +1,5 @@
-// posix_files.cpp - the checked opening of content files on Linux (regular
+// posix_files.cpp - the checked opening of content files where the C library
+// is POSIX's (Linux through SDL, and the web build's; regular
 // files only, never waiting on what was opened), what stands at a path and
 // what a folder holds, the tools' exclusive creation of new files, and the
 // program's arguments, folders and paths, whose UTF-8 is the bytes the
