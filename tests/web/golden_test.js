@@ -32,13 +32,11 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
-const { decodePng } = require('../../scripts/web/png.js');
 const { serve } = require('../../scripts/web/serve.js');
+const { GoldenMs, Width, Height, reference, difference, movedOnePixel, framesHook } = require('./golden_frames.js');
 
 const Site = process.env.TALV_WEB_FRAMES_SITE;
 const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
-const GoldenMs = [6000, 20000, 40000, 66000, 90000, 102000, 120000, 146000, 165000, 176000, 190000, 204000];
-const Width = 160, Height = 120;
 const MeanLimit = 0.5;      // mean absolute difference a channel, levels of 255
 const FarLevels = 8;        // a channel further off than this is far off
 const FarShare = 0.005;     // of a thumbnail's channels at most this share far off
@@ -48,7 +46,7 @@ const SubFolder = 'frames/';
 let scratch, browser, server;
 
 before(async () => {
-  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm')), `no golden frames module in ${Site}`);
+  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm.gz')), `no golden frames module in ${Site}`);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-golden-test-'));
   fs.cpSync(Site, path.join(scratch, SubFolder), { recursive: true });
   server = await serve(scratch);
@@ -61,57 +59,12 @@ after(async () => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// The reference as RGB bytes, top row first.
-function reference(ms) {
-  const file = path.join(Source, 'tests', 'golden', `${String(ms).padStart(6, '0')}.png`);
-  const png = decodePng(fs.readFileSync(file));
-  assert.deepEqual([png.width, png.height], [Width, Height], file);
-  const rgb = Buffer.alloc(Width * Height * 3);
-  for (let i = 0; i < Width * Height; ++i) png.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
-  return rgb;
-}
-
-// Mean absolute difference, the largest, and how many channels are far off.
-function difference(a, b) {
-  let sum = 0, most = 0, far = 0;
-  for (let i = 0; i < a.length; ++i) {
-    const d = Math.abs(a[i] - b[i]);
-    sum += d;
-    if (d > most) most = d;
-    if (d > FarLevels) far += 1;
-  }
-  return { mean: sum / a.length, most, far };
-}
 const within = (d) => d.mean <= MeanLimit && d.far <= FarLimit;
-
-// The page's hook: the module is given the moments and its thumbnails kept.
-const hook = (moments) => `{
-  let real;
-  window.talvThumbnails = [];
-  Object.defineProperty(window, 'createTalvenhold', { configurable: true,
-    get() {
-      return real && ((settings) => {
-        settings.talvFramesMs = ${JSON.stringify(moments)};
-        settings.talvThumbnail = (ms, drawMs, segment, rgb) => {
-          let text = '';
-          for (let i = 0; i < rgb.length; ++i) text += String.fromCharCode(rgb[i]);
-          window.talvThumbnails.push({ ms, drawMs, segment, rgb: btoa(text) });
-        };
-        settings.onExit = ((onExit) => (code) => {
-          window.talvRun = { ms: settings.talvRunMs, waitMs: settings.talvWaitMs || 0,
-                             startUpMs: settings.talvStartUpMs };
-          onExit(code);
-        })(settings.onExit);
-        return real(settings);
-      });
-    },
-    set(v) { real = v; } });
-}`;
 
 test('the golden frames drawn in the browser match the desktop references', async () => {
   const page = await browser.open();
   try {
-    await page.beforeScripts(hook(GoldenMs));
+    await page.beforeScripts(framesHook(GoldenMs));
     await page.navigate(server.url + SubFolder);
     await page.waitFor('document.body.dataset.state === "ready"', 60000);
     await page.click('#start');
@@ -130,19 +83,15 @@ test('the golden frames drawn in the browser match the desktop references', asyn
       assert.ok(t.drawMs >= t.ms && t.drawMs < t.ms + 17, `frame for ${t.ms} ms drawn at ${t.drawMs} ms`);
       const rgb = Buffer.from(t.rgb, 'base64');
       assert.equal(rgb.length, Width * Height * 3);
-      const ref = reference(t.ms);
-      const d = difference(rgb, ref);
+      const ref = reference(Source, t.ms);
+      const d = difference(rgb, ref, FarLevels);
       if (process.env.TALV_GOLDEN_DUMP) fs.writeFileSync(path.join(process.env.TALV_GOLDEN_DUMP, `${t.ms}.rgb`), rgb);
       console.log(`${t.ms} ms (segment ${t.segment}): mean ${d.mean.toFixed(3)}, most ${d.most}, ` +
                   `${d.far} channels more than ${FarLevels} off`);
       worst.mean = Math.max(worst.mean, d.mean);
       worst.most = Math.max(worst.most, d.most);
       worst.far = Math.max(worst.far, d.far);
-      // The same thumbnail one pixel to the right: a picture these limits
-      // must tell from its reference.
-      const moved = Buffer.alloc(rgb.length);
-      for (let y = 0; y < Height; ++y) rgb.copy(moved, (y * Width + 1) * 3, y * Width * 3, (y * Width + Width - 1) * 3);
-      shifted.push(!within(difference(moved, ref)));
+      shifted.push(!within(difference(movedOnePixel(rgb), ref, FarLevels)));
       return d;
     });
     differences.forEach((d, i) => {
