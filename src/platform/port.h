@@ -12,8 +12,9 @@
 // contracts stay where the program reads them (platform.h, text_file.h).
 // The portable records these calls use stay in their concern's header:
 // NativeWindow in window_system.h, AudioDevice in audio_device.h.
-// Included by the system folders, the portable half and the audio library
-// (audio/, which feeds the device); nothing else includes it.
+// Included by the system folders, the portable half, the audio library
+// (audio/, which feeds the device) and the tests of a system's own calls;
+// nothing else includes it.
 // Depends on platform.h, audio_device.h and text_file.h (records only).
 #pragma once
 
