@@ -35,6 +35,11 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export ASAN_OPTIONS := detect_leaks=0:abort_on_error=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
+# Every build in $(BUILD) holds this lock: the suite's targets share that tree
+# (the native build, and the content the Windows and web builds take from
+# it), and `make -j` would otherwise run their builds in it at once.
+IN_BUILD = mkdir -p $(BUILD) && flock $(BUILD)/.make-lock
+
 WIN_BUILD := build-windows
 WIN_TOOLCHAIN := cmake/mingw-w64-x86_64.cmake
 
@@ -49,7 +54,7 @@ FUZZ_SMOKE_TIME ?= 20
 # What playing needs: the program and its content (the content tool comes with it).
 PLAY_TARGETS := talvenhold content
 
-.PHONY: deps deps-play deps-windows deps-package deps-web web-configure web-test web-bench web web-zip serve configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
+.PHONY: deps deps-play deps-windows deps-package deps-web shared-content web-configure web-test web-bench web web-zip serve configure configure-play build run test test-normal test-asan fuzz fuzz-smoke fuzz-build fuzz-run \
         video sheet bench golden package release windows windows-configure test-windows
 
 # Package sets (scripts/install-deps.sh says what each holds): playing needs
@@ -69,13 +74,13 @@ deps-web:
 # (configure-play: the program, its content and the tools, none of the test
 # libraries). Switching between the two builds nothing again.
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=ON
+	$(IN_BUILD) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=ON
 
 configure-play: deps-play
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
+	$(IN_BUILD) cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(IN_BUILD) cmake --build $(BUILD) -j $(JOBS)
 
 # With no X11 or Wayland session there is nothing to play on: the demo is
 # rendered to a video file instead (unless SDL_VIDEODRIVER names a driver to
@@ -85,12 +90,12 @@ run: configure-play
 	  echo "talvenhold: no display here (no X11 or Wayland session); rendering $(BUILD)/talvenhold.mp4 instead."; \
 	  $(MAKE) --no-print-directory video; \
 	else \
-	  cmake --build $(BUILD) -j $(JOBS) --target $(PLAY_TARGETS) && cd $(BUILD)/bin && ./talvenhold; \
+	  ($(IN_BUILD) cmake --build $(BUILD) -j $(JOBS) --target $(PLAY_TARGETS)) && cd $(BUILD)/bin && ./talvenhold; \
 	fi
 
 video: configure-play
 	@bash scripts/install-deps.sh ffmpeg
-	cmake --build $(BUILD) -j $(JOBS) --target capture content
+	$(IN_BUILD) cmake --build $(BUILD) -j $(JOBS) --target capture content
 	$(BUILD)/bin/capture --video $(BUILD)/talvenhold.mp4
 
 sheet: build
@@ -98,8 +103,8 @@ sheet: build
 	$(BUILD)/bin/capture --sheet docs/contact-sheet.png
 
 package: deps-package configure-play
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && cpack
+	$(IN_BUILD) cmake --build $(BUILD) -j $(JOBS)
+	$(IN_BUILD) sh -c 'cd $(BUILD) && cpack'
 
 release: package video windows web-zip
 	@bash scripts/release.sh $(BUILD)
@@ -123,11 +128,16 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && $(CTEST)
 
+# The content of the Linux build that the Windows and web builds take as it
+# is (the content tool is Linux-only): built once per make run, in the lock.
+shared-content:
+	@$(IN_BUILD) sh -c '[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF'
+	$(IN_BUILD) cmake --build $(BUILD) -j $(JOBS) --target content
+
 # The Windows build, cross-compiled here; its content is the Linux build's
 # (the content tool is Linux-only), the same files byte for byte.
-windows-configure: deps-windows
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target content
+windows-configure: deps-windows shared-content
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
 
@@ -146,10 +156,10 @@ test-windows: deps windows-configure
 # The web build, compiled here by emscripten; its content is the Linux
 # build's, as the Windows build's is. Its suite: the portable tests under
 # node, the page's tests in headless Chromium and, headed on private X
-# servers, in Firefox and WebKit.
-web-configure: deps-web
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target content capture
+# servers, in Firefox and WebKit. capture (of the Linux build too) makes the
+# page's still at build time.
+web-configure: deps-web shared-content
+	$(IN_BUILD) cmake --build $(BUILD) -j $(JOBS) --target capture
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin -DTALV_WEB_URL="$(WEB_URL)"
 
@@ -178,7 +188,7 @@ web-test: web-configure
 # sizes, in one run of some minutes (scripts/web/bench.js); the figures also in
 # build/web-bench.json. Not part of make bench: it needs the web build.
 web-bench: web-configure
-	cmake --build $(BUILD) -j $(JOBS) --target capture content
+	$(IN_BUILD) cmake --build $(BUILD) -j $(JOBS) --target capture content
 	cmake --build $(WEB_BUILD) -j $(JOBS) --target talvenhold web_page talv_web_bench
 	node scripts/web/bench.js --capture $(BUILD)/bin/capture --bench-site $(WEB_BUILD)/bench-web \
 	  --show-site $(WEB_BUILD)/talvenhold-web --content $(BUILD)/bin --json $(BUILD)/web-bench.json

@@ -14,7 +14,7 @@
 // listed and left out of the figures.
 // Not a benchmark of the Google Benchmark kind: a measurement run by hand.
 // Depends on the platform's music stream.
-#include "platform/music_stream.h"
+#include "audio/music_stream.h"
 
 #include <algorithm>
 #include <cmath>

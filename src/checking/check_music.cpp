@@ -8,8 +8,9 @@
 // and output settings (driver/clock.h), and check_parts.h.
 #include "checking/check_parts.h"
 
+#include "audio/audio.h"
 #include "driver/clock.h"
-#include "platform/music_scan.h"
+#include "audio/music_scan.h"
 #include "platform/platform.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "checking/content_check.h"
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "scene/loader.h"
 
 #include <cstddef>

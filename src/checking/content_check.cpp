@@ -11,6 +11,7 @@
 // driver's scene files and timeline, and the platform's audio and folders.
 #include "checking/content_check.h"
 
+#include "audio/audio.h"
 #include "checking/check_parts.h"
 #include "driver/clock.h"
 #include "driver/content.h"

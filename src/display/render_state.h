@@ -10,7 +10,7 @@
 // Depends on the platform layer (boxes, text files, the bitmap reader), failure.h, GL and GLU.
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 

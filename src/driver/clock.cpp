@@ -1,6 +1,7 @@
 // clock.cpp - DemoClock, the music's start, fade and stop, audio failures.
 #include "driver/clock.h"
 
+#include "audio/audio.h"
 #include "display/window.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"

@@ -9,7 +9,7 @@
 // Depends on the platform layer, display/failure.h and the display window (the foreground window).
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 // Depends on scene/scene.h, effects/particles.h, effects/random.h, display/failure.h.
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "effects/particles.h"
 #include "scene/scene.h"
 

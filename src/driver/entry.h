@@ -10,7 +10,7 @@
 // Depends on the display (its failure record too), the clock and the content.
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 
 #include <vector>
 

@@ -13,7 +13,7 @@
 // content files.
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "geometry/mesh.h"
 
 #include <cstdint>

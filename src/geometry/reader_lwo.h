@@ -11,7 +11,7 @@
 // files and box flags.
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "geometry/mesh.h"
 
 #include <cstdint>

@@ -1,12 +1,13 @@
 // audio_device.h - the one thing a system supplies for sound: an output that
 // plays 16-bit stereo blocks at a frequency and says how far it has played.
 //
-// The audio library (audio_library.cpp) decodes, measures, scales and keeps
-// the books on every system; a device only takes its blocks. Linux's is
-// SDL2's audio device (sdl_audio.cpp), Windows' waveOut (win32_audio.cpp),
-// the web build's Web Audio (web_audio.cpp); the silent output
-// (silent_audio_device.cpp) has no device at all and counts its frames by a
-// clock the caller names. Inside src/platform only.
+// The audio library (audio/audio_library.cpp) decodes, measures, scales and
+// keeps the books on every system; a device only takes its blocks. SDL2's
+// audio device (sdl/sdl_audio.cpp), Windows' waveOut (win32/win32_audio.cpp),
+// the web's Web Audio (web/web_audio.cpp): each system gives its own, as
+// port.h lists; the silent output (audio/silent_audio_device.cpp) has no
+// device at all and counts its frames by a clock the caller names. For the
+// system folders and the audio library only.
 // Depends on nothing.
 #pragma once
 
@@ -14,6 +15,10 @@
 #include <cstdint>
 
 namespace platform {
+
+// The blocks' shape: what every output takes and the music stream makes.
+constexpr int MusicChannels = 2;           // blocks are always stereo, left first
+constexpr size_t MusicBlockFrames = 2048;  // frames an output is given at a time (~46 ms at 44100 Hz)
 
 // Blocks an output holds at once, queued and playing: 8 of 2048 frames are
 // ~370 ms at 44100 Hz, room for a feeding thread held up on a busy machine
@@ -50,7 +55,7 @@ struct AudioDevice {
   // keeps its books by the count alone.
   bool playsOnItsOwn;
   // How an output that plays on its own is fed. Null: from a thread of the
-  // library's own (Linux, Windows). Otherwise the system has no threads to
+  // library's own (SDL2, waveOut). Otherwise the system has no threads to
   // give (the web build) and calls `step`, the library's feeding step,
   // itself, from this call until the output closes: only between the
   // program's own calls, never inside one, so the step runs alone. This
@@ -58,19 +63,6 @@ struct AudioDevice {
   void (*feedBy)(void (*step)());
 };
 
-// The system's output: SDL2's audio device on Linux, waveOut on Windows,
-// Web Audio in the web build.
-const AudioDevice& systemAudioDevice();
-// Raises the calling thread's priority as far as the system lets a program:
-// the library's feeding thread calls it, for feeding late is heard (the web
-// build has no feeding thread, and nothing to raise).
-void raiseFeedingPriority();
-
-// The silent output (useSilentAudioOutput): no device; it counts as played
-// the frames of the time its clock has run since it opened or was flushed,
-// while not paused. `clock` as platform.h's AudioClock: milliseconds from
-// any start; null reads the system's steady clock.
-const AudioDevice& silentAudioDevice();
-void setSilentAudioClock(int64_t (*clock)());
+// The system's output and its feeding thread's priority: port.h.
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // win32_boxes.cpp.
 // Depends on the C standard library only.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 #include <cstdio>
 

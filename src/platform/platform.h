@@ -1,12 +1,14 @@
 // platform.h - every stand-in for the Windows interfaces the demo was written
-// against: the functions a port must implement.
+// against, as the program calls them.
 //
 // The rest of the program talks to the operating system only through this
-// header. Behind it: on Linux SDL2 (sdl_*.cpp, posix_files.cpp), on Windows
-// Win32, WGL and waveOut (win32_*.cpp); the files without a system's prefix
-// are the same on both (the audio library among them: a system supplies
-// only its sound output, audio_device.h). Test doubles that record or drive
-// these stand-ins live in doubles/.
+// header. Behind it: the portable half in this folder, and one system's
+// folder: SDL2 on Linux (sdl/, with posix/'s files), Win32, WGL and waveOut
+// on Windows (win32/), the page's canvas, WebGL and Web Audio in a browser
+// (web/). What a system must define is listed once, in port.h. The audio
+// library is a module of its own (audio/); a system supplies only its sound
+// output (audio_device.h). Test doubles that record or drive these
+// stand-ins live in doubles/.
 // Not here: GL itself (the program calls the GL subset of fixedgl/gl.h; the
 // platform only makes the context of the kind fixedgl::chosen() names).
 //
@@ -107,12 +109,12 @@ bool enterProgramFolder();
 // ---- Arguments, folders and paths in UTF-8 ------------------------------------
 //
 // Every name the program and its tools hold is UTF-8, and every call here
-// and in text_file.h takes and gives UTF-8. On Linux the bytes go to the
-// system as they are; on Windows they are converted at the system call (the
-// W calls), so a folder named outside the ANSI code page is found, and a
-// name that is not UTF-8 names nothing.
+// and in text_file.h takes and gives UTF-8. On Linux and in the web build
+// (POSIX files) the bytes go to the system as they are; on Windows they are
+// converted at the system call (the W calls), so a folder named outside the
+// ANSI code page is found, and a name that is not UTF-8 names nothing.
 
-// The program's arguments, argv[0] first, in UTF-8. Linux: argv as it is.
+// The program's arguments, argv[0] first, in UTF-8. Linux and the web: argv as it is.
 // Windows: main's argv comes in the ANSI code page, where a character
 // outside it is lost, so the command line is taken again in UTF-16, split
 // the way the C runtime split it for main, and converted.
@@ -155,7 +157,8 @@ bool enterFolder(const char* path);
 std::FILE* openForWriting(const char* path);
 
 // A std::filesystem::path from UTF-8, and a path's name back in UTF-8 (on
-// Windows from and to the wide form std::filesystem keeps; on Linux the
+// Windows from and to the wide form std::filesystem keeps; on Linux and in
+// the web build the
 // bytes as they are). The standard library's own narrow forms read and give
 // the ANSI code page on Windows: nothing outside the platform uses them.
 std::filesystem::path pathFromUtf8(const std::string& text);
@@ -183,21 +186,11 @@ double peakMemoryMiB();
 // that render the show headless: on Linux SDL's offscreen driver, which
 // needs no display; call it before the window class is registered. Windows
 // has no such driver, and a window's pixels are only defined while it is
-// shown, so there the windows are shown as ever.
+// shown, so there the windows are shown as ever; a page has only its
+// canvas, and nothing changes.
 void useOffscreenWindows();
 
-// Makes the audio library play on the silent output from its next
-// audioInit on: no sound device, nothing heard, streams opened (and so
-// refused) as ever but nothing decoded past their headers, the level 0 and
-// the position the frames `clock` has counted since the play or seek
-// (milliseconds from any start; null: the system's steady clock). The one
-// silent output:
-// the content check's trial of the music, capture (its clock the step
-// timer's last reading, never a new reading), preview where no sound output
-// opens. useSoundOutput goes back to the system's output.
-using AudioClock = int64_t (*)();
-void useSilentAudioOutput(AudioClock clock = nullptr);
-void useSoundOutput();
+// The silent output of the audio library (useSilentAudioOutput): audio/audio.h.
 
 // ---- Window, GL context and message queue (user32, GDI, WGL) -------------
 //
@@ -331,7 +324,8 @@ struct PixelFormatDescriptor {
   uint8_t iLayerType = PFD_MAIN_PLANE;
 };
 // ChoosePixelFormat: not 0 when the request can be met by a GL window (on
-// Linux 1, on Windows the number of the format Windows picked), else 0.
+// Linux and in a page 1, on Windows the number of the format Windows
+// picked), else 0.
 int choosePixelFormat(DeviceContext deviceContext, const PixelFormatDescriptor& descriptor);
 // SetPixelFormat, once per window. On Linux SDL fixes a GL window's format
 // when it makes the window, so this remakes the (still hidden) window with
@@ -383,77 +377,8 @@ intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 
 // ---- Audio library (the BASS 0.7 interface) --------------------------------
 //
-// The calls of the audio library the demo was written against, over a
-// replaceable backend: by default the same library on every system
-// (audio_library.cpp: Ogg Vorbis and 16-bit PCM WAV streams on the system's
-// sound output or the silent one), a recorder in tests.
-
-constexpr uint32_t AudioInterfaceVersion = 0x70000;  // "0.7": high word 7, low word 0
-constexpr uint32_t AudioLevelFull = 32768;           // channel level of a full-scale peak
-
-struct AudioBackend {
-  uint32_t (*getVersion)();
-  // device -1 is the default output; frequency in Hz.
-  bool (*init)(int device, uint32_t frequency, uint32_t flags, WindowHandle window);
-  bool (*start)();
-  // A stream over the file's bytes from offset (length 0: to the end); its
-  // format is recognised from the content. 0 on failure.
-  uint32_t (*streamCreateFile)(const char* path, uint64_t offset, uint64_t length, uint32_t flags);
-  bool (*streamPlay)(uint32_t stream, bool flush, uint32_t flags);
-  // Peak of the most recently mixed block, 0 .. AudioLevelFull per channel:
-  // left in the low word, right in the high word. 0 when not playing.
-  uint32_t (*channelGetLevel)(uint32_t channel);
-  // Output volume 0 .. 100; false (and no change) outside that range.
-  bool (*setVolume)(int volume);
-  bool (*streamFree)(uint32_t stream);
-  void (*free)();
-  // Beyond the 0.7 interface, for players that seek and pause (the demo
-  // itself never calls these). The playing position of a stream, seconds
-  // from its start; a stream that has played to its end plays again from
-  // there. False for a stream that is not playing or cannot seek.
-  bool (*channelSetPosition)(uint32_t channel, double seconds);
-  // Seconds from the stream's start; negative when not playing or unknown.
-  double (*channelGetPosition)(uint32_t channel);
-  // Holds or resumes the playing stream where it is; false for one not playing.
-  bool (*channelPause)(uint32_t channel, bool paused);
-};
-
-// The audio library of every system, over the system's sound output (SDL2's
-// audio device on Linux, waveOut on Windows) or the silent output. It is
-// the backend in use until replaced.
-const AudioBackend& systemAudio();
-// Length in seconds of a stream the system's backend made; negative for an
-// unknown stream or when the decoder cannot tell. For content checks.
-double systemAudioStreamSeconds(uint32_t stream);
-// What the library plays, in words for authors ("every system plays Ogg
-// Vorbis and ..."), for the content check's message on music that does not
-// decode.
-const char* systemAudioFormats();
-// True while the system backend's output is open (a player uses it); a
-// content check then makes its trial stream on it and leaves it open.
-bool systemAudioOutputOpen();
-// The stream the system backend plays (its handle), 0 when none: what a
-// page reads the music's level and position of (the web build's Module.talvMusic).
-uint32_t systemAudioPlayingStream();
-// Installs a backend; returns the one that was in place.
-AudioBackend setAudioBackend(const AudioBackend& backend);
-
-// BASS_GetVersion, BASS_Init, BASS_Start, BASS_StreamCreateFile,
-// BASS_StreamPlay, BASS_ChannelGetLevel, BASS_SetVolume, BASS_StreamFree and
-// BASS_Free through the installed backend.
-uint32_t audioGetVersion();
-bool audioInit(int device, uint32_t frequency, uint32_t flags, WindowHandle window);
-bool audioStart();
-uint32_t audioStreamCreateFile(const char* path, uint64_t offset, uint64_t length, uint32_t flags);
-bool audioStreamPlay(uint32_t stream, bool flush, uint32_t flags);
-uint32_t audioChannelGetLevel(uint32_t channel);
-bool audioSetVolume(int volume);
-bool audioStreamFree(uint32_t stream);
-void audioFree();
-// The seek and pause calls above, through the installed backend.
-bool audioChannelSetPosition(uint32_t channel, double seconds);
-double audioChannelGetPosition(uint32_t channel);
-bool audioChannelPause(uint32_t channel, bool paused);
+// A module of its own above this layer: audio/audio.h. A system supplies
+// only its sound output (audio_device.h, port.h).
 
 // ---- Bitmap reader (auxDIBImageLoad) ---------------------------------------
 

@@ -3,7 +3,7 @@
 // in sdl_process.cpp or win32_process.cpp.
 // Depends on the C standard library only.
 #include "platform/platform.h"
-#include "platform/system.h"
+#include "platform/port.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,8 +4,7 @@
 // window accepts, DefWindowProc's close and Alt+F4 handling, and the pace
 // that holds swaps to a steady schedule.
 // Not here: anything a system does to make, show or draw a window (the
-// system calls of window_system.h, in sdl_window.cpp, win32_window.cpp and
-// web_window.cpp).
+// system calls port.h lists, in sdl/, win32/ and web/).
 // Depends on window_system.h and frame_pacing.h.
 #include "platform/window_system.h"
 

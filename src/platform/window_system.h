@@ -2,17 +2,18 @@
 // platform.h split in two: the half that is the same on every system
 // (window.cpp: the window class and its procedure, the live windows and GL
 // contexts, the message queue, the pixel formats a GL window accepts, the
-// close and Alt+F4 handling, the swap pace) and the calls each system's
-// window file gives it (sdl_window.cpp, win32_window.cpp, web_window.cpp), declared here.
-// Inside src/platform only; nothing above includes it.
+// close and Alt+F4 handling, the swap pace), with the records it shares
+// with each system's window file (sdl/, win32/, web/), whose calls port.h
+// lists. Inside src/platform only; nothing above includes it.
 //
 // The portable half checks every handle (a window or context that is not
-// live is refused before a system call is made), so the system calls below
-// are only ever given live windows and contexts.
-// Depends on platform.h.
+// live is refused before a system call is made), so the system calls are
+// only ever given live windows and contexts.
+// Depends on platform.h and port.h.
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/port.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,7 @@ struct NativeWindow {
 // The context code of a key message's lParam: set while Alt is held.
 constexpr uint32_t AltDownBit = 1u << 29;
 
-// ---- Kept by window.cpp for both systems -----------------------------------
+// ---- Kept by window.cpp for every system -----------------------------------
 
 // The live windows, oldest first.
 const std::vector<std::unique_ptr<NativeWindow>>& liveWindows();
@@ -62,64 +63,5 @@ void queueKey(NativeWindow& window, uint8_t virtualKey, bool down, bool repeat, 
 // WM_SIZE with the drawable's new size (width in the low 16 bits of lParam,
 // height in the high 16), queued for the window.
 void queueSize(NativeWindow& window, int width, int height);
-
-// ---- Given by each system's window file ------------------------------------
-
-// RegisterClass's and UnregisterClass's own part (the name and procedure
-// are checked and kept by window.cpp). False when the system refuses.
-bool systemRegisterClass(const char* className);
-bool systemUnregisterClass();
-
-// Makes the system's part of a window that is already live (its title
-// set): hidden, its client area width x height at (x, y), full screen in
-// the chosen mode when `fullscreen`. False (the window is then forgotten)
-// when the system cannot make it.
-bool systemCreateWindow(NativeWindow& window, int x, int y, int width, int height, bool fullscreen);
-// DestroyWindow's system part; the window is forgotten after it.
-void systemDestroyWindow(NativeWindow& window);
-
-// The steps that bring a window before the viewer.
-enum class WindowStep {
-  Show,        // ShowWindow (SW_SHOW)
-  Foreground,  // SetForegroundWindow
-  Focus,       // SetFocus
-};
-void systemWindowStep(NativeWindow& window, WindowStep step);
-// Shows the window's title as it now stands.
-void systemShowTitle(NativeWindow& window);
-// The drawable's size in pixels as the system has it now; left as given
-// (0 x 0) where the system cannot tell.
-void systemDrawableSize(NativeWindow& window, int& width, int& height);
-// ReleaseDC's system part.
-bool systemReleaseDeviceContext(NativeWindow& window);
-
-// ChoosePixelFormat and SetPixelFormat for a descriptor window.cpp has
-// accepted; setting is asked once per window.
-int systemChoosePixelFormat(NativeWindow& window, const PixelFormatDescriptor& descriptor);
-bool systemSetPixelFormat(NativeWindow& window, int format, const PixelFormatDescriptor& descriptor);
-
-// wglCreateContext, wglMakeCurrent (null, null releases the current
-// context) and wglDeleteContext; null or false when the system refuses.
-RenderContext systemCreateContext(NativeWindow& window);
-bool systemMakeCurrent(NativeWindow* window, RenderContext context);
-bool systemDeleteContext(RenderContext context);
-// Makes swaps of the current context wait for the display where the driver
-// can (a swap interval of 1).
-void systemWaitForDisplay();
-
-// SwapBuffers itself; the pace is kept by window.cpp.
-void systemSwapBuffers(NativeWindow& window);
-// A monotonic clock in nanoseconds, and a sleep until a moment on it (never
-// spinning; a wait cut short waits again for what is left).
-int64_t systemMonotonicNs();
-void systemSleepUntilNs(int64_t deadlineNs);
-
-// Brings what the system has for the program into the queue (SDL's events,
-// Windows' messages), without waiting.
-void systemPumpMessages();
-
-// DefWindowProc for a WM_SYSCOMMAND other than SC_CLOSE (the frame's own
-// commands on Windows); 0 where the system has none.
-intptr_t systemFrameCommand(NativeWindow& window, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // for music that does not play.
 #include "playback/silent_audio.h"
 
+#include "audio/audio.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 

@@ -19,6 +19,7 @@
 // file opening and the step timer for the time.
 #pragma once
 
+#include "audio/audio.h"
 #include "playback/step_timer.h"
 
 #include <cstdint>

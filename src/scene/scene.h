@@ -12,7 +12,7 @@
 // Depends on geometry/mesh.h and display/failure.h.
 #pragma once
 
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "geometry/mesh.h"
 #include "geometry/vector.h"
 

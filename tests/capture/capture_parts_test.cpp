@@ -2,6 +2,7 @@
 // command line, the frame step, the timeline forecast, the shaped music, the
 // silent audio backend under the demo clock, the sheet, the statistics and
 // the look figures.
+#include "audio/audio.h"
 #include "bench.h"
 #include "capture_support.h"
 #include "frame_run.h"

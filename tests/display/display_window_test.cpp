@@ -1,6 +1,7 @@
 // The display window on SDL's offscreen driver: opening with the windowed
 // fallback, closing, the viewport and projection, the window procedure's
 // table and the one-message pump.
+// Needs: offscreen-windows
 #include "display/window.h"
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"

@@ -1,5 +1,6 @@
 // Overlay cards: coverage of the view at the timeline's depths, additive
 // blending by the colour's alpha, and the state a card leaves behind.
+// Needs: offscreen-windows
 #include "display/overlay_card.h"
 #include "display/textures.h"
 #include "display/window.h"

@@ -1,5 +1,6 @@
 // The texture library and the fixed render state, in a real GL context with
 // texture.dat and its bitmaps written to a temporary current directory.
+// Needs: offscreen-windows
 #include "../platform/bmp_files.h"
 #include "display/render_state.h"
 #include "display/textures.h"

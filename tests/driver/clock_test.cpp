@@ -1,5 +1,7 @@
 // The demo clock and the music, through the audio recorder and a hand-driven
 // timer: start-up order and failures, sampling, the closing fade and stop.
+// Needs: offscreen-windows
+#include "audio/audio.h"
 #include "driver/clock.h"
 #include "driver/run_state.h"
 #include "platform/doubles/doubles.h"

@@ -1,5 +1,6 @@
 // The demo content: the seeded clouds, the scene files' order and roll
 // settings, and a missing file.
+// Needs: posix
 #include "driver/content.h"
 
 #include "platform/doubles/doubles.h"

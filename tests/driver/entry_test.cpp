@@ -1,7 +1,9 @@
 // Start-up and shutdown in-process (boxes, their order, exit codes), and the
 // real program started in a temporary directory.
+// Needs: offscreen-windows
 #include "../platform/bmp_files.h"
 #include "../platform/wav_files.h"
+#include "audio/audio.h"
 #include "display/render_state.h"
 #include "display/textures.h"
 #include "display/window.h"

@@ -1,6 +1,7 @@
 // The segment runner with the real window (offscreen), a timer that moves
 // a fixed step per frame, recorded audio, and a frame hook that records
 // every shown frame and posts window messages as a viewer would.
+// Needs: offscreen-windows
 #include "display/window.h"
 #include "driver/clock.h"
 #include "driver/run_state.h"

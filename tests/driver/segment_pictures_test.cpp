@@ -1,5 +1,6 @@
 // Every segment shows its scene: with the generated content, frames drawn at
 // a few times in each segment are neither black nor blown out to white.
+// Needs: offscreen-windows
 #include "display/render_state.h"
 #include "driver/clock.h"
 #include "driver/content.h"

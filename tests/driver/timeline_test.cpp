@@ -1,5 +1,6 @@
 // The segment bodies at chosen times: moves, their order, the fades, and
 // scenes that provide fewer meshes or magnets than a segment moves.
+// Needs: offscreen-windows
 #include "driver/clock.h"
 #include "driver/content.h"
 #include "driver/run_state.h"

@@ -1,6 +1,7 @@
 // Particle systems: the fixed pool, spawning into the lowest free slot, the
 // per-render step that moves every slot and frees the dying, and the GL
 // state and pixels a render leaves.
+// Needs: gl
 #include "effects/particles.h"
 
 #include "display/textures.h"

@@ -1,5 +1,6 @@
 // The wave grid's vertices, read back from GL's current attributes, the
 // rippling-tube tables, and the random generator it shares with the clouds.
+// Needs: gl
 #include "effects/random.h"
 #include "effects/wave_grid.h"
 

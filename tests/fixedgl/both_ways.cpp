@@ -1,4 +1,5 @@
 // both_ways.cpp - drawing a scene through both kinds, and comparing.
+// Needs: es2
 #include "both_ways.h"
 
 #include "platform/doubles/headless_gl.h"

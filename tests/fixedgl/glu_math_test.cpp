@@ -4,6 +4,7 @@
 // byte, and the matrices of glRotatef, glTranslatef, gluPerspective and
 // gluLookAt.
 // Uses the system's GL directly (glGetTexImage is no call of the subset).
+// Needs: es2
 #include "fixedgl/glu_math.h"
 #include "platform/doubles/headless_gl.h"
 

@@ -1,6 +1,7 @@
 // layer_state_test.cpp - what the program reads back, pushes and pops, reads
 // and draws as pixels, the same through the layer as through GL 1.x; what
 // the layer refuses; and how it starts.
+// Needs: es2
 #include "both_ways.h"
 
 #include "fixedgl/es2_programs.h"

@@ -15,6 +15,7 @@
 // equation (a light's ambient ignored, the cut-off off by a degree, the fog
 // reversed, a quad split the other way) misses that by far (the last case
 // shows it).
+// Needs: es2
 #include "both_ways.h"
 
 #include "display/overlay_card.h"

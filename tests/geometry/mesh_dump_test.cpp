@@ -1,5 +1,7 @@
 // The mesh text dump: its exact format, an empty scene, an unwritable path.
+// Needs: lf-text
 #include "scene/scene.h"
+#include "support/capabilities.h"
 #include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ TEST(MeshDump, ExactFormatOfEveryMesh) {
 }
 
 TEST(MeshDump, UnwritablePathPrintsAnErrorAndReturns) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanCaptureOutput, "capture standard output");
   scene::Scene s;
   const std::string path = tempDirectory() + "/no/such/dir/dump.txt";
   ::testing::internal::CaptureStdout();

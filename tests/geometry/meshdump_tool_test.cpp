@@ -1,5 +1,6 @@
 // The meshdump tool, run as a program on fixture files: each input kind, the
 // output choices, and the exit codes for refused files and bad arguments.
+// Needs: programs
 #include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>

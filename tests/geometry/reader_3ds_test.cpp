@@ -1,9 +1,11 @@
 // The 3DS reader: files as modelling tools write them, the flat walk, lists
 // cut off or out of place, and the files that end the process.
+// Needs: posix
 #include "geometry/reader_3ds.h"
 
 #include "platform/doubles/doubles.h"
 #include "scene/scene.h"
+#include "support/capabilities.h"
 #include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +234,7 @@ TEST(Reader3ds, ChunkMessagesNameEveryRecognisedChunkInOrder) {
 // The reader shows the box and gives back a failure that ends the show;
 // the process goes on (ending it is the entry's).
 TEST(Reader3ds, UnreadableOrForeignFilesShowTheirBoxAndEndTheShow) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanMakePipes, "make a named pipe (mkfifo makes a regular file)");
   struct Case {
     std::string path;
     const char* box;

@@ -5,6 +5,7 @@
 
 #include "platform/doubles/doubles.h"
 #include "scene/scene.h"
+#include "support/capabilities.h"
 #include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ TEST(ReaderLwo, IndicesBeyondThePointsAreStoredAsRead) {
 }
 
 TEST(ReaderLwo, FormatErrorsPrintTheirMessageAndEndTheShow) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanCaptureOutput, "capture standard output");
   struct Case {
     const char* what;
     Bytes bytes;
@@ -151,6 +153,7 @@ TEST(ReaderLwo, UnopenableFileShowsItsBoxAndEndsTheShow) {
 // Read with a failure log, format errors and an unopenable file are given
 // back: nothing printed or shown from a quiet log, and the process goes on.
 TEST(ReaderLwo, WithALogFailuresAreGivenBackAndNothingIsPrinted) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanCaptureOutput, "capture standard output");
   using display::FailureKind;
   struct Case {
     const char* what;

@@ -14,14 +14,17 @@
 // tests/windows.cmake do).
 // The music is the generated content's (data/matrix2.voc beside this build's
 // programs, TALV_BIN_DIR).
+// Needs: threads
+#include "audio/audio.h"
+#include "audio/silent_audio_device.h"
 #include "wav_files.h"
 #include "platform/audio_device.h"
-#include "platform/audio_mix.h"
-#include "platform/music_stream.h"
+#include "audio/audio_mix.h"
+#include "audio/music_stream.h"
 #include "platform/platform.h"
 
 #ifdef _WIN32
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 #else
 #include <SDL.h>

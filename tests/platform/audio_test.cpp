@@ -1,11 +1,13 @@
 // SDL's audio device as the sound output, the block measurement behind the
 // channel level and volume, and the recorder. Linux only (the library over
 // either system's output is audio_library_test.cpp).
-#include "platform/audio_device.h"
-#include "platform/audio_mix.h"
+// Needs: sdl
+#include "audio/audio.h"
+#include "audio/audio_mix.h"
 #include "platform/doubles/doubles.h"
-#include "platform/music_stream.h"
+#include "audio/music_stream.h"
 #include "platform/platform.h"
+#include "platform/port.h"
 
 #include <gtest/gtest.h>
 

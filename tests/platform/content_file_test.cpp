@@ -3,8 +3,10 @@
 // a writer, a device, a link to one, a link loop) counts as a file that
 // cannot be opened, at once; and the readers over it (text lines, bitmaps)
 // refuse the same things.
+// Needs: posix
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "support/capabilities.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 namespace fs = std::filesystem;
 
 TEST(ContentFile, OnlyARegularFileOpensAndNothingElseIsWaitedOn) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanMakePipes, "make a named pipe (mkfifo makes a regular file)");
   const fs::path folder = testsupport::scratchFolder("content-file");
   const fs::path file = folder / "list.txt";
   std::ofstream(file, std::ios::binary) << "a\r\nb\n";

@@ -1,5 +1,6 @@
 // The real message-box presenter on a real display: a dialog on a private
 // X server, answered with the keys a viewer would press.
+// Needs: sdl
 #include "platform/platform.h"
 #include "support/x_server.h"
 

@@ -4,6 +4,7 @@
 // path mapped by case is found through the same calls.
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "support/capabilities.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST(FileInfo, TellsKindSizeAndReadabilityOfWhatStandsAtAPath) {
 #ifndef _WIN32
 // Linux's other kinds; Windows' devices and pipes are win32_files_test's.
 TEST(FileInfo, PipesAndDevicesAreOtherKinds) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanMakePipes, "make a named pipe (mkfifo makes a regular file)");
   const std::string pipe = utf8FromPath(testsupport::scratchFolder("file_info_pipe")) + "/" + FileName;
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   for (const std::string& path : {pipe, std::string("/dev/null")}) {

@@ -1,4 +1,5 @@
 // The headless context is real: what is drawn can be read back.
+// Needs: gl
 #include "support/gl_context.h"
 
 #include "platform/platform.h"

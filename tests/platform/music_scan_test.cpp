@@ -3,7 +3,7 @@
 // cut), and the scan of the content's music intact and damaged, and of WAV
 // files whose header lies or that hold silence. Built and run on both
 // systems. The music is the generated content's (TALV_BIN_DIR).
-#include "platform/music_scan.h"
+#include "audio/music_scan.h"
 #include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>

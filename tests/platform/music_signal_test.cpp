@@ -3,8 +3,9 @@
 // so levels, lengths and the mono spread can be held to what went in.
 // Linux only: the Windows build has no libsndfile; its tests use the
 // content's music.
-#include "platform/audio_mix.h"
-#include "platform/music_stream.h"
+// Needs: sndfile
+#include "audio/audio_mix.h"
+#include "audio/music_stream.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

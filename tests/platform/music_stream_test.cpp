@@ -5,8 +5,8 @@
 // The music is the generated content's (data/matrix2.voc beside this
 // build's programs, TALV_BIN_DIR).
 #include "wav_files.h"
-#include "platform/audio_mix.h"
-#include "platform/music_stream.h"
+#include "audio/audio_mix.h"
+#include "audio/music_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // Message boxes, process end and the millisecond timer, through their doubles
 // and through the real console presenter.
+// Needs: capture-output
 #include "platform/doubles/doubles.h"
 #include "platform/platform.h"
 

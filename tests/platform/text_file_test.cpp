@@ -1,5 +1,7 @@
 // The text-mode reader and the path mapping.
+// Needs: posix
 #include "platform/text_file.h"
+#include "support/capabilities.h"
 #include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +60,7 @@ TEST(TextFile, GetsStopsAfterTheLineEndOrTheSize) {
 }
 
 TEST(TextFile, MissingFileAndClosedReaderGiveNothing) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanMakePipes, "make a named pipe (mkfifo makes a regular file)");
   platform::TextFile file;
   // A pipe with no writer is refused, not waited on; so is a folder.
   EXPECT_FALSE(file.open(testsupport::makeTempPipe("text_pipe.dat").c_str()));

@@ -5,14 +5,16 @@
 // flush and close, what it refuses (and the show's failure then), and the
 // library's feeding step called by the system's timer and block ends. The same device under a real browser's
 // Web Audio is tests/web/audio_test.js's.
+// Needs: web
+#include "audio/audio.h"
 #include "wav_files.h"
-#include "display/failure.h"
+#include "failure/failure.h"
 #include "driver/clock.h"
 #include "driver/run_state.h"
-#include "platform/audio_device.h"
 #include "platform/doubles/doubles.h"
-#include "platform/music_stream.h"
+#include "audio/music_stream.h"
 #include "platform/platform.h"
+#include "platform/port.h"
 
 #include <emscripten.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 // The Win32 bitmap reader beyond the common forms of bitmap_test.cpp: bit
 // fields, short colour tables, and headers whose sizes point outside the
 // file, which GDI would trust and read past, so the reader turns them away.
+// Needs: win32
 #include "bmp_files.h"
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 // with the button clicked (a box closed without one answers OK); once the
 // console form is asked for, boxes go to standard error instead. Texts are
 // UTF-8 and shown as written, in any script.
+// Needs: win32
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 

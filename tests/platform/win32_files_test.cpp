@@ -3,11 +3,12 @@
 // turned away at once, never waited on. Names are UTF-8: files and folders
 // named outside the ANSI code page are found, made, entered and listed, and
 // a name that is not UTF-8 names nothing.
+// Needs: win32
 #include "bmp_files.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 #include <gtest/gtest.h>
 

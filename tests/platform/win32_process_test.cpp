@@ -3,12 +3,13 @@
 // executable's own without a separator at its end, and entering it makes it
 // the current directory. A copy of this program in a folder named outside
 // the ANSI code page finds its folder and gets its arguments in UTF-8.
+// Needs: win32
 #include "platform/doubles/doubles.h"
 #include "platform/doubles/headless_gl.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include <mmsystem.h>
 
 #include <gtest/gtest.h>

@@ -5,9 +5,10 @@
 // context draws with what its format asked for, and the display mode switch
 // follows what the display offers. What both systems share is in
 // window_cases_test.cpp.
+// Needs: win32
 #include "platform/platform.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 #include "window_messages.h"
 
 #include <GL/gl.h>

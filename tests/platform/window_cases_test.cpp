@@ -6,6 +6,7 @@
 // class's bookkeeping, the queue's order, and swap pacing on and off. What
 // only one system does (SDL events turned into messages, Win32's sent
 // messages and typed keys) stays in window_test.cpp and win32_window_test.cpp.
+// Needs: windows
 #include "platform/platform.h"
 #include "window_messages.h"
 

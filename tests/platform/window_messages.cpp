@@ -1,4 +1,5 @@
 // window_messages.cpp - the window tests' queue watching (window_messages.h).
+// Needs: windows
 #include "window_messages.h"
 
 #include <chrono>

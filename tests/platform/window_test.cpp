@@ -1,8 +1,9 @@
 // The window stand-ins on SDL's offscreen driver, where SDL is their own:
 // virtual keys, SDL events turned into messages, and the GL attributes a
 // pixel format becomes. What both systems share is in window_cases_test.cpp.
+// Needs: sdl
 #include "platform/platform.h"
-#include "platform/sdl_keys.h"
+#include "platform/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The fixed-step player with the generated content: a seek, forward or back,
 // draws the frame a run from the start draws, and a checkpoint puts back
 // everything a frame depends on.
+// Needs: gl
 #include "display/hidden_frames.h"
 #include "display/window.h"
 #include "driver/entry.h"

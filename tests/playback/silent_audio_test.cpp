@@ -3,6 +3,7 @@
 // does; without, a file that does not play is stood in for by nothing, and
 // one that plays is played, unheard; either way it hands the audio library
 // back when it goes.
+#include "audio/audio.h"
 #include "driver/clock.h"
 #include "playback/silent_audio.h"
 #include "playback/step_timer.h"

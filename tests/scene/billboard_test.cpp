@@ -1,6 +1,7 @@
 // Camera-facing quads in a real context: they face the viewer under any
 // modelview, map the texture mirrored about its diagonal, wind
 // counter-clockwise, and leave colour and depth mask as each kind promises.
+// Needs: gl
 #include "scene/billboard.h"
 
 #include "render_fixture.h"

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "scene/scene.h"
+#include "support/capabilities.h"
 #include "support/fixture_writers.h"
 #include "support/gl_context.h"
 
@@ -310,6 +311,7 @@ TEST(SceneLoader, MissingFileShowsItsBoxWhateverTheSwitch) {
 }
 
 TEST(SceneLoader, FogValueNeedsACurrentContext) {
+  TALV_SKIP_UNLESS(testsupport::SystemCanDraw, "draw: there is no GL context");
   testsupport::ensureGlContext();
   glFogf(GL_FOG_END, 7.0f);
   testsupport::releaseGlContext();

@@ -2,6 +2,7 @@
 // about the world origin, faces with bad indices left out, texture
 // coordinates, flare quads at the vertices, and the magnet and vortex
 // deformation with the return to rest at frame end.
+// Needs: gl
 #include "render_fixture.h"
 
 #include "display/textures.h"

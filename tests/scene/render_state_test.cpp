@@ -1,6 +1,7 @@
 // The frame render's GL state: what the frame start sets, what each mesh
 // leaves for the meshes after it, where the lights go, and what the frame
 // end resets, read back from a real context.
+// Needs: gl
 #include "render_fixture.h"
 
 #include "display/textures.h"

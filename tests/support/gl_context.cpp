@@ -2,6 +2,7 @@
 #include "support/gl_context.h"
 
 #include "platform/doubles/headless_gl.h"
+#include "support/capabilities.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ std::vector<uint8_t> readFrame() {
 }
 
 void GlTest::SetUp() {
+  TALV_SKIP_UNLESS(SystemCanDraw, "draw: there is no GL context");
   ensureGlContext();
   glViewport(0, 0, GlWidth, GlHeight);
   glMatrixMode(GL_PROJECTION);

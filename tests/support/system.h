@@ -1,6 +1,7 @@
 // system.h - the little the test programs' entry and fixtures need from the
 // operating system, one file per system (system_posix.cpp,
-// system_win32.cpp), so that the support's other files build on both.
+// system_win32.cpp; the web build's is system_posix.cpp), so that the
+// support's other files build on every system.
 // Depends on nothing.
 #pragma once
 

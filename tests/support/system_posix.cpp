@@ -1,4 +1,5 @@
-// system_posix.cpp - the test support's system calls on Linux, and the named
+// system_posix.cpp - the test support's system calls on Linux and under
+// node (the web build), and the named
 // pipes that stand in for a content file that never opens.
 // Depends on POSIX.
 #include "support/fixture_writers.h"

@@ -11,7 +11,7 @@
 //   options.refuseRate  a buffer frequency createBuffer refuses, as a
 //                       browser refuses one outside its range
 // Linked with --pre-js into the programs that use it; the real device's
-// page side is src/platform/web_audio.js. Depends on nothing.
+// page side is src/platform/web/web_audio.js. Depends on nothing.
 Module['talvAudioDouble'] = function(options) {
   options = options || {};
   var context = {

@@ -13,6 +13,7 @@
 // busy past the queue's end); frames again; pause and hold; a seek while held;
 // go on; a seek while playing; free.
 // Depends on the platform layer's audio calls and <emscripten.h>.
+#include "audio/audio.h"
 #include "platform/platform.h"
 
 #include <emscripten.h>

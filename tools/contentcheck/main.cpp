@@ -11,6 +11,7 @@
 // (warnings alone give 0), 1 errors, 2 bad arguments. Nothing is shown in a window and no
 // sound is made: the music is decoded on a silent audio output.
 // Depends on checking/content_check.h.
+#include "audio/audio.h"
 #include "checking/content_check.h"
 #include "platform/platform.h"
 #include "../version.h"

@@ -1,6 +1,7 @@
 // session.cpp - the live player's start, steps, keys, reload and end.
 #include "session.h"
 
+#include "audio/audio.h"
 #include "common/picture.h"
 
 #include "display/hidden_frames.h"

@@ -1,6 +1,8 @@
 // doubles.cpp - the recorders and manual clock of doubles.h.
 #include "platform/doubles/doubles.h"
 
+#include "audio/audio.h"
+
 namespace platform::doubles {
 namespace {
 

@@ -3,6 +3,7 @@
 // the previous stand-in back on destruction. Single-threaded, like the program.
 #pragma once
 
+#include "audio/audio.h"
 #include "platform/platform.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 // headless_gl.cpp - makeHeadlessGlCurrent and releaseHeadlessGl: the context
 // is opened once, on first use, and a failure to open it is kept so that
 // every later call fails the same way without trying again. The window and
-// context themselves are the system's (headless_gl_system.h). The GL
-// subset's record follows: the GL 1.x context's calls are the system's.
-// Depends on headless_gl_system.h and the GL subset's record (fixedgl).
+// context themselves are the system's (port.h). The GL subset's record
+// follows: the GL 1.x context's calls are the system's.
+// Depends on port.h and the GL subset's record (fixedgl).
 #include "platform/doubles/headless_gl.h"
 
-#include "platform/doubles/headless_gl_system.h"
+#include "platform/port.h"
 
 namespace platform {
 namespace {

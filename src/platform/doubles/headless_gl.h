@@ -3,14 +3,15 @@
 // 16-bit depth, 8-bit RGB without alpha or stencil, compatibility profile,
 // on a hidden window: on Linux of SDL's offscreen driver (unless
 // SDL_VIDEODRIVER names another), so Mesa's llvmpipe draws without an X
-// server (sdl_headless_gl.cpp); on Windows a WGL window never shown
-// (win32_headless_gl.cpp).
+// server (sdl/sdl_headless_gl.cpp); on Windows a WGL window never shown
+// (win32/win32_headless_gl.cpp); in the web build none (web/web_headless_gl.cpp
+// says why). Each system's part is port.h's.
 //
 // Made on first use and kept for the life of the process: the system releases
 // it at exit (unloading the GL driver earlier only strands the driver's own
 // allocations). Not here: the state a test resets between cases (the tests'
 // support), the program's own window (display/window.h).
-// Depends on SDL2 and GL on Linux, WGL on Windows.
+// Depends on the system's part (port.h): SDL2 and GL, WGL, or none in the web build.
 #pragma once
 
 #include "fixedgl/calls.h"

@@ -1,0 +1,213 @@
+// music_scan.cpp - what a music file is, and what decoding it whole finds.
+//
+// The Ogg walk checks each page's capture pattern, checksum (CRC-32 of the
+// page with its checksum field zeroed, polynomial 0x04C11DB7, unreflected)
+// and sequence number, the way a demuxer meets them; stb_vorbis, which
+// plays the pages, skips what it cannot read without saying so.
+// Not here: playing (music_stream.cpp). Depends on music_stream.h and
+// openContentFile.
+#include "audio/music_scan.h"
+
+#include "platform/text_file.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+constexpr size_t HeadBytes = 4096;              // read to tell a foreign format (a MOD's tag is at 1080)
+constexpr size_t OggHeaderBytes = 27;           // "OggS" up to the segment count
+constexpr unsigned char OggEndOfStream = 0x04;  // header type flag of a stream's last page
+constexpr size_t ScanFrames = 1 << 14;          // frames decoded at a time
+
+uint32_t le32(const unsigned char* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
+
+bool startsWith(const unsigned char* bytes, size_t size, size_t at, const char* tag) {
+  const size_t n = std::strlen(tag);
+  return size >= at + n && std::memcmp(bytes + at, tag, n) == 0;
+}
+
+const std::array<uint32_t, 256>& oggCrcTable() {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t r = i << 24;
+      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+      t[i] = r;
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The page's checksum, its own field counted as zeros.
+uint32_t oggPageCrc(const unsigned char* page, size_t size) {
+  const std::array<uint32_t, 256>& table = oggCrcTable();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
+    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+  }
+  return crc;
+}
+
+// The whole page's length at `at`, 0 when the bytes there are no complete page.
+size_t oggPageLength(const unsigned char* bytes, size_t size, size_t at) {
+  if (!startsWith(bytes, size, at, "OggS") || size - at < OggHeaderBytes || bytes[at + 4] != 0) return 0;
+  const size_t segments = bytes[at + 26];
+  if (size - at < OggHeaderBytes + segments) return 0;
+  size_t length = OggHeaderBytes + segments;
+  for (size_t i = 0; i < segments; ++i) length += bytes[at + OggHeaderBytes + i];
+  return length <= size - at ? length : 0;
+}
+
+// Where the next "OggS" at or after `from` starts; `size` when none does.
+size_t nextCapture(const unsigned char* bytes, size_t size, size_t from) {
+  for (; from + 4 <= size; ++from)
+    if (bytes[from] == 'O' && std::memcmp(bytes + from, "OggS", 4) == 0) return from;
+  return size;
+}
+
+// What a RIFF WAVE file that the stream does not play holds, from its format chunk.
+std::string foreignWave(const unsigned char* bytes, size_t size) {
+  for (size_t at = 12; at + 8 <= size;) {
+    const uint32_t length = le32(bytes + at + 4);
+    if (std::memcmp(bytes + at, "fmt ", 4) == 0 && length >= 16 && at + 8 + 16 <= size) {
+      const unsigned char* body = bytes + at + 8;
+      uint16_t tag = le16(body);
+      const uint16_t bits = le16(body + 14);
+      constexpr uint16_t Extensible = 0xFFFE;  // the real tag opens the sub-format GUID
+      if (tag == Extensible && length >= 40 && at + 8 + 26 <= size) tag = le16(body + 24);
+      switch (tag) {
+        case 1: return bits == 16 ? std::string() : "a WAV of " + std::to_string(bits) + "-bit PCM samples";
+        case 2: return "a WAV of Microsoft ADPCM";
+        case 3: return "a WAV of " + std::to_string(bits) + "-bit float samples";
+        case 6: return "a WAV of A-law samples";
+        case 7: return "a WAV of mu-law samples";
+        case 0x11: return "a WAV of IMA ADPCM";
+        case 0x55: return "MP3 in a WAV file";
+        default: return "a WAV of format " + std::to_string(tag);
+      }
+    }
+    if (length > size - at - 8) break;
+    at += 8 + length + (length & 1);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string foreignMusicFormat(const unsigned char* bytes, size_t size) {
+  if (!bytes) return "";
+  auto at0 = [&](const char* tag) { return startsWith(bytes, size, 0, tag); };
+  if (at0("RIFF") && startsWith(bytes, size, 8, "WAVE")) return foreignWave(bytes, size);
+  if (at0("RIFF") && startsWith(bytes, size, 8, "AVI ")) return "an AVI video";
+  if (at0("OggS")) {
+    // The first page's first packet names the codec.
+    const size_t body = size > 26 ? OggHeaderBytes + bytes[26] : size;
+    if (startsWith(bytes, size, body, "\x01vorbis")) return "";
+    if (startsWith(bytes, size, body, "OpusHead")) return "Ogg Opus";
+    if (startsWith(bytes, size, body,
+                   "\x7F"
+                   "FLAC"))
+      return "Ogg FLAC";
+    if (startsWith(bytes, size, body, "Speex   ")) return "Ogg Speex";
+    if (startsWith(bytes, size, body, "\x80theora")) return "an Ogg Theora video";
+    return "an Ogg file of another codec than Vorbis";
+  }
+  if (at0("ID3")) return "MP3";  // an ID3v2 tag opens most MP3 files
+  if (at0("fLaC")) return "FLAC";
+  if (at0("FORM") && (startsWith(bytes, size, 8, "AIFF") || startsWith(bytes, size, 8, "AIFC")))
+    return "AIFF";
+  if (at0("MThd")) return "MIDI";
+  if (at0("Extended Module: ")) return "an XM tracker module";
+  if (at0("IMPM")) return "an IT tracker module";
+  if (startsWith(bytes, size, 44, "SCRM")) return "an S3M tracker module";
+  if (startsWith(bytes, size, 1080, "M.K.")) return "a MOD tracker module";
+  if (at0("MAC ")) return "Monkey's Audio";
+  if (at0("wvpk")) return "WavPack";
+  if (at0("#!AMR")) return "AMR";
+  if (at0(".snd")) return "Sun/NeXT audio";
+  if (at0("\x30\x26\xB2\x75\x8E\x66\xCF\x11")) return "WMA (ASF)";
+  if (startsWith(bytes, size, 4, "ftyp")) return "MP4/M4A (AAC)";
+  if (size >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0) {
+    // A frame sync: MPEG audio, or AAC in ADTS frames (layer bits 00).
+    if ((bytes[1] & 0x06) == 0) return "AAC (ADTS)";
+    return (bytes[1] & 0x06) == 0x02 ? "MP3" : "MPEG audio (layer I or II)";
+  }
+  return "";
+}
+
+OggPages walkOggPages(const unsigned char* bytes, size_t size) {
+  OggPages walk;
+  std::map<uint32_t, uint32_t> nextSequence;  // per stream serial
+  uint64_t lastFrame = 0;                     // granule of the last good page
+  bool inDamage = false;                      // within a run of bytes that are no good page
+  for (size_t at = 0; at < size;) {
+    const size_t length = oggPageLength(bytes, size, at);
+    const bool good = length != 0 && oggPageCrc(bytes + at, length) == le32(bytes + at + 22);
+    if (!good) {
+      if (!inDamage) walk.holes.push_back({at, lastFrame});
+      inDamage = true;
+      at = nextCapture(bytes, size, at + 1);
+      continue;
+    }
+    const uint32_t serial = le32(bytes + at + 14), sequence = le32(bytes + at + 18);
+    const auto expected = nextSequence.find(serial);
+    if (!inDamage && expected != nextSequence.end() && expected->second != sequence)
+      walk.holes.push_back({at, lastFrame});  // whole pages missing, the bytes around them intact
+    nextSequence[serial] = sequence + 1;
+    inDamage = false;
+    ++walk.pages;
+    const uint64_t granule = le64(bytes + at + 6);
+    if (granule != ~uint64_t(0)) lastFrame = granule;  // all ones: no packet ends on this page
+    walk.endMarked = (bytes[at + 5] & OggEndOfStream) != 0;
+    at += length;
+  }
+  // Damage that runs to the end is the end missing, not a hole.
+  if (inDamage) walk.holes.pop_back();
+  walk.endFrame = lastFrame;
+  return walk;
+}
+
+MusicScan scanMusicFile(const char* path) {
+  MusicScan scan;
+  MusicStream stream;
+  scan.opened = openMusicStream(stream, path, 0, 0, &scan.error);
+  if (!scan.opened) {
+    ContentFile file = path ? openContentFile(path) : ContentFile();
+    if (file) {
+      unsigned char head[HeadBytes];
+      scan.foreign = foreignMusicFormat(head, std::fread(head, 1, sizeof head, file.get()));
+    }
+    return scan;
+  }
+  scan.format = stream.format;
+  scan.frequency = stream.frequency;
+  scan.claimedFrames = stream.claimedFrames;
+  if (stream.format == MusicFormat::Vorbis) {
+    const OggPages pages = walkOggPages(stream.bytes.data(), stream.bytes.size());
+    scan.holes = pages.holes;
+    scan.cutShort = !pages.endMarked;
+    scan.cutFrame = pages.endFrame;
+  }
+  std::vector<int16_t> samples(ScanFrames * MusicChannels);
+  for (size_t got; (got = readMusicFrames(stream, samples.data(), ScanFrames)) != 0;) {
+    scan.decodedFrames += got;
+    for (size_t i = 0; i < got * MusicChannels; ++i) {
+      const uint32_t magnitude = uint32_t(std::abs(int32_t(samples[i])));
+      if (magnitude > scan.peak) scan.peak = magnitude;
+    }
+  }
+  return scan;
+}
+
+}  // namespace platform
