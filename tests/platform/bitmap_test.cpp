@@ -3,7 +3,7 @@
 // sides beyond any texture are refused unread; the header parse the readers
 // and the content check share.
 #include "bmp_files.h"
-#include "platform/bitmap_header.h"
+#include "formats/bitmap.h"
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ TEST(BitmapReader, UnreadableFilesGiveNothing) {
 // all of its pixels present, on every system.
 TEST(BitmapReader, SidesBeyondTheLimitAreRefused) {
   const std::string path = tempPath("wide.bmp");
-  const int wide = int(platform::BitmapSideLimit) + 1;
+  const int wide = int(formats::BitmapSideLimit) + 1;
   testbmp::writeBmp(path, std::vector<Rgb>(std::size_t(wide), Red), wide, 1);
   EXPECT_FALSE(platform::readBitmap(path.c_str()).has_value());
   testbmp::writeBmp(path, std::vector<Rgb>(std::size_t(wide - 1), Red), wide - 1, 1);
@@ -115,7 +115,7 @@ TEST(BitmapHeader, ParsesBothFormsAsTheFileGivesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> bytes = testbmp::encode(picture, 3, 2, c.form);
-    const auto header = platform::parseBitmapHeader(bytes.data(), bytes.size(), int64_t(bytes.size()));
+    const auto header = formats::parseBitmapHeader(bytes.data(), bytes.size(), int64_t(bytes.size()));
     ASSERT_TRUE(header.has_value());
     EXPECT_TRUE(header->whole);
     EXPECT_EQ(header->core, c.core);
@@ -131,16 +131,16 @@ TEST(BitmapHeader, ParsesBothFormsAsTheFileGivesThem) {
     EXPECT_EQ(header->pixelBytes(), 2 * c.rowBytes);
     EXPECT_EQ(header->fileBytes, int64_t(bytes.size()));
     // Cut after the sides: the sides are told, the rest is not.
-    const auto cut = platform::parseBitmapHeader(bytes.data(), platform::BitmapSidesBytes, 0);
+    const auto cut = formats::parseBitmapHeader(bytes.data(), formats::BitmapSidesBytes, 0);
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->width, 3);
     EXPECT_EQ(cut->whole, c.core);
   }
   const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0,
                                     0,   0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0};
-  EXPECT_FALSE(platform::parseBitmapHeader(gif.data(), gif.size(), 26).has_value());
+  EXPECT_FALSE(formats::parseBitmapHeader(gif.data(), gif.size(), 26).has_value());
   const std::vector<uint8_t> good = testbmp::encode(picture, 3, 2, {24, false, false});
-  EXPECT_FALSE(platform::parseBitmapHeader(good.data(), platform::BitmapSidesBytes - 1, 0).has_value());
+  EXPECT_FALSE(formats::parseBitmapHeader(good.data(), formats::BitmapSidesBytes - 1, 0).has_value());
 
   const std::string path = tempPath("header.bmp");
   testbmp::write(path, good);
