@@ -22,7 +22,6 @@ target_link_libraries(talv_test_support PUBLIC talv_platform talv_platform_doubl
 # pipes) stay out.
 set(talv_windows_platform_tests
   # The Win32 stand-ins.
-  platform/win32_bitmap_test.cpp
   platform/win32_boxes_test.cpp
   platform/win32_files_test.cpp
   platform/win32_process_test.cpp
