@@ -154,15 +154,15 @@ std::string hugeBitmapHeader() {
   std::vector<uint8_t> b;
   b.push_back('B');
   b.push_back('M');
-  testbmp::put32(b, 54);  // file size
-  testbmp::put32(b, 0);
-  testbmp::put32(b, 54);  // pixel offset
-  testbmp::put32(b, 40);  // info header
-  testbmp::put32(b, 40000);
-  testbmp::put32(b, 16);
-  testbmp::put16(b, 1);
-  testbmp::put16(b, 24);
-  for (int i = 0; i < 6; ++i) testbmp::put32(b, 0);
+  testbmp::appendLe32(b, 54);  // file size
+  testbmp::appendLe32(b, 0);
+  testbmp::appendLe32(b, 54);  // pixel offset
+  testbmp::appendLe32(b, 40);  // info header
+  testbmp::appendLe32(b, 40000);
+  testbmp::appendLe32(b, 16);
+  testbmp::appendLe16(b, 1);
+  testbmp::appendLe16(b, 24);
+  for (int i = 0; i < 6; ++i) testbmp::appendLe32(b, 0);
   return std::string(b.begin(), b.end());
 }
 

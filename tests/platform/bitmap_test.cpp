@@ -15,8 +15,8 @@
 #include <filesystem>
 
 using testbmp::Form;
-using testbmp::put16;
-using testbmp::put32;
+using testbmp::appendLe16;
+using testbmp::appendLe32;
 using testbmp::Rgb;
 
 namespace {
@@ -44,19 +44,19 @@ std::vector<uint8_t> bitFields(int bits, const uint32_t (&masks)[3], uint32_t fi
   std::vector<uint8_t> out = {'B', 'M'};
   const uint32_t rowBytes = bits == 16 ? 4 : 8;
   const uint32_t offset = 14 + 40 + 12;
-  put32(out, offset + rowBytes);
-  put32(out, 0);
-  put32(out, offset);
-  put32(out, 40);
-  put32(out, 2);
-  put32(out, 1);
-  put16(out, 1);
-  put16(out, uint32_t(bits));
-  put32(out, 3);  // BI_BITFIELDS
-  put32(out, rowBytes);
-  for (int i = 0; i < 4; ++i) put32(out, 0);
-  for (uint32_t mask : masks) put32(out, mask);
-  for (uint32_t pixel : {first, second}) bits == 16 ? put16(out, pixel) : put32(out, pixel);
+  appendLe32(out, offset + rowBytes);
+  appendLe32(out, 0);
+  appendLe32(out, offset);
+  appendLe32(out, 40);
+  appendLe32(out, 2);
+  appendLe32(out, 1);
+  appendLe16(out, 1);
+  appendLe16(out, uint32_t(bits));
+  appendLe32(out, 3);  // BI_BITFIELDS
+  appendLe32(out, rowBytes);
+  for (int i = 0; i < 4; ++i) appendLe32(out, 0);
+  for (uint32_t mask : masks) appendLe32(out, mask);
+  for (uint32_t pixel : {first, second}) bits == 16 ? appendLe16(out, pixel) : appendLe32(out, pixel);
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "support/process_tag.h"
 
+#include "formats/bytes.h"
 #include "formats/ogg.h"
 
 #include <cstdio>
@@ -23,8 +24,16 @@ uint32_t floatBits(float value) {
 
 }  // namespace
 
-Bytes le16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-Bytes le32(uint32_t v) { return le16(uint16_t(v)) + le16(uint16_t(v >> 16)); }
+Bytes le16(uint16_t v) {
+  Bytes out;
+  formats::appendLe16(out, v);
+  return out;
+}
+Bytes le32(uint32_t v) {
+  Bytes out;
+  formats::appendLe32(out, v);
+  return out;
+}
 Bytes leFloat(float v) { return le32(floatBits(v)); }
 Bytes be16(uint16_t v) { return {char(v >> 8), char(v & 0xFF)}; }
 Bytes be32(uint32_t v) { return be16(uint16_t(v >> 16)) + be16(uint16_t(v)); }
