@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
 
   const std::vector<testbmp::Rgb> picture = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
                                              {9, 9, 9},   {0, 0, 255}, {255, 0, 0}};
-  const testbmp::Form forms[] = {{1, false, false}, {4, true, false},  {8, false, true},
+  const testbmp::Form forms[] = {{1, false, false},  {4, true, false},   {8, false, true},
                                  {16, false, false}, {24, false, false}, {32, false, true}};
   for (const testbmp::Form& form : forms) {
     const std::vector<uint8_t> bytes = testbmp::encode(picture, 3, 2, form);

@@ -47,7 +47,8 @@ std::string compressionText(uint32_t compression) {
 std::string refusalText(const formats::BitmapHeader& h) {
   using formats::BitmapRefusal;
   const int64_t offset = h.pixelOffset;
-  const std::string inside = "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
+  const std::string inside =
+      "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
   switch (formats::bitmapRefusal(h)) {
     case BitmapRefusal::None: return "";
     case BitmapRefusal::HeaderCut: return "the file ends inside its header";
@@ -60,8 +61,8 @@ std::string refusalText(const formats::BitmapHeader& h) {
         return "its header gives colour masks for " + std::to_string(h.bits) +
                "-bit pixels, which only 16- and 32-bit pixels have";
       return "its header gives " + std::to_string(h.bits) + " bits a pixel, which no bitmap has";
-    case BitmapRefusal::Compression: return "it is marked as " + compressionText(h.compression) +
-                                            ", which the program does not decode";
+    case BitmapRefusal::Compression:
+      return "it is marked as " + compressionText(h.compression) + ", which the program does not decode";
     case BitmapRefusal::Sides:
       return "its header gives a size of " + std::to_string(h.width) + " x " +
              std::to_string(h.topDown ? -h.height : h.height) + " pixels";
@@ -134,7 +135,8 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   // more of it may be a header that undercounts them (the picture then
   // shows the wrong bytes), so it is named, as a warning.
   if (header && bytesAfterPixels(*header) >= header->rowBytes()) {
-    problem(true, path + ": " + std::to_string(bytesAfterPixels(*header)) + " bytes after its pixels, which the program ignores");
+    problem(true, path + ": " + std::to_string(bytesAfterPixels(*header)) +
+                      " bytes after its pixels, which the program ignores");
     return;
   }
   if (image->width > TextureSideLimit || image->height > TextureSideLimit) {

@@ -129,7 +129,8 @@ BitmapRefusal bitmapRefusal(const BitmapHeader& h) {
   const bool knownForm =
       h.core || (h.headerBytes >= BitmapInfoHeaderBytes && h.headerBytes <= BitmapLargestHeaderBytes);
   if (!knownForm) return BitmapRefusal::UnknownHeader;
-  if (!h.whole || h.fileBytes < int64_t(BitmapFileHeaderBytes) + std::min(h.headerBytes, BitmapInfoHeaderBytes))
+  if (!h.whole ||
+      h.fileBytes < int64_t(BitmapFileHeaderBytes) + std::min(h.headerBytes, BitmapInfoHeaderBytes))
     return BitmapRefusal::HeaderCut;
   if (h.planes != 1) return BitmapRefusal::Planes;
   if (!paletted(h.bits) && h.bits != 16 && h.bits != 24 && h.bits != 32) return BitmapRefusal::Depth;

@@ -76,16 +76,16 @@ std::optional<BitmapHeader> parseBitmapHeader(const uint8_t* bytes, size_t count
 
 // Why the decoder refuses a bitmap with this header, from the header alone.
 enum class BitmapRefusal {
-  None,            // it decodes
-  HeaderCut,       // the file ends inside the header
-  UnknownHeader,   // a header size of no known form
-  Planes,          // colour planes other than 1
-  Depth,           // bits a pixel no bitmap has (or bit fields at 1 to 8 or 24 bits, or after a core header)
-  Compression,     // run-length or embedded pictures, or a compression code of no form
-  Sides,           // no width or height, or a side beyond BitmapSideLimit
-  ColourTable,     // more colours than the bits index
+  None,           // it decodes
+  HeaderCut,      // the file ends inside the header
+  UnknownHeader,  // a header size of no known form
+  Planes,         // colour planes other than 1
+  Depth,          // bits a pixel no bitmap has (or bit fields at 1 to 8 or 24 bits, or after a core header)
+  Compression,    // run-length or embedded pictures, or a compression code of no form
+  Sides,          // no width or height, or a side beyond BitmapSideLimit
+  ColourTable,    // more colours than the bits index
   RowsInsideHeader,  // rows said to start inside the headers or the colour table
-  RowsPastEnd,     // the rows the sides announce end past the file
+  RowsPastEnd,       // the rows the sides announce end past the file
 };
 BitmapRefusal bitmapRefusal(const BitmapHeader& header);
 

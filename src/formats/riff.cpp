@@ -21,7 +21,8 @@ std::optional<RiffChunk> chunkAt(const uint8_t* bytes, size_t size, size_t at) {
 }  // namespace
 
 bool isRiffForm(const uint8_t* bytes, size_t size, const char (&form)[5]) {
-  return size >= RiffHeaderBytes && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, form, 4) == 0;
+  return size >= RiffHeaderBytes && std::memcmp(bytes, "RIFF", 4) == 0 &&
+         std::memcmp(bytes + 8, form, 4) == 0;
 }
 
 bool RiffChunk::named(const uint8_t* bytes, const char (&name)[5]) const {

@@ -23,8 +23,8 @@ namespace {
 
 using namespace formats;
 
-constexpr size_t HeadBytes = 4096;              // read to tell a foreign format (a MOD's tag is at 1080)
-constexpr size_t ScanFrames = 1 << 14;          // frames decoded at a time
+constexpr size_t HeadBytes = 4096;      // read to tell a foreign format (a MOD's tag is at 1080)
+constexpr size_t ScanFrames = 1 << 14;  // frames decoded at a time
 
 bool startsWith(const unsigned char* bytes, size_t size, size_t at, const char* tag) {
   const size_t n = std::strlen(tag);

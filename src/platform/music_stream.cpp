@@ -118,7 +118,8 @@ size_t readWaveFrames(MusicStream& stream, int16_t* samples, size_t frames) {
   for (size_t f = 0; f < count; ++f) {
     const unsigned char* frame = in + f * channels * 2;
     samples[f * MusicChannels] = int16_t(formats::le16(frame));
-    samples[f * MusicChannels + 1] = int16_t(formats::le16(frame + (channels - 1) * 2));  // mono on both sides
+    samples[f * MusicChannels + 1] =
+        int16_t(formats::le16(frame + (channels - 1) * 2));  // mono on both sides
   }
   stream.nextFrame += count;
   if (stream.nextFrame == stream.lengthFrames) stream.ended = true;

@@ -321,7 +321,8 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
        "texture.dat",
-       "textures/gold.bmp does not decode as a Windows bitmap (BMP): its pixels are said to start at byte 54, "
+       "textures/gold.bmp does not decode as a Windows bitmap (BMP): its pixels are said to start at byte "
+       "54, "
        "inside its palette (which ends at byte 1078)",
        false, 1, 0, true},
       {"24-bit bitmap marked run-length compressed",

@@ -79,7 +79,8 @@ TEST(RiffWalk, ChunksPaddedToEvenLengthsUntilOneRunsPastTheEnd) {
   const Case cases[] = {
       {"no chunk", head, {}},
       {"a header cut short", head + "fmt " + "\x10", {}},
-      {"an odd body padded", head + "odd " + le32(3) + "abc" + '\0' + "next" + le32(0),
+      {"an odd body padded",
+       head + "odd " + le32(3) + "abc" + '\0' + "next" + le32(0),
        {{"odd ", 20, 3, 12}, {"next", 32, 0, 0}}},
       {"an odd last body without its pad", head + "odd " + le32(1) + "a", {{"odd ", 20, 1, 1}}},
       {"a body past the end is given, and ends the walk",

@@ -24,7 +24,8 @@ using testbmp::Rgb;
 
 // What SDL's loader gives for the file: RGB rows, bottom row first.
 std::vector<uint8_t> sdlPicture(const std::string& path, int& width, int& height) {
-  const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(SDL_LoadBMP(path.c_str()), SDL_FreeSurface);
+  const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(SDL_LoadBMP(path.c_str()),
+                                                                    SDL_FreeSurface);
   if (!loaded) return {};
   const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> rgb(
       SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
@@ -34,7 +35,8 @@ std::vector<uint8_t> sdlPicture(const std::string& path, int& width, int& height
   std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 3);
   for (int row = 0; row < height; ++row)
     std::memcpy(&bytes[size_t(height - 1 - row) * size_t(width) * 3],
-                static_cast<const uint8_t*>(rgb->pixels) + size_t(row) * size_t(rgb->pitch), size_t(width) * 3);
+                static_cast<const uint8_t*>(rgb->pixels) + size_t(row) * size_t(rgb->pitch),
+                size_t(width) * 3);
   return bytes;
 }
 
@@ -57,12 +59,18 @@ TEST(BitmapAgreement, EveryFormTheReadersAllTookGivesSdlsPicture) {
     uint32_t headerBytes;  // written over the 40 of an info header; 0 leaves it
   };
   const Case cases[] = {
-      {"1-bit", {1, false, false}, 0},        {"4-bit", {4, false, false}, 0},
-      {"8-bit", {8, false, false}, 0},        {"16-bit 5-5-5", {16, false, false}, 0},
-      {"24-bit", {24, false, false}, 0},      {"32-bit", {32, false, false}, 0},
-      {"8-bit top-down", {8, false, true}, 0}, {"24-bit top-down", {24, false, true}, 0},
-      {"16-bit top-down", {16, false, true}, 0}, {"4-bit core", {4, true, false}, 0},
-      {"8-bit core", {8, true, false}, 0},    {"24-bit core", {24, true, false}, 0},
+      {"1-bit", {1, false, false}, 0},
+      {"4-bit", {4, false, false}, 0},
+      {"8-bit", {8, false, false}, 0},
+      {"16-bit 5-5-5", {16, false, false}, 0},
+      {"24-bit", {24, false, false}, 0},
+      {"32-bit", {32, false, false}, 0},
+      {"8-bit top-down", {8, false, true}, 0},
+      {"24-bit top-down", {24, false, true}, 0},
+      {"16-bit top-down", {16, false, true}, 0},
+      {"4-bit core", {4, true, false}, 0},
+      {"8-bit core", {8, true, false}, 0},
+      {"24-bit core", {24, true, false}, 0},
       {"24-bit, a V4 header's size", {24, false, false}, 108},
       {"32-bit, a V5 header's size", {32, false, false}, 124},
   };

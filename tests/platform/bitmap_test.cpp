@@ -14,9 +14,9 @@
 #include <optional>
 #include <filesystem>
 
-using testbmp::Form;
 using testbmp::appendLe16;
 using testbmp::appendLe32;
+using testbmp::Form;
 using testbmp::Rgb;
 
 namespace {
@@ -148,15 +148,27 @@ TEST(BitmapReader, BitFieldsShortColourTablesAndWideningRead) {
   };
   const Fields fields[] = {
       {"5-6-5 red, green", 16, {0xF800, 0x07E0, 0x001F}, 0xF800, 0x07E0, {255, 0, 0, 0, 255, 0}},
-      {"8-8-8 red, green", 32, {0x00FF0000, 0x0000FF00, 0x000000FF}, 0x00FF0000, 0x0000FF00,
+      {"8-8-8 red, green",
+       32,
+       {0x00FF0000, 0x0000FF00, 0x000000FF},
+       0x00FF0000,
+       0x0000FF00,
        {255, 0, 0, 0, 255, 0}},
       // Fewer than 8 bits widen to value * 255 / the largest value, rounded
       // down: 5 bits of 28 give 230, 6 bits of 17 give 68 (repeating the
       // bits would give 231 and 69).
-      {"5-6-5 widened", 16, {0xF800, 0x07E0, 0x001F}, 28u << 11 | 17u << 5 | 1, 1u << 11,
+      {"5-6-5 widened",
+       16,
+       {0xF800, 0x07E0, 0x001F},
+       28u << 11 | 17u << 5 | 1,
+       1u << 11,
        {230, 68, 8, 8, 0, 0}},
       // More than 8 bits narrow to their top 8.
-      {"10-bit channels", 32, {0x3FF00000, 0x000FFC00, 0x000003FF}, 0x3FF00000, 0x00080000,
+      {"10-bit channels",
+       32,
+       {0x3FF00000, 0x000FFC00, 0x000003FF},
+       0x3FF00000,
+       0x00080000,
        {255, 0, 0, 0, 128, 0}},
   };
   for (const Fields& f : fields) {

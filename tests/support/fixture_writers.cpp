@@ -188,7 +188,8 @@ Bytes oggPage(uint32_t serial, uint32_t sequence, uint64_t granule, uint8_t flag
 std::vector<OggPageSpan> oggPageSpans(const Bytes& file) {
   std::vector<OggPageSpan> spans;
   const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
-  for (size_t at = 0, length = 0; (length = formats::oggPageLength(bytes, file.size(), at)) != 0; at += length)
+  for (size_t at = 0, length = 0; (length = formats::oggPageLength(bytes, file.size(), at)) != 0;
+       at += length)
     spans.push_back({at, length});
   return spans;
 }
