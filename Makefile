@@ -47,7 +47,7 @@ WEB_BUILD := build-web
 WEB_TOOLCHAIN := cmake/emscripten.cmake
 
 FUZZ_BUILD ?= build-fuzz
-FUZZ_TARGETS := 3ds lwo scene
+FUZZ_TARGETS := 3ds lwo scene bitmap
 FUZZ_TIME ?= 60
 FUZZ_SMOKE_TIME ?= 20
 

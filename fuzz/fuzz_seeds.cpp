@@ -1,7 +1,8 @@
 // fuzz_seeds - writes the seed corpora of the fuzz targets with the tests'
-// fixture writers: DIR/3ds, DIR/lwo and DIR/scene, a few files each, from
-// tool-like files to the malformed shapes the readers must survive.
+// fixture writers: DIR/3ds, DIR/lwo, DIR/scene and DIR/bitmap, a few files
+// each, from tool-like files to the malformed shapes the readers must survive.
 //   fuzz_seeds DIR
+#include "platform/bmp_files.h"
 #include "support/fixture_writers.h"
 
 #include <cstdio>
@@ -58,5 +59,15 @@ int main(int argc, char** argv) {
   write(root / "scene", "crlf.dat", "SHADING=FLARE\r\nFILENAME=b.3ds\r\nEOF");
   write(root / "scene", "unknown.dat", "SHADING=GOURAUD\nLIGHTS=ON\nFOG =ON\nFOG=ON\n");
   write(root / "scene", "missing_mesh.dat", "FILENAME=nothing.3ds\nEOF\n");
+
+  const std::vector<testbmp::Rgb> picture = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
+                                             {9, 9, 9},   {0, 0, 255}, {255, 0, 0}};
+  const testbmp::Form forms[] = {{1, false, false},  {4, true, false},   {8, false, true},
+                                 {16, false, false}, {24, false, false}, {32, false, true}};
+  for (const testbmp::Form& form : forms) {
+    const std::vector<uint8_t> bytes = testbmp::encode(picture, 3, 2, form);
+    write(root / "bitmap", std::to_string(form.bits) + (form.coreHeader ? "_core" : "") + ".bmp",
+          Bytes(bytes.begin(), bytes.end()));
+  }
   return 0;
 }

@@ -1,13 +1,16 @@
 // music_scan.cpp - what a music file is, and what decoding it whole finds.
 //
-// The Ogg walk checks each page's capture pattern, checksum (CRC-32 of the
-// page with its checksum field zeroed, polynomial 0x04C11DB7, unreflected)
-// and sequence number, the way a demuxer meets them; stb_vorbis, which
-// plays the pages, skips what it cannot read without saying so.
-// Not here: playing (music_stream.cpp). Depends on music_stream.h and
-// openContentFile.
+// The Ogg walk checks each page's capture pattern, checksum and sequence
+// number (the page's fields: formats/ogg.h), the way a demuxer meets them;
+// stb_vorbis, which plays the pages, skips what it cannot read without
+// saying so.
+// Not here: playing (music_stream.cpp). Depends on music_stream.h, the Ogg
+// and RIFF walks of formats/ and openContentFile.
 #include "audio/music_scan.h"
 
+#include "formats/bytes.h"
+#include "formats/ogg.h"
+#include "formats/riff.h"
 #include "platform/text_file.h"
 
 #include <array>
@@ -19,73 +22,27 @@ namespace platform {
 
 namespace {
 
-constexpr size_t HeadBytes = 4096;              // read to tell a foreign format (a MOD's tag is at 1080)
-constexpr size_t OggHeaderBytes = 27;           // "OggS" up to the segment count
-constexpr unsigned char OggEndOfStream = 0x04;  // header type flag of a stream's last page
-constexpr size_t ScanFrames = 1 << 14;          // frames decoded at a time
+using namespace formats;
 
-uint32_t le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-uint64_t le64(const unsigned char* p) { return uint64_t(le32(p)) | uint64_t(le32(p + 4)) << 32; }
+constexpr size_t HeadBytes = 4096;      // read to tell a foreign format (a MOD's tag is at 1080)
+constexpr size_t ScanFrames = 1 << 14;  // frames decoded at a time
 
 bool startsWith(const unsigned char* bytes, size_t size, size_t at, const char* tag) {
   const size_t n = std::strlen(tag);
   return size >= at + n && std::memcmp(bytes + at, tag, n) == 0;
 }
 
-const std::array<uint32_t, 256>& oggCrcTable() {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t r = i << 24;
-      for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-      t[i] = r;
-    }
-    return t;
-  }();
-  return table;
-}
-
-// The page's checksum, its own field counted as zeros.
-uint32_t oggPageCrc(const unsigned char* page, size_t size) {
-  const std::array<uint32_t, 256>& table = oggCrcTable();
-  uint32_t crc = 0;
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned char byte = (i >= 22 && i < 26) ? 0 : page[i];
-    crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
-  }
-  return crc;
-}
-
-// The whole page's length at `at`, 0 when the bytes there are no complete page.
-size_t oggPageLength(const unsigned char* bytes, size_t size, size_t at) {
-  if (!startsWith(bytes, size, at, "OggS") || size - at < OggHeaderBytes || bytes[at + 4] != 0) return 0;
-  const size_t segments = bytes[at + 26];
-  if (size - at < OggHeaderBytes + segments) return 0;
-  size_t length = OggHeaderBytes + segments;
-  for (size_t i = 0; i < segments; ++i) length += bytes[at + OggHeaderBytes + i];
-  return length <= size - at ? length : 0;
-}
-
-// Where the next "OggS" at or after `from` starts; `size` when none does.
-size_t nextCapture(const unsigned char* bytes, size_t size, size_t from) {
-  for (; from + 4 <= size; ++from)
-    if (bytes[from] == 'O' && std::memcmp(bytes + from, "OggS", 4) == 0) return from;
-  return size;
-}
-
 // What a RIFF WAVE file that the stream does not play holds, from its format chunk.
 std::string foreignWave(const unsigned char* bytes, size_t size) {
-  for (size_t at = 12; at + 8 <= size;) {
-    const uint32_t length = le32(bytes + at + 4);
-    if (std::memcmp(bytes + at, "fmt ", 4) == 0 && length >= 16 && at + 8 + 16 <= size) {
-      const unsigned char* body = bytes + at + 8;
-      uint16_t tag = le16(body);
-      const uint16_t bits = le16(body + 14);
+  for (std::optional<RiffChunk> chunk = firstRiffChunk(bytes, size); chunk;
+       chunk = nextRiffChunk(bytes, size, *chunk)) {
+    const uint32_t length = chunk->size;
+    if (chunk->named(bytes, "fmt ") && length >= 16 && chunk->left >= 16) {
+      const unsigned char* body = bytes + chunk->body;
+      uint16_t tag = uint16_t(le16(body));
+      const uint16_t bits = uint16_t(le16(body + 14));
       constexpr uint16_t Extensible = 0xFFFE;  // the real tag opens the sub-format GUID
-      if (tag == Extensible && length >= 40 && at + 8 + 26 <= size) tag = le16(body + 24);
+      if (tag == Extensible && length >= 40 && chunk->left >= 26) tag = uint16_t(le16(body + 24));
       switch (tag) {
         case 1: return bits == 16 ? std::string() : "a WAV of " + std::to_string(bits) + "-bit PCM samples";
         case 2: return "a WAV of Microsoft ADPCM";
@@ -97,8 +54,6 @@ std::string foreignWave(const unsigned char* bytes, size_t size) {
         default: return "a WAV of format " + std::to_string(tag);
       }
     }
-    if (length > size - at - 8) break;
-    at += 8 + length + (length & 1);
   }
   return "";
 }
@@ -108,11 +63,11 @@ std::string foreignWave(const unsigned char* bytes, size_t size) {
 std::string foreignMusicFormat(const unsigned char* bytes, size_t size) {
   if (!bytes) return "";
   auto at0 = [&](const char* tag) { return startsWith(bytes, size, 0, tag); };
-  if (at0("RIFF") && startsWith(bytes, size, 8, "WAVE")) return foreignWave(bytes, size);
-  if (at0("RIFF") && startsWith(bytes, size, 8, "AVI ")) return "an AVI video";
+  if (isRiffForm(bytes, size, "WAVE")) return foreignWave(bytes, size);
+  if (isRiffForm(bytes, size, "AVI ")) return "an AVI video";
   if (at0("OggS")) {
     // The first page's first packet names the codec.
-    const size_t body = size > 26 ? OggHeaderBytes + bytes[26] : size;
+    const size_t body = size > OggSegmentsAt ? OggPageHeaderBytes + bytes[OggSegmentsAt] : size;
     if (startsWith(bytes, size, body, "\x01vorbis")) return "";
     if (startsWith(bytes, size, body, "OpusHead")) return "Ogg Opus";
     if (startsWith(bytes, size, body,
@@ -153,23 +108,23 @@ OggPages walkOggPages(const unsigned char* bytes, size_t size) {
   bool inDamage = false;                      // within a run of bytes that are no good page
   for (size_t at = 0; at < size;) {
     const size_t length = oggPageLength(bytes, size, at);
-    const bool good = length != 0 && oggPageCrc(bytes + at, length) == le32(bytes + at + 22);
+    const bool good = length != 0 && oggPageChecksum(bytes + at, length) == le32(bytes + at + OggChecksumAt);
     if (!good) {
       if (!inDamage) walk.holes.push_back({at, lastFrame});
       inDamage = true;
-      at = nextCapture(bytes, size, at + 1);
+      at = nextOggCapture(bytes, size, at + 1);
       continue;
     }
-    const uint32_t serial = le32(bytes + at + 14), sequence = le32(bytes + at + 18);
+    const uint32_t serial = le32(bytes + at + OggSerialAt), sequence = le32(bytes + at + OggSequenceAt);
     const auto expected = nextSequence.find(serial);
     if (!inDamage && expected != nextSequence.end() && expected->second != sequence)
       walk.holes.push_back({at, lastFrame});  // whole pages missing, the bytes around them intact
     nextSequence[serial] = sequence + 1;
     inDamage = false;
     ++walk.pages;
-    const uint64_t granule = le64(bytes + at + 6);
+    const uint64_t granule = le64(bytes + at + OggGranuleAt);
     if (granule != ~uint64_t(0)) lastFrame = granule;  // all ones: no packet ends on this page
-    walk.endMarked = (bytes[at + 5] & OggEndOfStream) != 0;
+    walk.endMarked = (bytes[at + OggFlagsAt] & OggEndOfStream) != 0;
     at += length;
   }
   // Damage that runs to the end is the end missing, not a hole.

@@ -9,6 +9,8 @@
 #include "audio/music_stream.h"
 
 #include "audio/audio_mix.h"
+#include "formats/bytes.h"
+#include "formats/riff.h"
 #include "platform/text_file.h"
 
 #include <stb_vorbis.h>
@@ -57,11 +59,6 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::str
   return true;
 }
 
-uint32_t le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-
 // Walks a RIFF WAVE file's chunks for its format and its samples: 16-bit
 // PCM, mono or stereo. A data chunk longer than the file (writers that never
 // came back to fill in the size) is taken to the file's end; a trailing odd
@@ -69,18 +66,19 @@ uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 bool openWave(MusicStream& stream, std::string& reason) {
   const std::vector<unsigned char>& b = stream.bytes;
   bool haveFormat = false;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    const uint32_t size = le32(&b[at + 4]);
-    const size_t body = at + 8;
-    const size_t left = b.size() - body;
-    if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+  for (std::optional<formats::RiffChunk> chunk = formats::firstRiffChunk(b.data(), b.size()); chunk;
+       chunk = formats::nextRiffChunk(b.data(), b.size(), *chunk)) {
+    const uint32_t size = chunk->size;
+    const size_t body = chunk->body;
+    const size_t left = chunk->left;
+    if (chunk->named(b.data(), "fmt ")) {
       if (size < 16 || size > left) {
         reason = "its format chunk is cut short";
         return false;
       }
-      const uint16_t tag = le16(&b[body]), channels = le16(&b[body + 2]);
-      const uint32_t rate = le32(&b[body + 4]);
-      const uint16_t align = le16(&b[body + 12]), bits = le16(&b[body + 14]);
+      const uint16_t tag = formats::le16(&b[body]), channels = formats::le16(&b[body + 2]);
+      const uint32_t rate = formats::le32(&b[body + 4]);
+      const uint16_t align = formats::le16(&b[body + 12]), bits = formats::le16(&b[body + 14]);
       if (tag != WavePcm || bits != 16) {
         reason = "only 16-bit PCM samples play";
         return false;
@@ -96,7 +94,7 @@ bool openWave(MusicStream& stream, std::string& reason) {
       stream.frequency = rate;
       stream.fileChannels = channels;
       haveFormat = true;
-    } else if (std::memcmp(&b[at], "data", 4) == 0) {
+    } else if (chunk->named(b.data(), "data")) {
       if (!haveFormat) {
         reason = "its samples come before their format";
         return false;
@@ -108,8 +106,6 @@ bool openWave(MusicStream& stream, std::string& reason) {
       stream.claimedFrames = size == UnknownWaveSize ? stream.lengthFrames : size / frameBytes;
       return true;
     }
-    if (size > left) break;
-    at = body + size + (size & 1);  // chunks are padded to an even length
   }
   reason = haveFormat ? "it has no samples" : "it has no format chunk";
   return false;
@@ -121,8 +117,9 @@ size_t readWaveFrames(MusicStream& stream, int16_t* samples, size_t frames) {
   const unsigned char* in = stream.bytes.data() + stream.waveData + stream.nextFrame * channels * 2;
   for (size_t f = 0; f < count; ++f) {
     const unsigned char* frame = in + f * channels * 2;
-    samples[f * MusicChannels] = int16_t(le16(frame));
-    samples[f * MusicChannels + 1] = int16_t(le16(frame + (channels - 1) * 2));  // mono on both sides
+    samples[f * MusicChannels] = int16_t(formats::le16(frame));
+    samples[f * MusicChannels + 1] =
+        int16_t(formats::le16(frame + (channels - 1) * 2));  // mono on both sides
   }
   stream.nextFrame += count;
   if (stream.nextFrame == stream.lengthFrames) stream.ended = true;
@@ -149,8 +146,7 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
   }
   const uint64_t end = length == 0 ? file.size() : offset + length;
   stream.bytes.assign(file.begin() + ptrdiff_t(offset), file.begin() + ptrdiff_t(end));
-  if (stream.bytes.size() >= 12 && std::memcmp(stream.bytes.data(), "RIFF", 4) == 0 &&
-      std::memcmp(stream.bytes.data() + 8, "WAVE", 4) == 0) {
+  if (formats::isRiffForm(stream.bytes.data(), stream.bytes.size(), "WAVE")) {
     std::string reason;
     if (openWave(stream, reason)) return true;
     fail(error, std::string(path) + " is a WAV file this player does not read: " + reason);

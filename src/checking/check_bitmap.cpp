@@ -1,15 +1,17 @@
 // check_bitmap.cpp - the bitmap part of the content check: each bitmap the
 // texture list names, read by the program's own bitmap reader, its header
-// parsed once by the readers' own parse (platform/bitmap_header.h).
+// parsed once by the decoder's own parse (formats/bitmap.h).
 //
-// Errors: a bitmap the reader refuses, one larger than GL takes, and one
-// whose header does not fit its pixels (a bit count no bitmap has, pixel
-// bytes fewer than the header's sides and bit count need, or a whole row or
-// more beyond them, or pixels said to start inside the header or palette).
-// Warning: sides that are not powers of two (the program rescales them).
-// A bitmap stored top-down is no finding: every system's reader shows it
-// top row at the top, as image viewers do (tests/platform/bitmap_test.cpp
-// holds each system to it).
+// Errors: a bitmap the reader refuses, with the reason its header gives (a
+// compression it does not decode, a bit count no bitmap has, pixel bytes
+// fewer than the header's sides and bit count need, pixels said to start
+// inside the header or palette), and one larger than GL takes.
+// Warnings: a whole row or more of bytes after the pixels (ignored, but a
+// sign of a header that undercounts them), sides that are not powers of two
+// (the program rescales them). A larger header form whose extra fields the
+// decoder does not need is no finding; neither is a bitmap stored top-down:
+// the reader shows it top row at the top, as image viewers do
+// (tests/platform/bitmap_test.cpp holds it to it).
 // Not here: the list itself (check_texture_list.cpp).
 // Depends on the texture library's loading, the bitmap header parse and
 // check_parts.h.
@@ -17,9 +19,10 @@
 
 #include "display/render_state.h"
 #include "display/textures.h"
-#include "platform/bitmap_header.h"
+#include "formats/bitmap.h"
 #include "platform/platform.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -28,44 +31,66 @@ namespace {
 
 bool isPowerOfTwo(int32_t side) { return side > 0 && (side & (side - 1)) == 0; }
 
-// Where a bitmap's header and its pixel bytes disagree: a bit count no
-// bitmap has; pixel bytes fewer than the header's sides and bit count need
-// (the reader refuses it) or a whole row or more beyond them (the reader
-// takes the bytes for other pixels, as when a 24-bit picture is labelled
-// 8-bit); pixels said to start inside the header or palette. "" when they
-// fit, or when the header is one whose pixel bytes cannot be told
-// (compressed forms, not a bitmap at all).
-std::string bitmapMisfit(const platform::BitmapHeader& header) {
-  using namespace platform;
-  if (!header.whole) return "";
-  const uint32_t bits = header.bits;
-  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    return "its header gives " + std::to_string(bits) + " bits a pixel, which no bitmap has";
-  const uint32_t compression = header.compression;
-  if (compression != BitmapRgb && compression != BitmapBitfields && compression != BitmapAlphaBitfields)
-    return "";
-  const int64_t width = header.width, height = header.height;
-  if (width <= 0 || height == 0)
-    return "its header gives a size of " + std::to_string(width) + " x " +
-           std::to_string(header.topDown ? -height : height) + " pixels";
-  const int64_t rowBytes = header.rowBytes();
-  const int64_t needed = header.pixelBytes();
-  const int64_t offset = header.pixelOffset;
-  int64_t held = header.fileBytes - offset;
-  // A colour profile after the pixels is not pixels.
-  if (header.profileBytes > 0 && header.profileOffset >= offset) held -= header.profileBytes;
-  const int64_t headersEnd = header.headersEnd();
-  const int64_t paletteEnd = header.colourTableEnd();
+std::string compressionText(uint32_t compression) {
+  switch (compression) {
+    case 1: return "run-length compressed (8 bits a pixel, compression 1)";
+    case 2: return "run-length compressed (4 bits a pixel, compression 2)";
+    case 4: return "holding a JPEG picture (compression 4)";
+    case 5: return "holding a PNG picture (compression 5)";
+    case formats::BitmapAlphaBitfields: return "having colour masks with alpha (compression 6)";
+    default: return "compressed in a form of code " + std::to_string(compression);
+  }
+}
+
+// Why the decoder refuses a bitmap, from its header; "" when no reason
+// can be told beyond "does not decode" (not a bitmap at all).
+std::string refusalText(const formats::BitmapHeader& h) {
+  using formats::BitmapRefusal;
+  const int64_t offset = h.pixelOffset;
   const std::string inside =
       "its pixels are said to start at byte " + std::to_string(offset) + ", inside its ";
-  if (offset < headersEnd) return inside + "header (which ends at byte " + std::to_string(headersEnd) + ")";
-  if (held < needed || held - needed >= rowBytes)
-    return "its header announces " + std::to_string(width) + " x " + std::to_string(height) + " pixels at " +
-           std::to_string(bits) + " bits, " + std::to_string(needed) +
-           " bytes of pixels, and the file holds " + std::to_string(held < 0 ? 0 : held) + " from byte " +
-           std::to_string(offset);
-  if (offset < paletteEnd) return inside + "palette (which ends at byte " + std::to_string(paletteEnd) + ")";
+  switch (formats::bitmapRefusal(h)) {
+    case BitmapRefusal::None: return "";
+    case BitmapRefusal::HeaderCut: return "the file ends inside its header";
+    case BitmapRefusal::UnknownHeader:
+      return "its header size of " + std::to_string(h.headerBytes) + " bytes is of no bitmap header form";
+    case BitmapRefusal::Planes:
+      return "its header gives " + std::to_string(h.planes) + " colour planes, where a bitmap has 1";
+    case BitmapRefusal::Depth:
+      if (h.compression == formats::BitmapBitfields)
+        return "its header gives colour masks for " + std::to_string(h.bits) +
+               "-bit pixels, which only 16- and 32-bit pixels have";
+      return "its header gives " + std::to_string(h.bits) + " bits a pixel, which no bitmap has";
+    case BitmapRefusal::Compression:
+      return "it is marked as " + compressionText(h.compression) + ", which the program does not decode";
+    case BitmapRefusal::Sides:
+      return "its header gives a size of " + std::to_string(h.width) + " x " +
+             std::to_string(h.topDown ? -h.height : h.height) + " pixels";
+    case BitmapRefusal::ColourTable:
+      return "its header gives " + std::to_string(h.coloursUsed) + " colours, more than " +
+             std::to_string(h.bits) + " bits a pixel index";
+    case BitmapRefusal::RowsInsideHeader:
+      if (h.bits <= 8 && offset >= h.headersEnd())
+        return inside + "palette (which ends at byte " + std::to_string(h.colourTableEnd()) + ")";
+      return inside + "header (which ends at byte " +
+             std::to_string(h.bits <= 8 ? h.headersEnd() : h.rowsMayStart()) + ")";
+    case BitmapRefusal::RowsPastEnd: {
+      const int64_t held = std::max<int64_t>(0, h.fileBytes - offset);
+      return "its header announces " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+             " pixels at " + std::to_string(h.bits) + " bits, " + std::to_string(h.pixelBytes()) +
+             " bytes of pixels, and the file holds " + std::to_string(held) + " from byte " +
+             std::to_string(offset);
+    }
+  }
   return "";
+}
+
+// Bytes after a decoded bitmap's pixels (a colour profile there is not
+// counted): the program ignores them.
+int64_t bytesAfterPixels(const formats::BitmapHeader& h) {
+  int64_t after = h.fileBytes - (int64_t(h.pixelOffset) + h.pixelBytes());
+  if (h.profileBytes > 0 && h.profileOffset >= int64_t(h.pixelOffset)) after -= h.profileBytes;
+  return after;
 }
 
 }  // namespace
@@ -87,7 +112,7 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   }
   // The sides the header announces, read before the reader is let at the
   // file so that a hostile size is reported as such.
-  const std::optional<platform::BitmapHeader> header = platform::readBitmapHeader(path.c_str());
+  const std::optional<formats::BitmapHeader> header = platform::readBitmapHeader(path.c_str());
   if (header) {
     const int64_t width = header->width < 0 ? -header->width : header->width;
     if (width > TextureSideLimit || header->height > TextureSideLimit) {
@@ -98,16 +123,20 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
     }
   }
   const std::optional<platform::RgbImage> image = display::loadBitmap(path.c_str());
-  const std::string misfit = state == FileState::Regular && header ? bitmapMisfit(*header) : std::string();
+  const std::string refusal = state == FileState::Regular && header ? refusalText(*header) : std::string();
   if (!image) {
     const std::string why = state != FileState::Regular ? std::string(" is ") + fileStateText(state)
-                            : misfit.empty()            ? " does not decode as a Windows bitmap (BMP)"
-                                             : " does not decode as a Windows bitmap (BMP): " + misfit;
+                            : refusal.empty()           ? " does not decode as a Windows bitmap (BMP)"
+                                              : " does not decode as a Windows bitmap (BMP): " + refusal;
     problem(false, path + why + ": the program stops at start-up (\"Unable to open " + listed + "\")");
     return;
   }
-  if (!misfit.empty()) {
-    problem(false, path + ": " + misfit + ": the program takes the bytes for other pixels");
+  // Whatever follows the pixels is no part of the picture; a whole row or
+  // more of it may be a header that undercounts them (the picture then
+  // shows the wrong bytes), so it is named, as a warning.
+  if (header && bytesAfterPixels(*header) >= header->rowBytes()) {
+    problem(true, path + ": " + std::to_string(bytesAfterPixels(*header)) +
+                      " bytes after its pixels, which the program ignores");
     return;
   }
   if (image->width > TextureSideLimit || image->height > TextureSideLimit) {

@@ -46,8 +46,13 @@ GLint powerOfTwoSide(GLint side, GLint limit) {
   return p;
 }
 
-// Builds the mipmapped texture for one image; false when GLU refuses it.
+// Builds the mipmapped texture for one image; false when a side is beyond
+// GL's limit (GLU would scale such an image down through buffers sized in
+// its int arithmetic, which overflows) or GLU refuses it.
 bool buildTexture(uint32_t name, const RgbImage& image) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  if (image.width > limit || image.height > limit) return false;
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -55,10 +60,9 @@ bool buildTexture(uint32_t name, const RgbImage& image) {
   glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   // The image's rows have no gap bytes; GL's default alignment of 4 would
   // read rows of odd byte length from the wrong place and past the end.
-  GLint unpack = 4, pack = 4, limit = 1;
+  GLint unpack = 4, pack = 4;
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
   glGetIntegerv(GL_PACK_ALIGNMENT, &pack);
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   // gluBuild2DMipmaps rescales other sizes to powers of two itself, but

@@ -17,6 +17,8 @@
 // library's calls), so the calls read like the originals they stand in for.
 #pragma once
 
+#include "formats/bitmap.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -382,17 +384,19 @@ intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 
 // ---- Bitmap reader (auxDIBImageLoad) ---------------------------------------
 
-// A picture as 24-bit RGB: R, G, B per pixel, rows with no gap bytes, the
-// bottom row of the picture first.
-struct RgbImage {
-  int32_t width = 0;           // pixels
-  int32_t height = 0;          // pixels
-  std::vector<uint8_t> bytes;  // width * height * 3
-};
+// A picture as 24-bit RGB, bottom row first (formats/bitmap.h).
+using formats::BitmapHeader;
+using formats::RgbImage;
 
 // Reads a Windows bitmap file (1, 4, 8, 16, 24 or 32 bits per pixel, either
-// header form, bottom-up or top-down). Nothing when the file cannot be read
-// or is not such a bitmap, or has no pixels.
+// header form, bottom-up or top-down) with the one decoder of
+// formats/bitmap.h, the same on every system; a system supplies no reader.
+// Nothing when the file cannot be read or is not such a bitmap, or has no
+// pixels, or its header announces more pixel bytes than the file holds.
 std::optional<RgbImage> readBitmap(const char* path);
+
+// Reads the header of the bitmap file at path through the checked opening
+// (a regular file only). Nothing when it cannot be opened or is no bitmap.
+std::optional<BitmapHeader> readBitmapHeader(const char* path);
 
 }  // namespace platform

@@ -143,7 +143,6 @@ std::string programFolder();
 bool enterProgramFolder();
 void releaseFreedMemory();
 double peakMemoryMiB();
-std::optional<RgbImage> readBitmap(const char* path);
 
 // ---- Sound device (the audio library feeds it) ------------------------------
 

@@ -154,15 +154,15 @@ std::string hugeBitmapHeader() {
   std::vector<uint8_t> b;
   b.push_back('B');
   b.push_back('M');
-  testbmp::put32(b, 54);  // file size
-  testbmp::put32(b, 0);
-  testbmp::put32(b, 54);  // pixel offset
-  testbmp::put32(b, 40);  // info header
-  testbmp::put32(b, 40000);
-  testbmp::put32(b, 16);
-  testbmp::put16(b, 1);
-  testbmp::put16(b, 24);
-  for (int i = 0; i < 6; ++i) testbmp::put32(b, 0);
+  testbmp::appendLe32(b, 54);  // file size
+  testbmp::appendLe32(b, 0);
+  testbmp::appendLe32(b, 54);  // pixel offset
+  testbmp::appendLe32(b, 40);  // info header
+  testbmp::appendLe32(b, 40000);
+  testbmp::appendLe32(b, 16);
+  testbmp::appendLe16(b, 1);
+  testbmp::appendLe16(b, 24);
+  for (int i = 0; i < 6; ++i) testbmp::appendLe32(b, 0);
   return std::string(b.begin(), b.end());
 }
 
@@ -310,19 +310,57 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
        "texture.dat",
-       "textures/gold.bmp: its pixels are said to start at byte 2, inside its header (which ends at byte 54)",
+       "textures/gold.bmp does not decode as a Windows bitmap (BMP): its pixels are said to start at byte 2, "
+       "inside its header (which ends at byte 54)",
        false, 1, 0, true},
       {"bitmap header not fitting its pixels",
        [](const ContentCopy& c) {
          std::string bytes = bitmap(16, 16);
-         bytes[28] = 8;  // 24-bit pixels labelled 8-bit: the reader takes them for palette indices
+         bytes[28] = 8;  // 24-bit pixels labelled 8-bit: no room for a palette before them
          c.write("textures/gold.bmp", bytes);
          return c.lineHolding("texture.dat", "textures/gold.bmp");
        },
        "texture.dat",
-       "textures/gold.bmp: its header announces 16 x 16 pixels at 8 bits, 256 bytes of pixels, and the file "
-       "holds 768",
+       "textures/gold.bmp does not decode as a Windows bitmap (BMP): its pixels are said to start at byte "
+       "54, "
+       "inside its palette (which ends at byte 1078)",
        false, 1, 0, true},
+      {"24-bit bitmap marked run-length compressed",
+       [](const ContentCopy& c) {
+         std::string bytes = bitmap(16, 16);
+         bytes[30] = 1;  // the compression field: one byte of damage
+         c.write("textures/gold.bmp", bytes);
+         return c.lineHolding("texture.dat", "textures/gold.bmp");
+       },
+       "texture.dat",
+       "textures/gold.bmp does not decode as a Windows bitmap (BMP): it is marked as run-length compressed "
+       "(8 bits a pixel, compression 1), which the program does not decode: the program stops at start-up",
+       false, 1, 0, true},
+      // The same picture with a larger header form's size, or with bytes
+      // after it: read as before, so neither is said to be misread.
+      {"bitmap header size of the V4 form",
+       [](const ContentCopy& c) {
+         std::string bytes = bitmap(16, 16);
+         bytes[14] = 108;
+         c.write("textures/gold.bmp", bytes);
+         return 0;
+       },
+       "texture.dat", "", false, 0, 0},
+      {"bitmap header size of the V5 form",
+       [](const ContentCopy& c) {
+         std::string bytes = bitmap(16, 16);
+         bytes[14] = 124;
+         c.write("textures/gold.bmp", bytes);
+         return 0;
+       },
+       "texture.dat", "", false, 0, 0},
+      {"bitmap with bytes after its pixels",
+       [](const ContentCopy& c) {
+         c.write("textures/gold.bmp", bitmap(16, 16) + std::string(100, 'x'));
+         return c.lineHolding("texture.dat", "textures/gold.bmp");
+       },
+       "texture.dat", "textures/gold.bmp: 100 bytes after its pixels, which the program ignores", true, 0, 1,
+       true},
       {"last texture line without line end",
        [](const ContentCopy& c) {
          std::string text = c.read("texture.dat");

@@ -3,6 +3,9 @@
 // checksum would be skipped by the decoder), and what is not one whole Ogg
 // stream is refused untouched.
 #include "music/ogg_serial.h"
+
+#include "formats/bytes.h"
+#include "formats/ogg.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +39,7 @@ std::string encodedTone(const std::string& path) {
 }
 
 uint32_t serialOfPage(const std::string& bytes, std::size_t at) {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + at + 14);
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return formats::le32(reinterpret_cast<const uint8_t*>(bytes.data() + at + formats::OggSerialAt));
 }
 
 TEST(OggSerial, TwoEncodingsOfTheSameSamplesBecomeTheSameBytesAndStillDecode) {

@@ -116,6 +116,16 @@ TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
   const std::string longPath(120, 'p');  // read as a 98-character piece and the rest
   std::string hundredOne;
   for (int i = 0; i < 101; ++i) hundredOne += "a.bmp\n";
+  // One pixel wider than GL takes (a small file: one row); and a header
+  // claiming 30000 x 30000 pixels over a few bytes, refused before any of
+  // them is made.
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  ASSERT_GT(limit, 0);
+  testbmp::writeBmp("wide.bmp", std::vector<Rgb>(size_t(limit) + 1, Red), limit + 1, 1);
+  std::vector<uint8_t> claim = testbmp::encode({Red, Red, Red, Red}, 2, 2, {24, false, false});
+  for (size_t at : {18u, 22u}) claim[at] = 0x30, claim[at + 1] = 0x75;  // 30000 a side
+  testbmp::write("claim.bmp", claim);
   struct Case {
     const char* name;
     const char* list;  // null: no texture.dat
@@ -128,6 +138,8 @@ TEST_F(TextureLibrary, FailuresShowTheirBoxes) {
       {"not a bitmap", "broken.bmp\n", "Unable to open broken.bmp", 0},
       {"a pipe", "a.bmp\npipe.bmp\n", "Unable to open pipe.bmp", 1},
       {"empty line", "a.bmp\n\n", "Unable to open ", 1},
+      {"wider than GL takes", "a.bmp\nwide.bmp\n", "Unable to open wide.bmp", 1},
+      {"sides beyond its bytes", "a.bmp\nclaim.bmp\n", "Unable to open claim.bmp", 1},
       {"long path", nullptr, "Unable to open " + longPath.substr(0, 97), 0},
       {"more than 100", nullptr, "texture.dat names more than 100 textures", 0},
   };

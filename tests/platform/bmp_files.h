@@ -3,6 +3,8 @@
 // info header (bottom-up or top-down) or the core header.
 #pragma once
 
+#include "formats/bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,14 +22,8 @@ struct Form {
   bool topDown;     // rows stored top row first (info header only)
 };
 
-inline void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-inline void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xFFFF);
-  put16(out, v >> 16);
-}
+using formats::appendLe16;
+using formats::appendLe32;
 
 // The file's bytes for a picture given top row first.
 inline std::vector<uint8_t> encode(const std::vector<Rgb>& pixels, int width, int height, Form form) {
@@ -44,27 +40,27 @@ inline std::vector<uint8_t> encode(const std::vector<Rgb>& pixels, int width, in
   std::vector<uint8_t> out;
   out.push_back('B');
   out.push_back('M');
-  put32(out, uint32_t(dataOffset + rowBytes * size_t(height)));
-  put32(out, 0);
-  put32(out, uint32_t(dataOffset));
+  appendLe32(out, uint32_t(dataOffset + rowBytes * size_t(height)));
+  appendLe32(out, 0);
+  appendLe32(out, uint32_t(dataOffset));
   if (form.coreHeader) {
-    put32(out, 12);
-    put16(out, uint32_t(width));
-    put16(out, uint32_t(height));
-    put16(out, 1);
-    put16(out, uint32_t(form.bits));
+    appendLe32(out, 12);
+    appendLe16(out, uint32_t(width));
+    appendLe16(out, uint32_t(height));
+    appendLe16(out, 1);
+    appendLe16(out, uint32_t(form.bits));
   } else {
-    put32(out, 40);
-    put32(out, uint32_t(width));
-    put32(out, uint32_t(form.topDown ? -height : height));
-    put16(out, 1);
-    put16(out, uint32_t(form.bits));
-    put32(out, 0);  // BI_RGB
-    put32(out, uint32_t(rowBytes * size_t(height)));
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, uint32_t(paletteEntries));
-    put32(out, 0);
+    appendLe32(out, 40);
+    appendLe32(out, uint32_t(width));
+    appendLe32(out, uint32_t(form.topDown ? -height : height));
+    appendLe16(out, 1);
+    appendLe16(out, uint32_t(form.bits));
+    appendLe32(out, 0);  // BI_RGB
+    appendLe32(out, uint32_t(rowBytes * size_t(height)));
+    appendLe32(out, 2835);
+    appendLe32(out, 2835);
+    appendLe32(out, uint32_t(paletteEntries));
+    appendLe32(out, 0);
   }
   for (size_t i = 0; i < paletteEntries; ++i) {
     const Rgb c = i < palette.size() ? palette[i] : Rgb{0, 0, 0};

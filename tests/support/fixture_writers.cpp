@@ -1,7 +1,11 @@
-// fixture_writers.cpp - the 3DS, LWOB and temp-file writers.
+// fixture_writers.cpp - the 3DS, LWOB, WAV, Ogg page and temp-file writers;
+// the Ogg page's length and checksum are the program's own (formats/ogg.h).
 #include "support/fixture_writers.h"
 
 #include "support/process_tag.h"
+
+#include "formats/bytes.h"
+#include "formats/ogg.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,8 +24,16 @@ uint32_t floatBits(float value) {
 
 }  // namespace
 
-Bytes le16(uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-Bytes le32(uint32_t v) { return le16(uint16_t(v)) + le16(uint16_t(v >> 16)); }
+Bytes le16(uint16_t v) {
+  Bytes out;
+  formats::appendLe16(out, v);
+  return out;
+}
+Bytes le32(uint32_t v) {
+  Bytes out;
+  formats::appendLe32(out, v);
+  return out;
+}
 Bytes leFloat(float v) { return le32(floatBits(v)); }
 Bytes be16(uint16_t v) { return {char(v >> 8), char(v & 0xFF)}; }
 Bytes be32(uint32_t v) { return be16(uint16_t(v >> 16)) + be16(uint16_t(v)); }
@@ -168,26 +180,17 @@ Bytes oggPage(uint32_t serial, uint32_t sequence, uint64_t granule, uint8_t flag
   } while (true);
   Bytes page = Bytes("OggS") + '\0' + char(flags) + le32(uint32_t(granule)) + le32(uint32_t(granule >> 32)) +
                le32(serial) + le32(sequence) + le32(0) + char(lacing.size()) + lacing + packet;
-  uint32_t crc = 0;  // CRC-32, polynomial 0x04C11DB7, unreflected, over the page with its field at 0
-  for (unsigned char byte : page) {
-    crc ^= uint32_t(byte) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  page.replace(22, 4, le32(crc));
+  const auto* bytes = reinterpret_cast<const uint8_t*>(page.data());
+  page.replace(formats::OggChecksumAt, 4, le32(formats::oggPageChecksum(bytes, page.size())));
   return page;
 }
 
 std::vector<OggPageSpan> oggPageSpans(const Bytes& file) {
   std::vector<OggPageSpan> spans;
-  for (size_t at = 0; at + 27 <= file.size() && file.compare(at, 4, "OggS") == 0;) {
-    const size_t segments = (unsigned char)file[at + 26];
-    if (at + 27 + segments > file.size()) break;
-    size_t length = 27 + segments;
-    for (size_t i = 0; i < segments; ++i) length += (unsigned char)file[at + 27 + i];
-    if (at + length > file.size()) break;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+  for (size_t at = 0, length = 0; (length = formats::oggPageLength(bytes, file.size(), at)) != 0;
+       at += length)
     spans.push_back({at, length});
-    at += length;
-  }
   return spans;
 }
 

@@ -39,9 +39,4 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + (argc > 0 ? argc : 0));
 }
 
-// A port decodes Windows bitmaps here (1 to 32 bits per pixel, either header
-// form, either row order) into bottom-up 24-bit RGB; bitmap_header.h parses
-// the header for it.
-std::optional<RgbImage> readBitmap(const char*) { return std::nullopt; }
-
 }  // namespace platform

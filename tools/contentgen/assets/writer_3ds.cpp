@@ -1,6 +1,8 @@
-// writer_3ds.cpp - the 3DS file writer: chunks, little-endian, lengths
-// counted after the nested chunks are built.
+// writer_3ds.cpp - the 3DS file writer: chunks, little-endian (the fields
+// of formats/bytes.h), lengths counted after the nested chunks are built.
 #include "assets/writer_3ds.h"
+
+#include "formats/bytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +11,9 @@
 
 namespace assets {
 namespace {
+
+using formats::appendLe16;
+using formats::appendLe32;
 
 // Chunk ids written here. The reader knows the first group; the rest are
 // what tools put around them.
@@ -34,20 +39,11 @@ enum : uint16_t {
   IdKeyframerHeader = 0xB00A,
 };
 
-void put16(std::string& out, uint16_t value) {
-  out.push_back(char(value & 0xFF));
-  out.push_back(char(value >> 8));
-}
-
-void put32(std::string& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(char((value >> shift) & 0xFF));
-}
-
 void putFloat(std::string& out, float value) {
   uint32_t bits = 0;
   static_assert(sizeof bits == sizeof value);
   std::memcpy(&bits, &value, sizeof bits);
-  put32(out, bits);
+  appendLe32(out, bits);
 }
 
 void putName(std::string& out, const std::string& name) {
@@ -57,8 +53,8 @@ void putName(std::string& out, const std::string& name) {
 
 std::string chunk(uint16_t id, const std::string& body) {
   std::string out;
-  put16(out, id);
-  put32(out, uint32_t(6 + body.size()));
+  appendLe16(out, id);
+  appendLe32(out, uint32_t(6 + body.size()));
   return out + body;
 }
 
@@ -76,7 +72,7 @@ std::string materialChunk(const MaterialColour& colour) {
 
 std::string triMeshChunk(const Shape& shape) {
   std::string vertices;
-  put16(vertices, uint16_t(shape.points.size()));
+  appendLe16(vertices, uint16_t(shape.points.size()));
   for (const Point3& p : shape.points) {
     putFloat(vertices, p.x);
     putFloat(vertices, p.y);
@@ -85,7 +81,7 @@ std::string triMeshChunk(const Shape& shape) {
 
   std::string mapping;
   if (!shape.uv.empty()) {
-    put16(mapping, uint16_t(shape.uv.size()));
+    appendLe16(mapping, uint16_t(shape.uv.size()));
     for (const TexCoord& t : shape.uv) {
       putFloat(mapping, t.u);
       putFloat(mapping, t.v);
@@ -102,19 +98,19 @@ std::string triMeshChunk(const Shape& shape) {
   // Face records, then the nested material group (every face) and one
   // smoothing group per face.
   std::string faces;
-  put16(faces, uint16_t(shape.faces.size()));
+  appendLe16(faces, uint16_t(shape.faces.size()));
   for (const Triangle& f : shape.faces) {
-    put16(faces, uint16_t(f[0]));
-    put16(faces, uint16_t(f[1]));
-    put16(faces, uint16_t(f[2]));
-    put16(faces, 0x0007);  // all three edges visible
+    appendLe16(faces, uint16_t(f[0]));
+    appendLe16(faces, uint16_t(f[1]));
+    appendLe16(faces, uint16_t(f[2]));
+    appendLe16(faces, 0x0007);  // all three edges visible
   }
   std::string group;
   putName(group, MaterialName);
-  put16(group, uint16_t(shape.faces.size()));
-  for (size_t i = 0; i < shape.faces.size(); ++i) put16(group, uint16_t(i));
+  appendLe16(group, uint16_t(shape.faces.size()));
+  for (size_t i = 0; i < shape.faces.size(); ++i) appendLe16(group, uint16_t(i));
   std::string smoothing;
-  for (size_t i = 0; i < shape.faces.size(); ++i) put32(smoothing, 1);
+  for (size_t i = 0; i < shape.faces.size(); ++i) appendLe32(smoothing, 1);
   faces += chunk(IdFaceMaterial, group) + chunk(IdSmoothing, smoothing);
 
   return chunk(IdTriMesh,
@@ -123,9 +119,9 @@ std::string triMeshChunk(const Shape& shape) {
 
 std::string keyframerChunk(const Shape& shape) {
   std::string header;
-  put16(header, 5);  // revision
+  appendLe16(header, 5);  // revision
   putName(header, shape.name);
-  put32(header, 100);  // animation length in frames
+  appendLe32(header, 100);  // animation length in frames
   return chunk(IdKeyframer, chunk(IdKeyframerHeader, header));
 }
 
@@ -162,9 +158,9 @@ bool checkShape(const Shape& shape, std::string& error) {
 bool encode3ds(const Shape& shape, const MaterialColour& colour, std::string& bytes, std::string& error) {
   if (!checkShape(shape, error)) return false;
   std::string version;
-  put32(version, 3);
+  appendLe32(version, 3);
   std::string meshVersion;
-  put32(meshVersion, 3);
+  appendLe32(meshVersion, 3);
   std::string scale;
   putFloat(scale, 1.0f);
   std::string object;

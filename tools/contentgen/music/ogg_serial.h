@@ -6,7 +6,7 @@
 // and renews each page's checksum; the audio data is not touched. Files
 // with several streams (chained or interleaved), and bytes that are not a
 // whole sequence of Ogg pages, are refused and left as they were.
-// Depends on the standard library only.
+// Depends on formats/ogg.h.
 #pragma once
 
 #include <cstdint>
