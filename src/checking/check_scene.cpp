@@ -154,11 +154,12 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
   }
   if (code == KeywordEof) return true;
   if (entry.number == SceneLineLimit) watch.limitLine = entry.line;
-  if (code == KeywordShading) {
+  const SceneValueKind kind = sceneValueKind(code);
+  if (kind == SceneValueKind::MappingMode) {
     checkShading(watch, entry);
     return true;
   }
-  if (code < KeywordFilename) return true;  // TEXTUREMAPPING, ENVMAPPING, FLARE alone: no effect
+  if (kind == SceneValueKind::None) return true;  // TEXTUREMAPPING, ENVMAPPING, FLARE alone: no effect
 
   const std::string keyword = entry.keyword;
   const std::string value = entry.value;
@@ -171,8 +172,8 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
                       " characters: the program keeps the first " + std::to_string(SceneTextLimit));
   checkRepeat(watch, entry);
 
-  switch (code) {
-    case KeywordFilename: {
+  switch (kind) {
+    case SceneValueKind::Path: {
       const std::string path = platform::mapPath(entry.value);
       bool broken = false;
       const bool accepted = tryMeshFile(watch, entry, path, broken);
@@ -183,12 +184,13 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       if (!accepted) entry.scene->meshCount = int32_t(entry.scene->meshes.size());
       return accepted;
     }
-    case KeywordScaleValue:
+    case SceneValueKind::Number:
       checkNumber(watch, entry, keyword,
-                  "the program scales the meshes after it by that, and they vanish from the picture");
+                  code == KeywordScaleValue
+                      ? "the program scales the meshes after it by that, and they vanish from the picture"
+                      : "a fog end that is no distance");
       return true;
-    case KeywordFogValue: checkNumber(watch, entry, keyword, "a fog end that is no distance"); return true;
-    case KeywordTextureId: {
+    case SceneValueKind::Integer: {  // TEXTUREID
       const int32_t id = entry.read.integer;
       if (entry.read.fields == 0) {
         watch.problem(
@@ -205,24 +207,14 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       }
       return true;
     }
-    case KeywordLights:
-    case KeywordFog:
-    case KeywordVortex:
-    case KeywordCullFace:
-    case KeywordMagnetic:
-    case KeywordBlend:
-    case KeywordCullBack:
+    case SceneValueKind::Switch:
       if (value != "ON" && value != "OFF")
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) +
                           " is neither ON nor OFF: the program reads it as " +
                           (entry.read.on ? "ON" : "OFF"));
       return true;
-    case KeywordOmni:
-    case KeywordSpot:
-    case KeywordAddMagnet:
-    case KeywordCameraPosition:
-    case KeywordCameraTarget: {
+    case SceneValueKind::FourNumbers: {
       // The loader's "%f,%f,%f,%f": the fields it stored, and what it left.
       const float* numbers = entry.read.numbers;
       const int stored = entry.read.fields;
@@ -253,8 +245,10 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       }
       return true;
     }
-    default: return true;
+    case SceneValueKind::None:
+    case SceneValueKind::MappingMode: return true;  // taken above
   }
+  return true;
 }
 
 // True when the lines of the file after `line` hold anything but an EOF line.
