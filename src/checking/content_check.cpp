@@ -12,9 +12,7 @@
 #include "checking/content_check.h"
 
 #include "checking/check_parts.h"
-#include "driver/clock.h"
 #include "driver/content.h"
-#include "driver/runner.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
 
@@ -53,10 +51,6 @@ struct CheckScope {
 };
 
 }  // namespace
-
-double showSeconds() {
-  return (double(driver::SegmentEndMarks[driver::SegmentCount - 2]) + driver::FadeTenths) / 10.0;
-}
 
 int ContentReport::errors() const {
   int n = 0;

@@ -6,7 +6,9 @@
 // demo time sampled at the end of the previous frame. Moves whose mesh or
 // magnet a scene file does not provide are skipped.
 // Without content (none prepared) every frame is just the cleared picture.
-// Depends on driver/content.h, driver/clock.h, display/ (cards), GL.
+// Which body a segment has, and its fog, is driver/segments.h's table.
+// Depends on driver/content.h, driver/clock.h, driver/segments.h, display/
+// (cards), GL.
 #pragma once
 
 #include <cstdint>
@@ -35,11 +37,12 @@ constexpr SceneNeeds TimelineNeeds[] = {
 // The fade level (the alpha of the card being faded) is ShowRun.fadeLevel
 // (run_state.h).
 
-// Fog end and fade level before segment k (1 .. 8).
+// Fog end (the segment's, when it sets one) and, before the title, the fade
+// level, before segment k (1 .. 8).
 void actionsBeforeSegment(int k);
 
 // One frame of segment k (1 .. 8) that started at segmentStart (tenths),
-// drawn after the colour buffer was cleared.
+// drawn after the colour buffer was cleared: its body at the demo time.
 void segmentBody(int k, int32_t segmentStart);
 
 }  // namespace driver

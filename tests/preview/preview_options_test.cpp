@@ -4,6 +4,7 @@
 #include "preview_support.h"
 #include "session.h"
 
+#include "driver/segments.h"
 #include "playback/show_player.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
   ASSERT_TRUE(parseOptions({"--from", "0"}, o, error));
   EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), 0);
   char end[32];
-  std::snprintf(end, sizeof end, "%.3f", showSeconds());
+  std::snprintf(end, sizeof end, "%.3f", driver::showSeconds());
   EXPECT_TRUE(parseOptions({"--from", end}, o, error)) << error;
   EXPECT_TRUE(parseOptions({"--segment", "1"}, o, error));
   EXPECT_TRUE(parseOptions({"--segment", "8"}, o, error));

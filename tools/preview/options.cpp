@@ -1,8 +1,7 @@
 // options.cpp - parseOptions.
 #include "options.h"
 
-#include "driver/runner.h"
-#include "playback/timeline_plan.h"
+#include "driver/segments.h"
 
 #include <cctype>
 #include <cerrno>
@@ -51,8 +50,6 @@ const char* usageText() {
          "      frame (never overwriting one), q or Escape quit\n";
 }
 
-double showSeconds() { return double(playback::planTimeline(PreviewFps).endMs) / 1000.0; }
-
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};
   bool fromGiven = false;
@@ -91,7 +88,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         options.shotDir = value;
       } else if (arg == "--from") {
         double seconds = 0.0;
-        const double end = showSeconds();
+        const double end = driver::showSeconds();
         if (!parseSeconds(value, seconds) || seconds < 0.0 || seconds > end) {
           char range[32];
           std::snprintf(range, sizeof range, "%.1f", end);
