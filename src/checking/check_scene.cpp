@@ -289,7 +289,7 @@ void checkScene(ContentReport& report, const char* programPath) {
   const std::size_t firstProblem = report.problems.size();
   scene::Scene scene;
   display::FailureLog log = quietLog();
-  scene::setSceneLoadObserver({observeEntry, &watch});
+  scene::setSceneLoadObserver({.entry = observeEntry, .context = &watch});
   scene.load(programPath, log);
   scene::setSceneLoadObserver({});
 

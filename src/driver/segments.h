@@ -83,8 +83,6 @@ constexpr float fadeVolume(float time, int32_t fadeStart) {
 // mark of the segment before it and the fade runs out FadeTenths later. A
 // real run ends a little after, at its first frame past that (its fading
 // segment starts at its first frame on or past the mark).
-constexpr double showSeconds() {
-  return (double(Segments[FadingSegment - 2].endMark) + FadeTenths) / 10.0;
-}
+constexpr double showSeconds() { return (double(Segments[FadingSegment - 2].endMark) + FadeTenths) / 10.0; }
 
 }  // namespace driver

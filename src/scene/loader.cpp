@@ -284,7 +284,8 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
       case SceneValueKind::Number:
         if (!entry.read.fields) break;
         if (code == KeywordScaleValue) pending.scale = entry.read.numbers[0];
-        if (code == KeywordFogValue && platform::glContextCurrent()) glFogf(GL_FOG_END, entry.read.numbers[0]);
+        if (code == KeywordFogValue && platform::glContextCurrent())
+          glFogf(GL_FOG_END, entry.read.numbers[0]);
         break;
       case SceneValueKind::Integer:
         if (entry.read.fields) pending.textureId = entry.read.integer;  // TEXTUREID, the one whole number

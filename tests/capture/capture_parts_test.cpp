@@ -362,9 +362,10 @@ TEST(CaptureBench, StatisticsAndReport) {
   // Fields in the order written, each figure to the table's places.
   const Json json = Json::parse(benchJson(report));
   const Json& eighth = json["segments"][7];
-  EXPECT_EQ(eighth.dump(), "{\"segment\":8,\"frames\":3,\"median_ms\":6.0,\"p95_ms\":8.0,\"p99_ms\":8.0,"
-                           "\"max_ms\":8.0,\"over_budget\":0,\"fps\":166.7,\"median_to_floor\":3.0,"
-                           "\"slowest\":[{\"at_s\":200.25,\"ms\":8.0},{\"at_s\":199.5,\"ms\":6.0}]}");
+  EXPECT_EQ(eighth.dump(),
+            "{\"segment\":8,\"frames\":3,\"median_ms\":6.0,\"p95_ms\":8.0,\"p99_ms\":8.0,"
+            "\"max_ms\":8.0,\"over_budget\":0,\"fps\":166.7,\"median_to_floor\":3.0,"
+            "\"slowest\":[{\"at_s\":200.25,\"ms\":8.0},{\"at_s\":199.5,\"ms\":6.0}]}");
   EXPECT_EQ(json["segments"][0]["frames"], 0);
   EXPECT_EQ(json["segments"].size(), size_t(driver::SegmentCount));
   EXPECT_NE(benchTable(report).find("segment 8   200.25 s: 8.0  199.50 s: 6.0\n"), std::string::npos)

@@ -25,10 +25,10 @@ TEST(TimeArgument, TakesPlainDecimalsAndRefusesEverythingElse) {
       {".5", 500},
       {"12.", 12000},
       {"007", 7000},
-      {"0.0004", 0},       // rounded to the nearest ms
+      {"0.0004", 0},  // rounded to the nearest ms
       {"0.0006", 1},
       {"103.2996", 103300},
-      {"230", 230000},     // the limit itself
+      {"230", 230000},  // the limit itself
       {"230.0004", 230000},
       {"230.0006", Untouched},  // rounds past the limit
       {"231", Untouched},

@@ -82,14 +82,11 @@ double places(double value, int decimals) {
 }
 
 Json statsObject(const FrameStats& stats, double floorMedian) {
-  return Json{{"frames", stats.frames},
-              {"median_ms", places(stats.medianMs, 3)},
-              {"p95_ms", places(stats.p95Ms, 3)},
-              {"p99_ms", places(stats.p99Ms, 3)},
-              {"max_ms", places(stats.maxMs, 3)},
-              {"over_budget", stats.overBudget},
-              {"fps", places(stats.fps, 1)},
-              {"median_to_floor", places(ratio(stats.medianMs, floorMedian), 2)}};
+  return Json{
+      {"frames", stats.frames},           {"median_ms", places(stats.medianMs, 3)},
+      {"p95_ms", places(stats.p95Ms, 3)}, {"p99_ms", places(stats.p99Ms, 3)},
+      {"max_ms", places(stats.maxMs, 3)}, {"over_budget", stats.overBudget},
+      {"fps", places(stats.fps, 1)},      {"median_to_floor", places(ratio(stats.medianMs, floorMedian), 2)}};
 }
 
 Json profileArray(const SegmentProfile (&profiles)[driver::SegmentCount]) {

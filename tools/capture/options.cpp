@@ -62,7 +62,9 @@ bool parseTimeList(const std::string& text, std::vector<int64_t>& times, std::st
 
 }  // namespace
 
-bool parseSeconds(const std::string& text, int64_t& ms) { return common::parseTimeArgument(text, MaxTimeMs, ms); }
+bool parseSeconds(const std::string& text, int64_t& ms) {
+  return common::parseTimeArgument(text, MaxTimeMs, ms);
+}
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};

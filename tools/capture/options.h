@@ -21,10 +21,10 @@
 namespace capture {
 
 constexpr int DefaultFps = 60;
-constexpr int MaxFps = 1000;           // one frame per millisecond of the timer at most
+constexpr int MaxFps = 1000;  // one frame per millisecond of the timer at most
 // The last segment's end mark (tenths) in ms: no frame is drawn after it.
 constexpr int64_t MaxTimeMs = int64_t(driver::Segments[driver::SegmentCount - 1].endMark) * 100;
-constexpr int DefaultWidth = 800;      // the window's size
+constexpr int DefaultWidth = 800;  // the window's size
 constexpr int DefaultHeight = 600;
 constexpr int MaxFrameSide = 16384;  // pixels a side; the GL in use is asked for its own limit
 
