@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace scene {
 
@@ -32,6 +33,16 @@ bool SceneErrorSwitch = true;
 int32_t SceneLineCounter = 1;
 
 namespace {
+
+// A keyword is found by its name and acts by its code: each is in the table once.
+constexpr bool keywordsDistinct() {
+  for (const SceneKeywordInfo& a : SceneKeywords)
+    for (const SceneKeywordInfo& b : SceneKeywords)
+      if (&a != &b && (a.code == b.code || std::string_view(a.name) == std::string_view(b.name)))
+        return false;
+  return true;
+}
+static_assert(keywordsDistinct(), "a keyword's name and code are the table's once");
 
 // The mesh settings that FILENAME lines hand out; one set per load.
 struct PendingSettings {
