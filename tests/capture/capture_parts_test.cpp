@@ -7,6 +7,7 @@
 #include "frame_run.h"
 #include "picture.h"
 #include "driver/clock.h"
+#include "driver/segments.h"
 #include "look.h"
 #include "music_track.h"
 #include "options.h"
@@ -116,6 +117,15 @@ TEST(CaptureStep, TimelineForecastFollowsTheEndMarksAndTheFade) {
   EXPECT_EQ(plan.framesShown, 2112);
   // At 60 fps the frame drawn at 211133 ms still has a volume just above 0.
   EXPECT_EQ(playback::planTimeline(60).endMs, 211150);
+  // The show's length: the fade runs out 333.3 tenths after the fading
+  // segment's mark. A run at a fixed step ends at its first frame past that,
+  // its fading segment having started at its first frame on or past the mark.
+  EXPECT_NEAR(driver::showSeconds(), 211.1333, 0.0001);
+  for (const int fps : {10, 24, 60, 144}) {
+    const double end = double(playback::planTimeline(fps).endMs) / 1000.0;
+    EXPECT_GE(end, driver::showSeconds()) << fps;
+    EXPECT_LT(end, driver::showSeconds() + 2.0 / fps + 0.1) << fps;
+  }
 }
 
 TEST(CaptureMusic, VolumesScaleTheSamplesFromTheFrameThatSetThem) {
