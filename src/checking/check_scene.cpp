@@ -13,11 +13,11 @@
 // in a row.
 // Not here: the mesh files' own findings (check_mesh.cpp).
 // Depends on the scene loader and its observer, the driver's scene files and
-// timeline needs, and check_parts.h.
+// what its segments move (driver/segments.h), and check_parts.h.
 #include "checking/check_parts.h"
 
 #include "driver/content.h"
-#include "driver/timeline.h"
+#include "driver/segments.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
@@ -36,8 +36,6 @@ namespace checking {
 namespace {
 
 using platform::TextFile;
-
-constexpr int SegmentOfNeeds[] = {1, 4, 6, 7};  // the segments of driver::TimelineNeeds, in order
 
 bool hasBlankOrLowerCase(const char* text, bool& blank, bool& lower) {
   blank = lower = false;
@@ -311,13 +309,15 @@ void checkScene(ContentReport& report, const char* programPath) {
             " of all scene files: the program reads no further in this file (the lines after it are lost)");
   checkMeshes(watch, scene);
 
-  for (std::size_t i = 0; i < std::size(driver::TimelineNeeds); ++i) {
-    const driver::SceneNeeds& needs = driver::TimelineNeeds[i];
-    if (platform::mapPath(needs.path) != watch.path) continue;
-    if (int(scene.meshes.size()) >= needs.meshes && int(scene.magnets.size()) >= needs.magnets) continue;
-    std::string wants = "segment " + std::to_string(SegmentOfNeeds[i]) + " moves meshes 0 to " +
-                        std::to_string(needs.meshes - 1);
-    if (needs.magnets > 0) wants += " and magnets 0 to " + std::to_string(needs.magnets - 1);
+  for (int k = 1; k <= driver::SegmentCount; ++k) {
+    const driver::Segment& needs = driver::Segments[k - 1];
+    if (needs.meshesMoved == 0 && needs.magnetsMoved == 0) continue;
+    if (platform::mapPath(needs.scene) != watch.path) continue;
+    if (int(scene.meshes.size()) >= needs.meshesMoved && int(scene.magnets.size()) >= needs.magnetsMoved)
+      continue;
+    std::string wants =
+        "segment " + std::to_string(k) + " moves meshes 0 to " + std::to_string(needs.meshesMoved - 1);
+    if (needs.magnetsMoved > 0) wants += " and magnets 0 to " + std::to_string(needs.magnetsMoved - 1);
     // When the load stopped early, this follows from where it stopped.
     std::string cause;
     if (watch.stopLine > 0)

@@ -1,10 +1,11 @@
 // segments.h - the show's facts, each once: the eight segments (end mark,
-// fog, which one fades the music, body), the closing fade's formula and the
-// show's length.
+// fog, which one fades the music, body, the scene it shows and what of it the
+// body moves), the closing fade's formula and the show's length.
 //
 // The runner plays this table, the timeline draws its bodies, the timeline
-// plan forecasts it at a fixed frame step, the content check and preview
-// take the show's length from it, and contentgen times the music's sections
+// plan forecasts it at a fixed frame step, the content check holds the scene
+// files against what the bodies move and takes the show's length from it as
+// preview does, and contentgen times the music's sections
 // on its end marks. Everything here but the bodies is a constant, so tools
 // that read only the marks (contentgen's score) need none of the program's
 // libraries; a reader of `body` links the driver (timeline.cpp).
@@ -35,11 +36,17 @@ void closingSegment(double t, int32_t segmentStart, DemoContent& content);
 
 constexpr float KeepFogEnd = 0.0f;  // a segment that leaves the fog end as the one before set it
 
+// What a body moves in the scene it shows: mesh and magnet k are the k-th of
+// the scene's file (counting from 0). A move whose mesh or magnet the file
+// does not provide is skipped, so the scene then stands still there.
 struct Segment {
-  int32_t endMark;   // tenths: the segment runs while the demo time is below it
-  float fogEnd;      // fog end set before its first frame, model units; KeepFogEnd for none
-  bool fadesMusic;   // the closing fade runs during it, from its start; the fade running out ends the show
-  SegmentBody body;  // one frame of it
+  int32_t endMark;    // tenths: the segment runs while the demo time is below it
+  float fogEnd;       // fog end set before its first frame, model units; KeepFogEnd for none
+  bool fadesMusic;    // the closing fade runs during it, from its start; the fade running out ends the show
+  SegmentBody body;   // one frame of it
+  const char* scene;  // the scene file it shows, as driver/content.h names it
+  int meshesMoved;    // meshes 0 .. meshesMoved - 1 of it are moved by their index
+  int magnetsMoved;   // magnets 0 .. magnetsMoved - 1 of it are moved
 };
 
 constexpr int SegmentCount = 8;
@@ -47,16 +54,27 @@ constexpr int SegmentCount = 8;
 // Segment k (1 .. 8) is Segments[k - 1]. The fog ends are set by the
 // segments, not the scene files' FOGVALUE lines, which the loads before the
 // show set in turn (the last one read stands until segment 2).
+// One segment a row.
+// clang-format off
 constexpr Segment Segments[SegmentCount] = {
-    {.endMark = 260, .fogEnd = KeepFogEnd, .fadesMusic = false, .body = titleSegment},
-    {.endMark = 543, .fogEnd = 35.0f, .fadesMusic = false, .body = landscapeSegment},
-    {.endMark = 817, .fogEnd = KeepFogEnd, .fadesMusic = false, .body = fallingLightSegment},
-    {.endMark = 955, .fogEnd = KeepFogEnd, .fadesMusic = false, .body = vortexSegment},
-    {.endMark = 1090, .fogEnd = 35.0f, .fadesMusic = false, .body = swarmSegment},
-    {.endMark = 1363, .fogEnd = KeepFogEnd, .fadesMusic = false, .body = magnetSegment},
-    {.endMark = 1778, .fogEnd = 75.0f, .fadesMusic = false, .body = risingSegment},
-    {.endMark = 2300, .fogEnd = 35.0f, .fadesMusic = true, .body = closingSegment},
+    {.endMark = 260,  .fogEnd = KeepFogEnd, .fadesMusic = false, .body = titleSegment,
+     .scene = "data\\scene4.dat", .meshesMoved = 2, .magnetsMoved = 1},  // two meshes turn, a magnet wanders
+    {.endMark = 543,  .fogEnd = 35.0f,      .fadesMusic = false, .body = landscapeSegment,
+     .scene = "data\\scene3.dat", .meshesMoved = 0, .magnetsMoved = 0},
+    {.endMark = 817,  .fogEnd = KeepFogEnd, .fadesMusic = false, .body = fallingLightSegment,
+     .scene = "data\\scene.dat",  .meshesMoved = 0, .magnetsMoved = 0},
+    {.endMark = 955,  .fogEnd = KeepFogEnd, .fadesMusic = false, .body = vortexSegment,
+     .scene = "data\\scene5.dat", .meshesMoved = 1, .magnetsMoved = 0},  // mesh 0 flies and twists
+    {.endMark = 1090, .fogEnd = 35.0f,      .fadesMusic = false, .body = swarmSegment,
+     .scene = "data\\scene7.dat", .meshesMoved = 0, .magnetsMoved = 0},
+    {.endMark = 1363, .fogEnd = KeepFogEnd, .fadesMusic = false, .body = magnetSegment,
+     .scene = "data\\scene2.dat", .meshesMoved = 3, .magnetsMoved = 2},  // meshes 1, 2 spin; two magnets
+    {.endMark = 1778, .fogEnd = 75.0f,      .fadesMusic = false, .body = risingSegment,
+     .scene = "data\\scene8.dat", .meshesMoved = 2, .magnetsMoved = 0},  // mesh 1 rises and twists
+    {.endMark = 2300, .fogEnd = 35.0f,      .fadesMusic = true,  .body = closingSegment,
+     .scene = "data\\scene3.dat", .meshesMoved = 0, .magnetsMoved = 0},
 };
+// clang-format on
 
 // The segment (1 .. 8) whose start the closing fade runs from.
 constexpr int FadingSegment = [] {
