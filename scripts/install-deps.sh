@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, by set:
 #   play     building and playing the demo: the compiler, CMake, SDL2, GL,
-#            GLU, stb and what the content tool needs to make the content
+#            GLU, stb, nlohmann-json and what the content tool needs to make
+#            the content
 #   test     the whole suite (make test): play, the test libraries, a
 #            private X server and Wayland compositor, a private sound
 #            server, ffmpeg for the video export's test, Firefox and
@@ -22,6 +23,7 @@ play=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0 libegl-dev libx11-dev
   libstb-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libsndfile1-dev libpng-dev zlib1g-dev
+  nlohmann-json3-dev                 # capture's bench reports, on every system
 )
 windows=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -278,18 +278,20 @@ void libraryFree() {
   resetPlayQueue(l.queue, 0);
 }
 
-const AudioBackend libraryBackend{libraryVersion,
-                                  libraryInit,
-                                  libraryStart,
-                                  libraryStreamCreateFile,
-                                  libraryStreamPlay,
-                                  libraryChannelGetLevel,
-                                  librarySetVolume,
-                                  libraryStreamFree,
-                                  libraryFree,
-                                  libraryChannelSetPosition,
-                                  libraryChannelGetPosition,
-                                  libraryChannelPause};
+const AudioBackend libraryBackend{
+    .getVersion = libraryVersion,
+    .init = libraryInit,
+    .start = libraryStart,
+    .streamCreateFile = libraryStreamCreateFile,
+    .streamPlay = libraryStreamPlay,
+    .channelGetLevel = libraryChannelGetLevel,
+    .setVolume = librarySetVolume,
+    .streamFree = libraryStreamFree,
+    .free = libraryFree,
+    .channelSetPosition = libraryChannelSetPosition,
+    .channelGetPosition = libraryChannelGetPosition,
+    .channelPause = libraryChannelPause,
+};
 
 }  // namespace
 

@@ -59,8 +59,17 @@ void silentPause(bool hold) {
 
 void silentClose() { frequency = 0; }
 
-const AudioDevice silentDevice{silentOpen,  silentRoom,  silentWrite, silentPlayed, silentFlush,
-                               silentPause, silentClose, false,       nullptr};
+const AudioDevice silentDevice{
+    .open = silentOpen,
+    .room = silentRoom,
+    .write = silentWrite,
+    .played = silentPlayed,
+    .flush = silentFlush,
+    .pause = silentPause,
+    .close = silentClose,
+    .playsOnItsOwn = false,
+    .feedBy = nullptr,
+};
 
 }  // namespace
 

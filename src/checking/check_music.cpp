@@ -5,12 +5,14 @@
 //
 // Not here: playing it (the music is never started) or the other files.
 // Depends on the platform's audio and music scan, the driver's music path
-// and output settings (driver/clock.h), and check_parts.h.
+// and output settings (driver/clock.h), the show's length
+// (driver/segments.h), and check_parts.h.
 #include "checking/check_parts.h"
 
 #include "audio/audio.h"
 #include "driver/clock.h"
 #include "audio/music_scan.h"
+#include "driver/segments.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -100,10 +102,10 @@ void checkMusic(ContentReport& report) {
     if (seconds < 0.0) {
       report.problems.push_back(
           {path, 0, true, "its length cannot be told: make sure it runs at least as long as the show"});
-    } else if (seconds < showSeconds()) {
+    } else if (seconds < driver::showSeconds()) {
       std::snprintf(text, sizeof text,
                     "%.1f s long, shorter than the show (%.1f s): the end of the show is silent", seconds,
-                    showSeconds());
+                    driver::showSeconds());
       problem(text);
     }
     platform::audioStreamFree(stream);

@@ -6,7 +6,7 @@
 // Each part reports into the ContentReport it is given, in the order of its
 // file's lines. Not here: the order of the parts and what the check gives
 // back afterwards (content_check.cpp).
-// Depends on checking/content_check.h, display/failure.h and scene/loader.h.
+// Depends on checking/content_check.h, failure/failure.h and scene/loader.h.
 #pragma once
 
 #include "checking/content_check.h"

@@ -13,11 +13,11 @@
 // in a row.
 // Not here: the mesh files' own findings (check_mesh.cpp).
 // Depends on the scene loader and its observer, the driver's scene files and
-// timeline needs, and check_parts.h.
+// what its segments move (driver/segments.h), and check_parts.h.
 #include "checking/check_parts.h"
 
 #include "driver/content.h"
-#include "driver/timeline.h"
+#include "driver/segments.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "scene/loader.h"
@@ -36,8 +36,6 @@ namespace checking {
 namespace {
 
 using platform::TextFile;
-
-constexpr int SegmentOfNeeds[] = {1, 4, 6, 7};  // the segments of driver::TimelineNeeds, in order
 
 bool hasBlankOrLowerCase(const char* text, bool& blank, bool& lower) {
   blank = lower = false;
@@ -154,11 +152,12 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
   }
   if (code == KeywordEof) return true;
   if (entry.number == SceneLineLimit) watch.limitLine = entry.line;
-  if (code == KeywordShading) {
+  const SceneValueKind kind = sceneValueKind(code);
+  if (kind == SceneValueKind::MappingMode) {
     checkShading(watch, entry);
     return true;
   }
-  if (code < KeywordFilename) return true;  // TEXTUREMAPPING, ENVMAPPING, FLARE alone: no effect
+  if (kind == SceneValueKind::None) return true;  // TEXTUREMAPPING, ENVMAPPING, FLARE alone: no effect
 
   const std::string keyword = entry.keyword;
   const std::string value = entry.value;
@@ -171,8 +170,8 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
                       " characters: the program keeps the first " + std::to_string(SceneTextLimit));
   checkRepeat(watch, entry);
 
-  switch (code) {
-    case KeywordFilename: {
+  switch (kind) {
+    case SceneValueKind::Path: {
       const std::string path = platform::mapPath(entry.value);
       bool broken = false;
       const bool accepted = tryMeshFile(watch, entry, path, broken);
@@ -183,12 +182,13 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       if (!accepted) entry.scene->meshCount = int32_t(entry.scene->meshes.size());
       return accepted;
     }
-    case KeywordScaleValue:
+    case SceneValueKind::Number:
       checkNumber(watch, entry, keyword,
-                  "the program scales the meshes after it by that, and they vanish from the picture");
+                  code == KeywordScaleValue
+                      ? "the program scales the meshes after it by that, and they vanish from the picture"
+                      : "a fog end that is no distance");
       return true;
-    case KeywordFogValue: checkNumber(watch, entry, keyword, "a fog end that is no distance"); return true;
-    case KeywordTextureId: {
+    case SceneValueKind::Integer: {  // TEXTUREID
       const int32_t id = entry.read.integer;
       if (entry.read.fields == 0) {
         watch.problem(
@@ -205,24 +205,14 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       }
       return true;
     }
-    case KeywordLights:
-    case KeywordFog:
-    case KeywordVortex:
-    case KeywordCullFace:
-    case KeywordMagnetic:
-    case KeywordBlend:
-    case KeywordCullBack:
+    case SceneValueKind::Switch:
       if (value != "ON" && value != "OFF")
         watch.problem(entry.line, false,
                       keyword + " value " + quoted(value) +
                           " is neither ON nor OFF: the program reads it as " +
                           (entry.read.on ? "ON" : "OFF"));
       return true;
-    case KeywordOmni:
-    case KeywordSpot:
-    case KeywordAddMagnet:
-    case KeywordCameraPosition:
-    case KeywordCameraTarget: {
+    case SceneValueKind::FourNumbers: {
       // The loader's "%f,%f,%f,%f": the fields it stored, and what it left.
       const float* numbers = entry.read.numbers;
       const int stored = entry.read.fields;
@@ -253,8 +243,10 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
       }
       return true;
     }
-    default: return true;
+    case SceneValueKind::None:
+    case SceneValueKind::MappingMode: return true;  // taken above
   }
+  return true;
 }
 
 // True when the lines of the file after `line` hold anything but an EOF line.
@@ -295,7 +287,7 @@ void checkScene(ContentReport& report, const char* programPath) {
   const std::size_t firstProblem = report.problems.size();
   scene::Scene scene;
   display::FailureLog log = quietLog();
-  scene::setSceneLoadObserver({observeEntry, &watch});
+  scene::setSceneLoadObserver({.entry = observeEntry, .context = &watch});
   scene.load(programPath, log);
   scene::setSceneLoadObserver({});
 
@@ -317,13 +309,15 @@ void checkScene(ContentReport& report, const char* programPath) {
             " of all scene files: the program reads no further in this file (the lines after it are lost)");
   checkMeshes(watch, scene);
 
-  for (std::size_t i = 0; i < std::size(driver::TimelineNeeds); ++i) {
-    const driver::SceneNeeds& needs = driver::TimelineNeeds[i];
-    if (platform::mapPath(needs.path) != watch.path) continue;
-    if (int(scene.meshes.size()) >= needs.meshes && int(scene.magnets.size()) >= needs.magnets) continue;
-    std::string wants = "segment " + std::to_string(SegmentOfNeeds[i]) + " moves meshes 0 to " +
-                        std::to_string(needs.meshes - 1);
-    if (needs.magnets > 0) wants += " and magnets 0 to " + std::to_string(needs.magnets - 1);
+  for (int k = 1; k <= driver::SegmentCount; ++k) {
+    const driver::Segment& needs = driver::Segments[k - 1];
+    if (needs.meshesMoved == 0 && needs.magnetsMoved == 0) continue;
+    if (platform::mapPath(needs.scene) != watch.path) continue;
+    if (int(scene.meshes.size()) >= needs.meshesMoved && int(scene.magnets.size()) >= needs.magnetsMoved)
+      continue;
+    std::string wants =
+        "segment " + std::to_string(k) + " moves meshes 0 to " + std::to_string(needs.meshesMoved - 1);
+    if (needs.magnetsMoved > 0) wants += " and magnets 0 to " + std::to_string(needs.magnetsMoved - 1);
     // When the load stopped early, this follows from where it stopped.
     std::string cause;
     if (watch.stopLine > 0)

@@ -13,9 +13,7 @@
 
 #include "audio/audio.h"
 #include "checking/check_parts.h"
-#include "driver/clock.h"
 #include "driver/content.h"
-#include "driver/runner.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
 
@@ -54,10 +52,6 @@ struct CheckScope {
 };
 
 }  // namespace
-
-double showSeconds() {
-  return (double(driver::SegmentEndMarks[driver::SegmentCount - 2]) + driver::FadeTenths) / 10.0;
-}
 
 int ContentReport::errors() const {
   int n = 0;

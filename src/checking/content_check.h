@@ -54,10 +54,6 @@ constexpr int64_t TriangleBudget = 20000;
 // GL lights every implementation offers (GL_MAX_LIGHTS is at least 8).
 constexpr int GlLightLimit = 8;
 
-// How long the show runs, in seconds: segment 8 starts at the end mark of
-// segment 7 and the closing fade runs out FadeTenths later.
-double showSeconds();
-
 struct ContentProblem {
   std::string path;        // file it concerns, relative to the content folder, '/' separated
   int32_t line = 0;        // line of that file, from 1; 0 when no line applies

@@ -54,7 +54,7 @@ void sampleClock() {
 }
 
 bool stepMusicFade(int32_t segmentStart) {
-  const float volume = float(FullVolume - (double(DemoClock.time) - double(segmentStart)) * FadePerTenth);
+  const float volume = fadeVolume(DemoClock.time, segmentStart);
   audioSetVolume(int(volume));  // truncated toward zero
   return volume < 0.0f;
 }

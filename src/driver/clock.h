@@ -6,9 +6,11 @@
 // The music goes through the audio library's calls (platform.h); its
 // failures are given back as failure records ("BASS ERROR" boxes), which
 // end the show: the entry ends the process after them.
-// Depends on the platform layer, display/failure.h and the display window (the foreground window).
+// Depends on the platform layer, failure/failure.h, driver/segments.h and the
+// display window (the foreground window).
 #pragma once
 
+#include "driver/segments.h"
 #include "failure/failure.h"
 
 #include <cstdint>
@@ -31,12 +33,6 @@ constexpr int DefaultOutputDevice = -1;
 
 constexpr double TenthsPerMillisecond = 0.01;  // the clock's unit: elapsed ms x 0.01
 
-// The closing fade: the volume falls from FullVolume by FadePerTenth each
-// tenth of a second of demo time, so it runs out after FadeTenths.
-constexpr double FullVolume = 100.0;
-constexpr double FadePerTenth = 0.3;  // 3 volume points a second
-constexpr double FadeTenths = FullVolume / FadePerTenth;
-
 // The box of a wrong audio library version, shown by the entry.
 constexpr char AudioVersionText[] = "BASS version 0.7 was not loaded";
 constexpr char AudioVersionCaption[] = "Incorrect BASS.DLL";
@@ -52,7 +48,7 @@ display::Failure startMusic(display::FailureLog& log);
 void sampleClock();
 
 // Sets the volume for the current time in a fade that started at
-// segmentStart (tenths): 100 falling by 3 a second. True once it is below 0.
+// segmentStart (tenths), by fadeVolume (segments.h). True once it is below 0.
 bool stepMusicFade(int32_t segmentStart);
 
 // Frees the stream and the audio library. The volume is not set back.

@@ -5,7 +5,7 @@
 // Built by start-up before the window opens (no GL call happens here: the
 // scene files' fog end stays out of GL), kept for the whole run, released at
 // shutdown.
-// Depends on scene/scene.h, effects/particles.h, effects/random.h, display/failure.h.
+// Depends on scene/scene.h, effects/particles.h, effects/random.h, failure/failure.h.
 #pragma once
 
 #include "failure/failure.h"

@@ -7,16 +7,13 @@
 // leaves the segment without showing the frame), the buffer swap and the colour reset to
 // opaque white. The formulas of a frame see the time sampled at the end of
 // the previous frame.
-// Depends on the display window, the clock and the timeline.
+// Depends on the display window, the clock and the timeline; the segments
+// it plays are driver/segments.h's.
 #pragma once
 
-#include <cstdint>
+#include "driver/segments.h"
 
 namespace driver {
-
-constexpr int SegmentCount = 8;
-// Segment k runs while the demo time (tenths) is below SegmentEndMarks[k - 1].
-constexpr int32_t SegmentEndMarks[SegmentCount] = {260, 543, 817, 955, 1090, 1363, 1778, 2300};
 
 // Called once for every frame that is about to be shown (after the Escape
 // check, before the swap), with its segment. Returning false ends the

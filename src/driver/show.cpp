@@ -14,8 +14,6 @@ namespace driver {
 
 namespace {
 
-constexpr int FadingSegment = 8;  // the last segment fades the music out
-
 GlCarryOver saveGl() {
   GlCarryOver gl;
   glGetFloatv(GL_FOG_END, &gl.fogEnd);
@@ -86,7 +84,7 @@ bool enterFrame(ShowPosition& show) {
     }
     // Both tested before every frame, so a segment's last frame may start
     // just before its mark and end after it.
-    if (!display::WindowInput.quitRequested && DemoClock.time < float(SegmentEndMarks[show.segment - 1]))
+    if (!display::WindowInput.quitRequested && DemoClock.time < float(Segments[show.segment - 1].endMark))
       return true;
     show.inSegment = false;
   }
@@ -96,7 +94,7 @@ bool enterFrame(ShowPosition& show) {
 bool drawFrame(ShowPosition& show) {
   glClear(GL_COLOR_BUFFER_BIT);
   segmentBody(show.segment, ShowRun.segmentStart);
-  if (show.segment == FadingSegment && stepMusicFade(ShowRun.segmentStart)) {
+  if (Segments[show.segment - 1].fadesMusic && stepMusicFade(ShowRun.segmentStart)) {
     show.over = true;  // the timeline is over
     return false;
   }

@@ -5,6 +5,7 @@
 #include "driver/content.h"
 #include "driver/clock.h"
 #include "driver/run_state.h"
+#include "driver/segments.h"
 #include "geometry/vector.h"
 
 #include "fixedgl/gl.h"
@@ -43,8 +44,10 @@ void fadeCard(double t, int32_t segmentStart, double rate) {
   }
 }
 
+}  // namespace
+
 // Segment 1: the title over scene 4, two spinning meshes and a wandering magnet.
-void titleSegment(double t, DemoContent& c) {
+void titleSegment(double t, int32_t, DemoContent& c) {
   Scene& s = c.scene4;
   if (Mesh* m = meshAt(s, 0)) set(m->rotation, 0, 0, -10 - 0.2 * t);
   if (Mesh* m = meshAt(s, 1)) set(m->rotation, 0, 0, 0.3 * t);
@@ -62,9 +65,11 @@ void titleSegment(double t, DemoContent& c) {
   }
 }
 
+namespace {
+
 // Segments 2 and 8: scene 3 under its dust cloud, the camera set after the
 // render, so each frame shows the previous frame's camera.
-void landscapeSegment(double t, int32_t segmentStart, DemoContent& c, int card) {
+void landscapeWithCard(double t, int32_t segmentStart, DemoContent& c, int card) {
   Scene& s = c.scene3;
   s.render();
   set(s.camera.target, 4 * std::sin(0.03 * t), 0, 6 * std::cos(-0.02 * t));
@@ -73,6 +78,16 @@ void landscapeSegment(double t, int32_t segmentStart, DemoContent& c, int card) 
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   display::drawOverlayCard(card, -25.0f);
   fadeCard(t, segmentStart, 0.07);
+}
+
+}  // namespace
+
+void landscapeSegment(double t, int32_t segmentStart, DemoContent& c) {
+  landscapeWithCard(t, segmentStart, c, LandscapeCard);
+}
+
+void closingSegment(double t, int32_t segmentStart, DemoContent& c) {
+  landscapeWithCard(t, segmentStart, c, ClosingCard);
 }
 
 // Segment 3: scene 1 with falling lights.
@@ -155,35 +170,19 @@ void risingSegment(double t, int32_t segmentStart, DemoContent& c) {
   fadeCard(t, segmentStart, 0.05);
 }
 
-}  // namespace
-
 void actionsBeforeSegment(int k) {
-  switch (k) {
-    case 1: ShowRun.fadeLevel = 0.0f; break;
-    case 2:
-    case 5:
-    case 8: glFogf(GL_FOG_END, 35.0f); break;
-    case 7: glFogf(GL_FOG_END, 75.0f); break;
-    default: break;
-  }
+  if (k < 1 || k > SegmentCount) return;
+  if (k == 1) ShowRun.fadeLevel = 0.0f;  // the title's card fades in from nothing
+  const float fogEnd = Segments[k - 1].fogEnd;
+  if (fogEnd != KeepFogEnd) glFogf(GL_FOG_END, fogEnd);
 }
 
 void segmentBody(int k, int32_t segmentStart) {
   DemoContent* shown = demoContent();
   if (!shown) return;
   DemoContent& content = *shown;
-  const double t = DemoClock.time;
-  switch (k) {
-    case 1: titleSegment(t, content); break;
-    case 2: landscapeSegment(t, segmentStart, content, LandscapeCard); break;
-    case 3: fallingLightSegment(t, segmentStart, content); break;
-    case 4: vortexSegment(t, segmentStart, content); break;
-    case 5: swarmSegment(t, segmentStart, content); break;
-    case 6: magnetSegment(t, segmentStart, content); break;
-    case 7: risingSegment(t, segmentStart, content); break;
-    case 8: landscapeSegment(t, segmentStart, content, ClosingCard); break;
-    default: break;
-  }
+  if (k < 1 || k > SegmentCount) return;
+  Segments[k - 1].body(DemoClock.time, segmentStart, content);
 }
 
 }  // namespace driver

@@ -1035,7 +1035,7 @@ LayerCounts layerCounts() {
 }
 
 const Calls es2LayerCalls = {
-#define FIXEDGL_CALL(result, name, member, parameters, arguments) &es2::member,
+#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &es2::member,
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 };

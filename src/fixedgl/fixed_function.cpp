@@ -20,7 +20,7 @@ namespace {
 bool gl1Built() { return true; }
 
 const Calls fixedFunctionCalls = {
-#define FIXEDGL_CALL(result, name, member, parameters, arguments) &member,
+#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &member,
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 };

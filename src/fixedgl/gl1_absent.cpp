@@ -30,7 +30,7 @@ Result absent() {
 bool gl1Built() { return false; }
 
 const Calls fixedFunctionCalls = {
-#define FIXEDGL_CALL(result, name, member, parameters, arguments) &member,
+#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &member,
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 };

@@ -9,7 +9,7 @@
 // whichever file it came from. A file that cannot be opened or does not start
 // with the main chunk is reported to the failure log and given back; it ends
 // the show, which is the caller's to end.
-// Depends on geometry/mesh.h, display/failure.h and the platform's boxes and
+// Depends on geometry/mesh.h, failure/failure.h and the platform's boxes and
 // content files.
 #pragma once
 

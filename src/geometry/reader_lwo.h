@@ -7,7 +7,7 @@
 // no vortex rings: the caller adds those if it wants them. Format errors go
 // to the failure log (printed on standard output when it shows) and are given
 // back; they end the show, which is the caller's to end.
-// Depends on geometry/mesh.h, display/failure.h and the platform's content
+// Depends on geometry/mesh.h, failure/failure.h and the platform's content
 // files and box flags.
 #pragma once
 

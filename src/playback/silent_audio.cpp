@@ -81,6 +81,22 @@ bool init(int device, uint32_t frequency, uint32_t flags, platform::WindowHandle
 }
 bool start() { return library().start(); }
 
+// The stand-in library: the calls above.
+const platform::AudioBackend SilentBackend{
+    .getVersion = getVersion,
+    .init = init,
+    .start = start,
+    .streamCreateFile = streamCreateFile,
+    .streamPlay = streamPlay,
+    .channelGetLevel = channelGetLevel,
+    .setVolume = setVolume,
+    .streamFree = streamFree,
+    .free = freeAudio,
+    .channelSetPosition = setPosition,
+    .channelGetPosition = getPosition,
+    .channelPause = pause,
+};
+
 }  // namespace
 
 SilentAudio::SilentAudio(const StepTimer* timer, bool musicFileNeeded) {
@@ -90,9 +106,7 @@ SilentAudio::SilentAudio(const StepTimer* timer, bool musicFileNeeded) {
   volumeLog.clear();
   standingIn = false;
   platform::useSilentAudioOutput(timer ? timerClock : nullptr);
-  previousBackend = platform::setAudioBackend(
-      platform::AudioBackend{getVersion, init, start, streamCreateFile, streamPlay, channelGetLevel,
-                             setVolume, streamFree, freeAudio, setPosition, getPosition, pause});
+  previousBackend = platform::setAudioBackend(SilentBackend);
 }
 
 SilentAudio::~SilentAudio() {

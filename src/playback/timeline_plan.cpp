@@ -22,11 +22,10 @@ TimelinePlan planTimeline(int fps) {
   for (int k = 1; k <= driver::SegmentCount; ++k) {
     const int32_t start = int32_t(time);
     plan.segmentStartMs[k - 1] = stepMilliseconds(frame, fps);
-    while (time < float(driver::SegmentEndMarks[k - 1])) {
-      if (k == driver::SegmentCount) {
-        const float volume =
-            float(driver::FullVolume - (double(time) - double(start)) * driver::FadePerTenth);
-        if (volume < 0.0f) {
+    const driver::Segment& segment = driver::Segments[k - 1];
+    while (time < float(segment.endMark)) {
+      if (segment.fadesMusic) {
+        if (driver::fadeVolume(time, start) < 0.0f) {
           plan.framesShown = frame;
           plan.endMs = stepMilliseconds(frame, fps);
           return plan;

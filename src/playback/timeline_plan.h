@@ -4,15 +4,16 @@
 //
 // It follows the runner's rules with the clock's arithmetic (time in tenths
 // as a 32-bit float of elapsed ms x 0.01; a segment runs while the time is
-// below its end mark; segment 8 ends at the first frame whose fade volume
-// 100 - (t - S) x 0.3 is below 0, which is not shown). It is a forecast for
+// below its end mark; the fading segment ends at the first frame whose fade
+// volume (driver/segments.h) is below 0, which is not shown). It is a forecast for
 // progress bars and for picking the contact sheet's times; the frames
 // themselves always come from the real run.
-// Depends on driver/runner.h for the end marks and the step timer. Used by
+// Depends on driver/segments.h for the segments and the fade, and the step
+// timer. Used by
 // the tools, never by the program.
 #pragma once
 
-#include "driver/runner.h"
+#include "driver/segments.h"
 
 #include <cstdint>
 

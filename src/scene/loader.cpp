@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace scene {
 
@@ -33,34 +34,15 @@ int32_t SceneLineCounter = 1;
 
 namespace {
 
-struct KeywordName {
-  const char* text;
-  int32_t code;
-};
-
-constexpr KeywordName Keywords[] = {
-    {"EOF", KeywordEof},
-    {"FILENAME", KeywordFilename},
-    {"SCALEVALUE", KeywordScaleValue},
-    {"LIGHTS", KeywordLights},
-    {"FOG", KeywordFog},
-    {"SHADING", KeywordShading},
-    {"VORTEX", KeywordVortex},
-    {"CULLFACE", KeywordCullFace},
-    {"OMNI", KeywordOmni},
-    {"SPOT", KeywordSpot},
-    {"CAMERAPOSITION", KeywordCameraPosition},
-    {"CAMERATARGET", KeywordCameraTarget},
-    {"TEXTUREID", KeywordTextureId},
-    {"MAGNETIC", KeywordMagnetic},
-    {"ADDMAGNET", KeywordAddMagnet},
-    {"BLEND", KeywordBlend},
-    {"CULLBACK", KeywordCullBack},
-    {"FOGVALUE", KeywordFogValue},
-    {"TEXTUREMAPPING", KeywordTextureMapping},
-    {"ENVMAPPING", KeywordEnvMapping},
-    {"FLARE", KeywordFlare},
-};
+// A keyword is found by its name and acts by its code: each is in the table once.
+constexpr bool keywordsDistinct() {
+  for (const SceneKeywordInfo& a : SceneKeywords)
+    for (const SceneKeywordInfo& b : SceneKeywords)
+      if (&a != &b && (a.code == b.code || std::string_view(a.name) == std::string_view(b.name)))
+        return false;
+  return true;
+}
+static_assert(keywordsDistinct(), "a keyword's name and code are the table's once");
 
 // The mesh settings that FILENAME lines hand out; one set per load.
 struct PendingSettings {
@@ -118,9 +100,9 @@ KeywordRead readKeyword(platform::TextFile& stream, LineCount* lines, display::F
   read.end = c;
   if (lines) lines->consumed(c);
   if (!overlong) {
-    for (const KeywordName& keyword : Keywords)
-      if (std::strlen(keyword.text) == std::size_t(used) &&
-          std::memcmp(keyword.text, read.text, std::size_t(used)) == 0) {
+    for (const SceneKeywordInfo& keyword : SceneKeywords)
+      if (std::strlen(keyword.name) == std::size_t(used) &&
+          std::memcmp(keyword.name, read.text, std::size_t(used)) == 0) {
         read.code = keyword.code;
         return read;
       }
@@ -155,7 +137,23 @@ int readRest(platform::TextFile& stream, char* buffer, bool* cut) {
 }
 
 // Entries whose value is the rest of their line.
-bool takesLineValue(int32_t code) { return code >= KeywordFilename && code != KeywordShading; }
+bool takesLineValue(SceneValueKind kind) {
+  return kind != SceneValueKind::None && kind != SceneValueKind::MappingMode;
+}
+
+// The switch an ON/OFF entry sets: the scene's own or a pending mesh setting.
+bool* switchOf(int32_t code, Scene& scene, PendingSettings& pending) {
+  switch (code) {
+    case KeywordLights: return &scene.lightingEnabled;
+    case KeywordFog: return &scene.fogEnabled;
+    case KeywordVortex: return &pending.vortex;
+    case KeywordCullFace: return &pending.cullFace;
+    case KeywordMagnetic: return &pending.magnetic;
+    case KeywordBlend: return &pending.blend;
+    case KeywordCullBack: return &pending.cullBack;
+    default: return nullptr;
+  }
+}
 
 SceneLoadObserver loadObserver;
 
@@ -185,30 +183,21 @@ int convertFourNumbers(const char* text, float (&out)[4], const char*& left) {
   return stored < 0 ? 0 : stored;  // EOF: an empty text stores nothing
 }
 
-// The value of an entry converted as its keyword's action takes it; the
+// The value of an entry converted as its keyword's kind takes it; the
 // four-number entries start from the load's scratch quadruple.
-SceneValueRead convertValue(int32_t code, const char* value, const float (&scratch)[4]) {
+SceneValueRead convertValue(SceneValueKind kind, const char* value, const float (&scratch)[4]) {
   SceneValueRead read;
-  switch (code) {
-    case KeywordScaleValue:
-    case KeywordFogValue: read.fields = convertNumber(value, read.numbers[0], read.left); break;
-    case KeywordTextureId: read.fields = convertInteger(value, read.integer, read.left); break;
-    case KeywordLights:
-    case KeywordFog:
-    case KeywordVortex:
-    case KeywordCullFace:
-    case KeywordMagnetic:
-    case KeywordBlend:
-    case KeywordCullBack: read.on = parseOnOff(value); break;
-    case KeywordOmni:
-    case KeywordSpot:
-    case KeywordAddMagnet:
-    case KeywordCameraPosition:
-    case KeywordCameraTarget:
+  switch (kind) {
+    case SceneValueKind::Number: read.fields = convertNumber(value, read.numbers[0], read.left); break;
+    case SceneValueKind::Integer: read.fields = convertInteger(value, read.integer, read.left); break;
+    case SceneValueKind::Switch: read.on = parseOnOff(value); break;
+    case SceneValueKind::FourNumbers:
       std::copy(scratch, scratch + 4, read.numbers);
       read.fields = convertFourNumbers(value, read.numbers, read.left);
       break;
-    default: break;
+    case SceneValueKind::None:
+    case SceneValueKind::MappingMode:
+    case SceneValueKind::Path: break;
   }
   return read;
 }
@@ -268,6 +257,7 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
     entry.number = SceneLineCounter;
     const KeywordRead keyword = readKeyword(stream, &lines, log, mapped);
     const int32_t code = keyword.code;
+    const SceneValueKind kind = sceneValueKind(code);
     entry.code = code;
     entry.keyword = keyword.text;
     entry.keywordEnd = keyword.end;
@@ -275,25 +265,25 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
     // The value: the rest of the line, or for SHADING a mapping keyword.
     value[0] = '\0';
     KeywordRead mapping;
-    if (code == KeywordShading) {
+    if (kind == SceneValueKind::MappingMode) {
       mapping = readKeyword(stream, &lines, log, mapped);
       pending.mappingMode = mapping.code;
       entry.value = mapping.text;
       entry.valueEnd = mapping.end;
       entry.valueCode = mapping.code;
-    } else if (takesLineValue(code)) {
+    } else if (takesLineValue(kind)) {
       entry.valueEnd = readRest(stream, value, &entry.valueCut);
       lines.consumed(entry.valueEnd);
       entry.value = value;
     }
     entry.scale = pending.scale;
-    entry.read = convertValue(code, value, scratch);
+    entry.read = convertValue(kind, value, scratch);
     const bool act = loadObserver.entry ? loadObserver.entry(entry, loadObserver.context) : true;
 
     if (code == KeywordEof || code == KeywordUnrecognised) break;
 
-    switch (code) {
-      case KeywordFilename: {
+    switch (kind) {
+      case SceneValueKind::Path: {
         if (act) {
           const display::Failure failure = import3ds(platform::mapPath(value).c_str(), pending.scale, log);
           if (failure) return failure;  // the program ends here: no setting goes anywhere
@@ -302,37 +292,19 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
         ++k;
         break;
       }
-      case KeywordScaleValue:
-        if (entry.read.fields) pending.scale = entry.read.numbers[0];
+      case SceneValueKind::Number:
+        if (!entry.read.fields) break;
+        if (code == KeywordScaleValue) pending.scale = entry.read.numbers[0];
+        if (code == KeywordFogValue && platform::glContextCurrent())
+          glFogf(GL_FOG_END, entry.read.numbers[0]);
         break;
-      case KeywordFogValue:
-        if (entry.read.fields && platform::glContextCurrent()) glFogf(GL_FOG_END, entry.read.numbers[0]);
+      case SceneValueKind::Integer:
+        if (entry.read.fields) pending.textureId = entry.read.integer;  // TEXTUREID, the one whole number
         break;
-      case KeywordTextureId:
-        if (entry.read.fields) pending.textureId = entry.read.integer;
+      case SceneValueKind::Switch:
+        if (bool* target = switchOf(code, *this, pending)) *target = entry.read.on;
         break;
-      case KeywordLights:
-      case KeywordFog:
-      case KeywordVortex:
-      case KeywordCullFace:
-      case KeywordMagnetic:
-      case KeywordBlend:
-      case KeywordCullBack: {
-        const bool on = entry.read.on;
-        if (code == KeywordLights) lightingEnabled = on;
-        if (code == KeywordFog) fogEnabled = on;
-        if (code == KeywordVortex) pending.vortex = on;
-        if (code == KeywordCullFace) pending.cullFace = on;
-        if (code == KeywordMagnetic) pending.magnetic = on;
-        if (code == KeywordBlend) pending.blend = on;
-        if (code == KeywordCullBack) pending.cullBack = on;
-        break;
-      }
-      case KeywordOmni:
-      case KeywordSpot:
-      case KeywordAddMagnet:
-      case KeywordCameraPosition:
-      case KeywordCameraTarget: {
+      case SceneValueKind::FourNumbers: {
         std::copy(entry.read.numbers, entry.read.numbers + 4, scratch);  // fields not stored kept theirs
         const float x = scratch[0], y = scratch[1], z = scratch[2], w = scratch[3];
         if (code == KeywordOmni) addOmniLight(x, y, z, w);
@@ -342,7 +314,8 @@ display::Failure Scene::load(const char* path, display::FailureLog& log) {
         if (code == KeywordCameraTarget) camera.target.set(x, y, z, 0.0f);  // w read, 0 stored
         break;
       }
-      default:  // SHADING (done above); TEXTUREMAPPING, ENVMAPPING, FLARE as entries: no effect
+      case SceneValueKind::MappingMode:  // SHADING: done above
+      case SceneValueKind::None:         // TEXTUREMAPPING, ENVMAPPING, FLARE as entries: no effect
         break;
     }
 

@@ -14,7 +14,7 @@
 // there, each with the file and the line its keyword starts on, and gives a
 // bad 3DS file's failure back instead of ending.
 // Depends on platform/text_file.h, platform.h (boxes, GL context query) and
-// display/failure.h.
+// failure/failure.h.
 #pragma once
 
 #include "platform/text_file.h"
@@ -48,6 +48,57 @@ enum SceneKeyword : int32_t {
   KeywordCullBack = 115,
   KeywordFogValue = 116,
 };
+
+// What follows a keyword and how the loader reads it.
+enum class SceneValueKind {
+  None,         // no value: EOF, and a mapping keyword as an entry of its own (no effect)
+  MappingMode,  // SHADING: a mapping keyword up to '=' or the line end, read as a keyword
+  Path,         // FILENAME: the rest of the line, a 3DS file's path
+  Number,       // the rest of the line as "%f"
+  Integer,      // the rest of the line as "%d"
+  Switch,       // the rest of the line, ON or OFF (parseOnOff)
+  FourNumbers,  // the rest of the line as "%f,%f,%f,%f" over the load's scratch quadruple
+};
+
+struct SceneKeywordInfo {
+  const char* name;      // as written, upper case
+  int32_t code;          // its SceneKeyword code
+  SceneValueKind value;  // what follows it
+};
+
+// Every keyword of a scene file. The loader recognises a keyword by this
+// table, reads and converts its value by the kind, and a checker judges the
+// value by the same kind.
+constexpr SceneKeywordInfo SceneKeywords[] = {
+    {.name = "EOF", .code = KeywordEof, .value = SceneValueKind::None},
+    {.name = "FILENAME", .code = KeywordFilename, .value = SceneValueKind::Path},
+    {.name = "SCALEVALUE", .code = KeywordScaleValue, .value = SceneValueKind::Number},
+    {.name = "LIGHTS", .code = KeywordLights, .value = SceneValueKind::Switch},
+    {.name = "FOG", .code = KeywordFog, .value = SceneValueKind::Switch},
+    {.name = "SHADING", .code = KeywordShading, .value = SceneValueKind::MappingMode},
+    {.name = "VORTEX", .code = KeywordVortex, .value = SceneValueKind::Switch},
+    {.name = "CULLFACE", .code = KeywordCullFace, .value = SceneValueKind::Switch},
+    {.name = "OMNI", .code = KeywordOmni, .value = SceneValueKind::FourNumbers},
+    {.name = "SPOT", .code = KeywordSpot, .value = SceneValueKind::FourNumbers},
+    {.name = "CAMERAPOSITION", .code = KeywordCameraPosition, .value = SceneValueKind::FourNumbers},
+    {.name = "CAMERATARGET", .code = KeywordCameraTarget, .value = SceneValueKind::FourNumbers},
+    {.name = "TEXTUREID", .code = KeywordTextureId, .value = SceneValueKind::Integer},
+    {.name = "MAGNETIC", .code = KeywordMagnetic, .value = SceneValueKind::Switch},
+    {.name = "ADDMAGNET", .code = KeywordAddMagnet, .value = SceneValueKind::FourNumbers},
+    {.name = "BLEND", .code = KeywordBlend, .value = SceneValueKind::Switch},
+    {.name = "CULLBACK", .code = KeywordCullBack, .value = SceneValueKind::Switch},
+    {.name = "FOGVALUE", .code = KeywordFogValue, .value = SceneValueKind::Number},
+    {.name = "TEXTUREMAPPING", .code = KeywordTextureMapping, .value = SceneValueKind::None},
+    {.name = "ENVMAPPING", .code = KeywordEnvMapping, .value = SceneValueKind::None},
+    {.name = "FLARE", .code = KeywordFlare, .value = SceneValueKind::None},
+};
+
+// The kind of value a keyword code takes; None for KeywordUnrecognised.
+constexpr SceneValueKind sceneValueKind(int32_t code) {
+  for (const SceneKeywordInfo& keyword : SceneKeywords)
+    if (keyword.code == code) return keyword.value;
+  return SceneValueKind::None;
+}
 
 constexpr int SceneTextLimit = 99;       // characters of a keyword part or a value
 constexpr int32_t SceneLineLimit = 256;  // the entry of the process that ends its load

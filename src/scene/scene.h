@@ -9,7 +9,7 @@
 // mesh_files.cpp (the mesh readers and the dump, which live in geometry/ and work on the mesh list),
 // render.cpp (the frame), billboard.cpp (camera-facing quads). The vortex is the meshes' own
 // (geometry/mesh_vortex.cpp).
-// Depends on geometry/mesh.h and display/failure.h.
+// Depends on geometry/mesh.h and failure/failure.h.
 #pragma once
 
 #include "failure/failure.h"

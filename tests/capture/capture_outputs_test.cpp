@@ -3,6 +3,7 @@
 #include "capture_support.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -78,13 +79,16 @@ TEST(CaptureBenchmark, ReportCountsTheFramesOfEachSegment) {
   const auto outcome = runCapture({"--bench", "--fps", "10", "--to", "0.5", "--json", report});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   std::ifstream in(report);
-  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << "not JSON: " << report;
   // Frames drawn at 0.0 .. 0.5 s: six of segment 1, none of the others.
-  EXPECT_NE(json.find("\"floor\": {\"frames\": 300,"), std::string::npos) << json;
-  EXPECT_NE(json.find("{\"segment\": 1, \"frames\": 6,"), std::string::npos) << json;
-  EXPECT_NE(json.find("{\"segment\": 2, \"frames\": 0,"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"content_loading\": "), std::string::npos);
-  EXPECT_EQ(json.find("\"peak_memory_mib\": 0.0"), std::string::npos);  // something was measured
+  EXPECT_EQ(json["floor"]["frames"], 300) << json;
+  ASSERT_EQ(json["segments"].size(), 8u) << json;
+  EXPECT_EQ(json["segments"][0]["segment"], 1);
+  EXPECT_EQ(json["segments"][0]["frames"], 6) << json;
+  EXPECT_EQ(json["segments"][1]["frames"], 0) << json;
+  EXPECT_TRUE(json["startup_ms"]["content_loading"].is_number()) << json;
+  EXPECT_GT(json["peak_memory_mib"].get<double>(), 0.0);  // something was measured
   EXPECT_NE(outcome.out.find("segment 1        6"), std::string::npos) << outcome.out;
 }
 

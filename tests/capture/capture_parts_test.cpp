@@ -8,6 +8,7 @@
 #include "frame_run.h"
 #include "picture.h"
 #include "driver/clock.h"
+#include "driver/segments.h"
 #include "look.h"
 #include "music_track.h"
 #include "options.h"
@@ -22,6 +23,7 @@
 #include "playback/timeline_plan.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 namespace {
 
 using namespace capture;
+using Json = nlohmann::ordered_json;  // the reports' fields in their order
 
 TEST(CaptureOptions, ModesAndValuesAreRead) {
   Options options;
@@ -115,6 +118,15 @@ TEST(CaptureStep, TimelineForecastFollowsTheEndMarksAndTheFade) {
   EXPECT_EQ(plan.framesShown, 2112);
   // At 60 fps the frame drawn at 211133 ms still has a volume just above 0.
   EXPECT_EQ(playback::planTimeline(60).endMs, 211150);
+  // The show's length: the fade runs out 333.3 tenths after the fading
+  // segment's mark. A run at a fixed step ends at its first frame past that,
+  // its fading segment having started at its first frame on or past the mark.
+  EXPECT_NEAR(driver::showSeconds(), 211.1333, 0.0001);
+  for (const int fps : {10, 24, 60, 144}) {
+    const double end = double(playback::planTimeline(fps).endMs) / 1000.0;
+    EXPECT_GE(end, driver::showSeconds()) << fps;
+    EXPECT_LT(end, driver::showSeconds() + 2.0 / fps + 0.1) << fps;
+  }
 }
 
 TEST(CaptureMusic, VolumesScaleTheSamplesFromTheFrameThatSetThem) {
@@ -358,17 +370,26 @@ TEST(CaptureBench, StatisticsAndReport) {
   report.segments[7] = statsOf({6, 6, 8});
   report.slowest[7] = {{200.25, 8}, {199.5, 6}};
   report.startUp = {120.0, 340.0};
-  const std::string json = benchJson(report);
-  EXPECT_NE(json.find("\"segment\": 8, \"frames\": 3, \"median_ms\": 6.000, \"p95_ms\": 8.000, "
-                      "\"p99_ms\": 8.000, \"max_ms\": 8.000, \"over_budget\": 0, "
-                      "\"fps\": 166.7, \"median_to_floor\": 3.00, \"slowest\": "
-                      "[{\"at_s\": 200.250, \"ms\": 8.000}, {\"at_s\": 199.500, \"ms\": 6.000}]}"),
-            std::string::npos)
-      << json;
-  EXPECT_NE(json.find("\"segment\": 1, \"frames\": 0, "), std::string::npos) << json;
+  // Fields in the order written, each figure to the table's places.
+  const Json json = Json::parse(benchJson(report));
+  const Json& eighth = json["segments"][7];
+  EXPECT_EQ(eighth.dump(),
+            "{\"segment\":8,\"frames\":3,\"median_ms\":6.0,\"p95_ms\":8.0,\"p99_ms\":8.0,"
+            "\"max_ms\":8.0,\"over_budget\":0,\"fps\":166.7,\"median_to_floor\":3.0,"
+            "\"slowest\":[{\"at_s\":200.25,\"ms\":8.0},{\"at_s\":199.5,\"ms\":6.0}]}");
+  EXPECT_EQ(json["segments"][0]["frames"], 0);
+  EXPECT_EQ(json["segments"].size(), size_t(driver::SegmentCount));
   EXPECT_NE(benchTable(report).find("segment 8   200.25 s: 8.0  199.50 s: 6.0\n"), std::string::npos)
       << benchTable(report);
-  EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
+  EXPECT_EQ(json["startup_ms"].dump(), "{\"content_loading\":120.0,\"texture_building\":340.0}");
+  std::vector<std::string> fields;
+  for (const auto& field : json.items()) fields.push_back(field.key());
+  EXPECT_EQ(fields, (std::vector<std::string>{"gl", "fps_step", "startup_ms", "peak_memory_mib", "floor",
+                                              "segments", "draws"}));
+  EXPECT_EQ(json["fps_step"], 60);
+  EXPECT_EQ(json["gl"], "gl1");
+  EXPECT_EQ(json["draws"][7].dump(), "{\"segment\":8,\"parts\":[]}");
+  EXPECT_DOUBLE_EQ(json["floor"]["median_to_floor"].get<double>(), 1.0);
   EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
                                     "    8.00          0"),
             std::string::npos)
@@ -404,13 +425,12 @@ TEST(CaptureBench, TheLayerIsComparedSegmentBySegment) {
   EXPECT_NE(table.find("segment 5        12.00       12.00   1.00     13.00     13.00   1.00  no"),
             std::string::npos)
       << table;
-  const std::string json = comparisonJson(fixedFunction, layer);
-  EXPECT_NE(json.find("\"gl1\": {\n  \"gl\": \"gl1\""), std::string::npos) << json;
-  EXPECT_NE(json.find("\"es2\": {\n  \"gl\": \"es2\""), std::string::npos) << json;
-  EXPECT_NE(
-      json.find("{\"segment\": 2, \"median_ratio\": 1.300, \"p99_ratio\": 1.000, \"es2_p99_ms\": 10.000}"),
-      std::string::npos)
-      << json;
+  const Json json = Json::parse(comparisonJson(fixedFunction, layer));
+  EXPECT_EQ(json["gl1"]["gl"], "gl1");
+  EXPECT_EQ(json["es2"]["gl"], "es2");
+  EXPECT_EQ(json["comparison"][1].dump(),
+            "{\"segment\":2,\"median_ratio\":1.3,\"p99_ratio\":1.0,\"es2_p99_ms\":10.0}");
+  EXPECT_EQ(json["comparison"].size(), size_t(driver::SegmentCount));
   EXPECT_NE(benchTable(layer).find("(the layer over OpenGL ES 2.0)"), std::string::npos);
 }
 

@@ -102,10 +102,10 @@ TEST_F(Runner, SegmentsRunInOrderToTheirMarksAndTheFadeEndsTheDemo) {
     const auto of = framesOf(k);
     ASSERT_FALSE(of.empty());
     EXPECT_EQ(of.front().start, int32_t(segmentEntry));
-    for (size_t i = 0; i + 1 < of.size(); ++i) EXPECT_LT(of[i].time, SegmentEndMarks[k - 1]);
+    for (size_t i = 0; i + 1 < of.size(); ++i) EXPECT_LT(of[i].time, Segments[k - 1].endMark);
     if (k < SegmentCount) {
-      EXPECT_GE(of.back().time, SegmentEndMarks[k - 1]);  // the last frame ends after the mark
-      EXPECT_LT(of.back().time - 1.0f, SegmentEndMarks[k - 1]);
+      EXPECT_GE(of.back().time, Segments[k - 1].endMark);  // the last frame ends after the mark
+      EXPECT_LT(of.back().time - 1.0f, Segments[k - 1].endMark);
     }
     segmentEntry = of.back().time;
   }

@@ -75,7 +75,7 @@ TEST_F(SegmentPictures, EverySegmentShowsItsSceneClearly) {
                               {99, 106}, {118, 132}, {150, 170}, {185, 205}};
   for (int k = 1; k <= 8; ++k) {
     actionsBeforeSegment(k);
-    const int32_t start = k == 1 ? 0 : SegmentEndMarks[k - 2];
+    const int32_t start = k == 1 ? 0 : Segments[k - 2].endMark;
     for (double seconds : times[k - 1]) {
       // A few frames, so the per-frame moves settle as they would while playing.
       for (int frame = 0; frame < 3; ++frame) {

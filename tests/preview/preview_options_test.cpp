@@ -4,6 +4,7 @@
 #include "preview_support.h"
 #include "session.h"
 
+#include "driver/segments.h"
 #include "playback/show_player.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,11 @@ TEST(PreviewOptions, TakesEachFormAndTheStartFrameFollows) {
   ASSERT_TRUE(parseOptions({"--from", "0"}, o, error));
   EXPECT_EQ(startFrameFor(o.fromSeconds, o.segment, 60), 0);
   char end[32];
-  std::snprintf(end, sizeof end, "%.3f", showSeconds());
+  std::snprintf(end, sizeof end, "%.3f", driver::showSeconds());
   EXPECT_TRUE(parseOptions({"--from", end}, o, error)) << error;
+  std::snprintf(end, sizeof end, "%.3f", driver::showSeconds() + 0.001);
+  EXPECT_FALSE(parseOptions({"--from", end}, o, error));
+  EXPECT_EQ(error, "--from: \"" + std::string(end) + "\" is not a time in seconds from 0 to 211.133");
   EXPECT_TRUE(parseOptions({"--segment", "1"}, o, error));
   EXPECT_TRUE(parseOptions({"--segment", "8"}, o, error));
   ASSERT_TRUE(parseOptions({}, o, error));
@@ -97,6 +101,8 @@ TEST(PreviewOptions, RefusesWhatItDoesNotKnowWithAReason) {
       {"--from", "nan"},
       {"--from", "inf"},
       {"--from", "0x10"},
+      {"--from", "1e2"},
+      {"--from", "+5"},
       {"--from", ""},
       {"--segment", "0"},
       {"--segment", "9"},

@@ -358,7 +358,8 @@ TEST(SceneLoader, AnObserverSeesEveryEntryWithItsLine) {
     w.seen.push_back({e.line, e.code, e.keyword, e.value, e.valueCut});
     return !(e.code == scene::KeywordFilename && w.refuse == e.value);
   };
-  const scene::SceneLoadObserver previous = scene::setSceneLoadObserver({observe, &watch});
+  const scene::SceneLoadObserver previous =
+      scene::setSceneLoadObserver({.entry = observe, .context = &watch});
   Scene s;
   const Loaded r =
       load(s, "FOG\nON\r\nSHADING=PHONG\nskipped line\nTEXTUREID=3\nFILENAME=" + watch.refuse +
@@ -519,7 +520,8 @@ TEST(SceneLoader, AnObserverSeesHowEachValueWasConverted) {
   };
   std::string text;
   for (const Case& c : cases) text += c.line + "\n";
-  const scene::SceneLoadObserver previous = scene::setSceneLoadObserver({observe, &watch});
+  const scene::SceneLoadObserver previous =
+      scene::setSceneLoadObserver({.entry = observe, .context = &watch});
   Scene s;
   load(s, text + "EOF\n");
   scene::setSceneLoadObserver(previous);

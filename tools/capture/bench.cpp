@@ -1,4 +1,7 @@
 // bench.cpp - statsOf, slowestOf, benchTable, benchJson, runBench.
+//
+// The JSON reports are built as nlohmann-json values, their fields in the
+// order written and each figure to the places the table gives it.
 #include "bench.h"
 
 #include "display/window.h"
@@ -8,10 +11,13 @@
 
 #include "fixedgl/gl.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 
 namespace capture {
 
@@ -66,18 +72,59 @@ bool onBenchFrame(const FrameInfo& frame, void* context) {
 
 double ratio(double part, double whole) { return whole > 0.0 ? part / whole : 0.0; }
 
-std::string statsJson(const FrameStats& stats, double floorMedian) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "{\"frames\": %" PRId64
-                ", \"median_ms\": %.3f, \"p95_ms\": %.3f, "
-                "\"p99_ms\": %.3f, \"max_ms\": %.3f, \"over_budget\": %" PRId64
-                ", "
-                "\"fps\": %.1f, \"median_to_floor\": %.2f}",
-                stats.frames, stats.medianMs, stats.p95Ms, stats.p99Ms, stats.maxMs, stats.overBudget,
-                stats.fps, ratio(stats.medianMs, floorMedian));
-  return text;
+using Json = nlohmann::ordered_json;  // fields in the order written
+
+// A figure as the report gives it: to `decimals` places, as printf rounds.
+double places(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return std::strtod(text, nullptr);
 }
+
+Json statsObject(const FrameStats& stats, double floorMedian) {
+  return Json{
+      {"frames", stats.frames},           {"median_ms", places(stats.medianMs, 3)},
+      {"p95_ms", places(stats.p95Ms, 3)}, {"p99_ms", places(stats.p99Ms, 3)},
+      {"max_ms", places(stats.maxMs, 3)}, {"over_budget", stats.overBudget},
+      {"fps", places(stats.fps, 1)},      {"median_to_floor", places(ratio(stats.medianMs, floorMedian), 2)}};
+}
+
+Json profileArray(const SegmentProfile (&profiles)[driver::SegmentCount]) {
+  Json segments = Json::array();
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    Json parts = Json::array();
+    for (const DrawPart& part : profiles[k].parts)
+      parts.push_back({{"name", part.name},
+                       {"mean_ms", places(part.samples ? part.totalMs / double(part.samples) : 0.0, 3)},
+                       {"samples", part.samples}});
+    segments.push_back({{"segment", k + 1}, {"parts", std::move(parts)}});
+  }
+  return segments;
+}
+
+Json benchObject(const BenchReport& report) {
+  Json segments = Json::array();
+  for (int k = 0; k < driver::SegmentCount; ++k) {
+    Json entry = {{"segment", k + 1}};
+    entry.update(statsObject(report.segments[k], report.floor.medianMs));
+    Json slowest = Json::array();
+    for (const SlowFrame& slow : report.slowest[k])
+      slowest.push_back({{"at_s", places(slow.atS, 3)}, {"ms", places(slow.ms, 3)}});
+    entry["slowest"] = std::move(slowest);
+    segments.push_back(std::move(entry));
+  }
+  return Json{{"gl", fixedgl::apiName(report.gl)},
+              {"fps_step", report.fps},
+              {"startup_ms",
+               {{"content_loading", places(report.startUp.contentMs, 1)},
+                {"texture_building", places(report.startUp.texturesMs, 1)}}},
+              {"peak_memory_mib", places(report.peakMemoryMiB, 1)},
+              {"floor", statsObject(report.floor, report.floor.medianMs)},
+              {"segments", std::move(segments)},
+              {"draws", profileArray(report.draws)}};
+}
+
+std::string text(const Json& json) { return json.dump(2) + "\n"; }
 
 }  // namespace
 
@@ -149,37 +196,7 @@ std::string benchTable(const BenchReport& report) {
   return table;
 }
 
-std::string benchJson(const BenchReport& report) {
-  char text[256];
-  std::string json = "{\n";
-  std::snprintf(text, sizeof text, "  \"gl\": \"%s\",\n  \"fps_step\": %d,\n", fixedgl::apiName(report.gl),
-                report.fps);
-  json += text;
-  std::snprintf(text, sizeof text,
-                "  \"startup_ms\": {\"content_loading\": %.1f, \"texture_building\": %.1f},\n",
-                report.startUp.contentMs, report.startUp.texturesMs);
-  json += text;
-  std::snprintf(text, sizeof text, "  \"peak_memory_mib\": %.1f,\n", report.peakMemoryMiB);
-  json += text;
-  json += "  \"floor\": " + statsJson(report.floor, report.floor.medianMs) + ",\n";
-  json += "  \"segments\": [\n";
-  for (int k = 0; k < driver::SegmentCount; ++k) {
-    std::snprintf(text, sizeof text, "    {\"segment\": %d, ", k + 1);
-    std::string entry = statsJson(report.segments[k], report.floor.medianMs);
-    json += text;
-    entry.pop_back();  // the segment number leads the entry's fields, the slow frames end them
-    json += entry.substr(1) + ", \"slowest\": [";
-    for (const SlowFrame& slow : report.slowest[k]) {
-      std::snprintf(text, sizeof text, "%s{\"at_s\": %.3f, \"ms\": %.3f}",
-                    &slow == report.slowest[k].data() ? "" : ", ", slow.atS, slow.ms);
-      json += text;
-    }
-    json += "]}";
-    json += k + 1 < driver::SegmentCount ? ",\n" : "\n";
-  }
-  json += "  ],\n  \"draws\": " + profileJson(report.draws) + "\n}\n";
-  return json;
-}
+std::string benchJson(const BenchReport& report) { return text(benchObject(report)); }
 
 namespace {
 
@@ -256,20 +273,18 @@ std::string comparisonTable(const BenchReport& fixedFunction, const BenchReport&
 }
 
 std::string comparisonJson(const BenchReport& fixedFunction, const BenchReport& layer) {
-  std::string json = "{\n\"gl1\": " + benchJson(fixedFunction) + ",\n\"es2\": " + benchJson(layer) +
-                     ",\n\"comparison\": [\n";
-  char text[200];
+  Json comparison = Json::array();
   for (int k = 0; k < driver::SegmentCount; ++k) {
     const FrameStats& a = fixedFunction.segments[k];
     const FrameStats& b = layer.segments[k];
-    std::snprintf(
-        text, sizeof text,
-        "  {\"segment\": %d, \"median_ratio\": %.3f, \"p99_ratio\": %.3f, \"es2_p99_ms\": %.3f}%s\n", k + 1,
-        ratio(b.medianMs, a.medianMs), ratio(b.p99Ms, a.p99Ms), b.p99Ms,
-        k + 1 < driver::SegmentCount ? "," : "");
-    json += text;
+    comparison.push_back({{"segment", k + 1},
+                          {"median_ratio", places(ratio(b.medianMs, a.medianMs), 3)},
+                          {"p99_ratio", places(ratio(b.p99Ms, a.p99Ms), 3)},
+                          {"es2_p99_ms", places(b.p99Ms, 3)}});
   }
-  return json + "]\n}\n";
+  return text(Json{{"gl1", benchObject(fixedFunction)},
+                   {"es2", benchObject(layer)},
+                   {"comparison", std::move(comparison)}});
 }
 
 int runBench(const Options& options) {

@@ -1,4 +1,4 @@
-// draw_profile.cpp - profileFrame, profileTable, profileJson.
+// draw_profile.cpp - profileFrame, profileTable.
 #include "draw_profile.h"
 
 #include "display/overlay_card.h"
@@ -160,25 +160,6 @@ std::string profileTable(const SegmentProfile (&profiles)[driver::SegmentCount])
     }
   }
   return table;
-}
-
-std::string profileJson(const SegmentProfile (&profiles)[driver::SegmentCount]) {
-  std::string json = "[\n";
-  char text[200];
-  for (int k = 0; k < driver::SegmentCount; ++k) {
-    std::snprintf(text, sizeof text, "    {\"segment\": %d, \"parts\": [", k + 1);
-    json += text;
-    const auto& parts = profiles[k].parts;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      std::snprintf(text, sizeof text, "%s{\"name\": \"%s\", \"mean_ms\": %.3f, \"samples\": %lld}",
-                    i ? ", " : "", parts[i].name.c_str(),
-                    parts[i].samples ? parts[i].totalMs / double(parts[i].samples) : 0.0,
-                    static_cast<long long>(parts[i].samples));
-      json += text;
-    }
-    json += k + 1 < driver::SegmentCount ? "]},\n" : "]}\n";
-  }
-  return json + "  ]";
 }
 
 }  // namespace capture

@@ -39,9 +39,8 @@ struct SegmentProfile {
 // `profile`. Needs the demo's content and GL context; does nothing without them.
 void profileFrame(int segment, SegmentProfile& profile);
 
-// A table of the mean time of every piece, segment by segment, and the same
-// as a JSON array.
+// A table of the mean time of every piece, segment by segment (the bench's
+// JSON report gives the same, bench.h).
 std::string profileTable(const SegmentProfile (&profiles)[driver::SegmentCount]);
-std::string profileJson(const SegmentProfile (&profiles)[driver::SegmentCount]);
 
 }  // namespace capture

@@ -1,6 +1,7 @@
 // music_track.cpp - shapeByVolume, writeShapedMusic.
 #include "music_track.h"
 
+#include "driver/segments.h"
 #include "platform/text_file.h"
 
 #include <sndfile.h>
@@ -12,7 +13,8 @@ namespace capture {
 
 namespace {
 
-constexpr int FullVolume = 100;
+// The show's volume outside its closing fade.
+constexpr int FullVolume = int(driver::FullVolume);
 constexpr sf_count_t BlockFrames = 16384;  // frames read, shaped and written at a time
 
 struct SoundFileCloser {

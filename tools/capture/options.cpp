@@ -1,10 +1,9 @@
 // options.cpp - parseOptions, parseSeconds, usageText.
 #include "options.h"
 
+#include "common/time_argument.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 
 namespace capture {
 
@@ -49,7 +48,7 @@ bool parseTimeList(const std::string& text, std::vector<int64_t>& times, std::st
     const std::string item = text.substr(begin, comma == std::string::npos ? comma : comma - begin);
     int64_t ms = 0;
     if (!parseSeconds(item, ms)) {
-      error = "--shots: \"" + item + "\" is not a time in seconds from 0 to 230";
+      error = common::timeArgumentError("--shots", item, MaxTimeMs);
       return false;
     }
     times.push_back(ms);
@@ -64,24 +63,7 @@ bool parseTimeList(const std::string& text, std::vector<int64_t>& times, std::st
 }  // namespace
 
 bool parseSeconds(const std::string& text, int64_t& ms) {
-  if (text.empty() || text.size() > 32) return false;
-  // Digits and one point only: no signs, exponents, hex, inf or nan.
-  int points = 0;
-  for (const char c : text) {
-    if (c == '.')
-      ++points;
-    else if (c < '0' || c > '9')
-      return false;
-  }
-  if (points > 1 || text == ".") return false;
-  errno = 0;
-  char* end = nullptr;
-  const double seconds = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(seconds)) return false;
-  const double rounded = std::round(seconds * 1000.0);
-  if (rounded < 0.0 || rounded > double(MaxTimeMs)) return false;
-  ms = int64_t(rounded);
-  return true;
+  return common::parseTimeArgument(text, MaxTimeMs, ms);
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -135,7 +117,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (arg == "--from" || arg == "--to") {
       int64_t ms = 0;
       if (!parseSeconds(value, ms)) {
-        error = arg + ": \"" + value + "\" is not a time in seconds from 0 to 230";
+        error = common::timeArgumentError(arg, value, MaxTimeMs);
         return false;
       }
       (arg == "--from" ? options.fromMs : options.toMs) = ms;

@@ -5,11 +5,13 @@
 //           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1] | --look)
 //   --gl gl1|es2 for every mode; --gl both with --bench only
 //
-// Times are seconds of demo time, kept to the millisecond. Parsing checks
+// Times are seconds of demo time, kept to the millisecond, read by the
+// tools' one rule (common/time_argument.h). Parsing checks
 // every value and combination and says what is wrong; it touches no file.
 // Not here: making paths absolute or running anything (main.cpp).
 #pragma once
 
+#include "driver/segments.h"
 #include "fixedgl/calls.h"
 
 #include <cstdint>
@@ -19,9 +21,10 @@
 namespace capture {
 
 constexpr int DefaultFps = 60;
-constexpr int MaxFps = 1000;           // one frame per millisecond of the timer at most
-constexpr int64_t MaxTimeMs = 230000;  // the timeline's last end mark (2300 tenths)
-constexpr int DefaultWidth = 800;      // the window's size
+constexpr int MaxFps = 1000;  // one frame per millisecond of the timer at most
+// The last segment's end mark (tenths) in ms: no frame is drawn after it.
+constexpr int64_t MaxTimeMs = int64_t(driver::Segments[driver::SegmentCount - 1].endMark) * 100;
+constexpr int DefaultWidth = 800;  // the window's size
 constexpr int DefaultHeight = 600;
 constexpr int MaxFrameSide = 16384;  // pixels a side; the GL in use is asked for its own limit
 
@@ -49,8 +52,8 @@ struct Options {
 // of range, or the combination asks for nothing or for two things.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
-// A time in seconds ("12.5") as whole milliseconds; false unless it is a
-// plain finite number from 0 to MaxTimeMs / 1000.
+// A time in seconds ("12.5") as whole milliseconds from 0 to MaxTimeMs, by
+// the tools' one rule (common/time_argument.h).
 bool parseSeconds(const std::string& text, int64_t& ms);
 
 // The usage text for --help and after errors.

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     // The loader reports a missing file in its box and goes on with an empty
     // scene; for the tool that is a failure, not an empty dump.
     readable = isReadableFile(platform::mapPath(input));
-    scene::setSceneLoadObserver({noteSceneEntry, &notes});
+    scene::setSceneLoadObserver({.entry = noteSceneEntry, .context = &notes});
     failure = scene.load(input, shown);
     scene::setSceneLoadObserver({});
   }

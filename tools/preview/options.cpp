@@ -1,8 +1,8 @@
 // options.cpp - parseOptions.
 #include "options.h"
 
-#include "driver/runner.h"
-#include "playback/timeline_plan.h"
+#include "common/time_argument.h"
+#include "driver/segments.h"
 
 #include <cctype>
 #include <cerrno>
@@ -14,6 +14,9 @@ namespace preview {
 
 namespace {
 
+// --from goes to the show's end, to the millisecond.
+constexpr int64_t FromLimitMs = int64_t(driver::showSeconds() * 1000.0);
+
 // A whole number written out, nothing else.
 bool parseWhole(const std::string& text, long& value) {
   if (text.empty()) return false;
@@ -21,15 +24,6 @@ bool parseWhole(const std::string& text, long& value) {
   char* end = nullptr;
   value = std::strtol(text.c_str(), &end, 10);
   return errno == 0 && end && *end == '\0' && std::isdigit(static_cast<unsigned char>(text[0]));
-}
-
-// A finite decimal number, nothing else (no hexadecimal, no inf or nan).
-bool parseSeconds(const std::string& text, double& value) {
-  if (text.empty() || text.find_first_not_of("0123456789.+-eE") != std::string::npos) return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return errno == 0 && end && *end == '\0' && std::isfinite(value);
 }
 
 }  // namespace
@@ -50,8 +44,6 @@ const char* usageText() {
          "      . one frame (paused), L loop the segment, R reload, F full screen, S PNG of the\n"
          "      frame (never overwriting one), q or Escape quit\n";
 }
-
-double showSeconds() { return double(playback::planTimeline(PreviewFps).endMs) / 1000.0; }
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};
@@ -90,15 +82,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         options.shotDir = value;
       } else if (arg == "--from") {
-        double seconds = 0.0;
-        const double end = showSeconds();
-        if (!parseSeconds(value, seconds) || seconds < 0.0 || seconds > end) {
-          char range[32];
-          std::snprintf(range, sizeof range, "%.1f", end);
-          error = "--from takes seconds from 0 to " + std::string(range) + ", not '" + value + "'";
+        int64_t ms = 0;
+        if (!common::parseTimeArgument(value, FromLimitMs, ms)) {
+          error = common::timeArgumentError("--from", value, FromLimitMs);
           return false;
         }
-        options.fromSeconds = seconds;
+        options.fromSeconds = double(ms) / 1000.0;
         fromGiven = true;
       } else {
         long segment = 0;

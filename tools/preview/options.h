@@ -4,7 +4,7 @@
 // preview [--from T | --segment N] [--loop] [--content DIR] [--png DIR] [--fullscreen] [--gl gl1|es2]
 // T is seconds of show time from 0 to the show's end; N is a segment 1 .. 8.
 // Parsing only: nothing here looks at the content folder.
-// Depends on the timeline plan for the show's end.
+// Depends on driver/segments.h for the segments and the show's length.
 #pragma once
 
 #include "fixedgl/calls.h"
@@ -32,9 +32,5 @@ const char* usageText();
 
 // False with a reason in `error` for anything but the forms above.
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
-
-// The show's length at the preview's step, s (the drawing time of the
-// first frame not shown).
-double showSeconds();
 
 }  // namespace preview

@@ -12,6 +12,7 @@
 #include "driver/content.h"
 #include "checking/content_check.h"
 #include "driver/entry.h"
+#include "driver/segments.h"
 #include "effects/random.h"
 #include "platform/platform.h"
 #include "playback/silent_audio.h"
@@ -36,7 +37,8 @@ using namespace platform;
 namespace {
 
 constexpr char PreviewCaption[] = "talvenhold preview";  // the title before the first frame
-constexpr int FullVolume = 100;
+// The show's volume outside its closing fade.
+constexpr int FullVolume = int(driver::FullVolume);
 constexpr double RateWindowSeconds = 1.0;  // the frame rate is counted over this much wall time
 constexpr char ShotPrefix[] = "talvenhold-";
 constexpr int ShotTries = 10000;  // numbered names tried before giving up

@@ -76,8 +76,17 @@ void sdlClose() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const AudioDevice sdlDevice{sdlOpen,  sdlRoom,  sdlWrite, sdlPlayed, sdlFlush,
-                            sdlPause, sdlClose, true,     nullptr};
+const AudioDevice sdlDevice{
+    .open = sdlOpen,
+    .room = sdlRoom,
+    .write = sdlWrite,
+    .played = sdlPlayed,
+    .flush = sdlFlush,
+    .pause = sdlPause,
+    .close = sdlClose,
+    .playsOnItsOwn = true,
+    .feedBy = nullptr,
+};
 
 }  // namespace
 

@@ -243,8 +243,17 @@ void webClose() {
 
 void webFeedBy(void (*step)()) { talv_audio_feed_by(step, FeedIntervalMs); }
 
-const AudioDevice webDevice{webOpen,  webRoom,  webWrite, webPlayed, webFlush,
-                            webPause, webClose, true,     webFeedBy};
+const AudioDevice webDevice{
+    .open = webOpen,
+    .room = webRoom,
+    .write = webWrite,
+    .played = webPlayed,
+    .flush = webFlush,
+    .pause = webPause,
+    .close = webClose,
+    .playsOnItsOwn = true,
+    .feedBy = webFeedBy,
+};
 
 }  // namespace
 

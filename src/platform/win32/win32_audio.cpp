@@ -108,8 +108,17 @@ void waveClose() {
   output = nullptr;
 }
 
-const AudioDevice waveDevice{waveOpen,  waveRoom,  waveWrite, wavePlayed, waveFlush,
-                             wavePause, waveClose, true,      nullptr};
+const AudioDevice waveDevice{
+    .open = waveOpen,
+    .room = waveRoom,
+    .write = waveWrite,
+    .played = wavePlayed,
+    .flush = waveFlush,
+    .pause = wavePause,
+    .close = waveClose,
+    .playsOnItsOwn = true,
+    .feedBy = nullptr,
+};
 
 }  // namespace
 

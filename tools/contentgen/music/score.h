@@ -3,9 +3,9 @@
 // The piece runs at one tempo in A minor. Its sections begin on the beat
 // nearest each picture change of the demo (the demo's clock starts with the
 // music), so a change of scene is also a change of music; the changes are the
-// segments' end marks of the program's runner, read from its table. buildScore()
+// end marks of the program's segment table. buildScore()
 // writes all notes as events in beats; the mixer turns them into samples.
-// Takes the sample rate from music.h and the end marks from driver/runner.h
+// Takes the sample rate from music.h and the end marks from driver/segments.h
 // (constants only: nothing of the program is linked).
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/runner.h"
+#include "driver/segments.h"
 #include "music/music.h"
 
 namespace music {
@@ -31,7 +31,7 @@ constexpr int SectionCount = driver::SegmentCount;
 // 1 to 7. (The eighth mark is the closing fade's start, not a new picture.)
 constexpr std::array<double, SectionCount - 1> PictureChangeSeconds = [] {
     std::array<double, SectionCount - 1> seconds{};
-    for (std::size_t i = 0; i < seconds.size(); ++i) seconds[i] = driver::SegmentEndMarks[i] / 10.0;
+    for (std::size_t i = 0; i < seconds.size(); ++i) seconds[i] = driver::Segments[i].endMark / 10.0;
     return seconds;
 }();
 
