@@ -1,7 +1,7 @@
 // hidden_frames.cpp - hideFrames.
 #include "display/hidden_frames.h"
 
-#include "fixedgl/gl.h"
+#include "fixedgl/hidden_calls.h"
 
 namespace display {
 
@@ -9,12 +9,10 @@ bool framesHidden = false;
 
 void hideFrames(bool hidden) {
   framesHidden = hidden;
-  if (hidden) {
-    glScissor(0, 0, 0, 0);
-    glEnable(GL_SCISSOR_TEST);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
+  if (hidden)
+    fixedgl::beginHiddenCalls();
+  else
+    fixedgl::endHiddenCalls();
 }
 
 }  // namespace display
