@@ -89,8 +89,8 @@ struct HiddenState {
 };
 HiddenState hidden;
 
-// A call no hidden frame makes: ignored, and counted and written once, as
-// the layer does with what it does not do.
+// A call no hidden frame makes: ignored, and counted and written once a
+// hidden run, as the layer does with what it does not do.
 void fault(const char* call) {
   for (int i = 0; i < hidden.faultsNamedCount; ++i)
     if (std::strcmp(hidden.faultsNamed[i], call) == 0) return;
@@ -341,6 +341,7 @@ void beginHiddenCalls() {
   hidden.carried = readCarried();
   for (int i = 0; i < SwitchCount; ++i) hidden.switches[i] = hidden.switchesBefore[i] = glIsEnabled(KeptSwitches[i]);
   hidden.colourGiven = hidden.textureGiven = false;
+  hidden.faultsNamedCount = 0;
   hidden.real = active;
   active = hiddenCalls;
   hidden.on = true;
