@@ -8,11 +8,15 @@ namespace display {
 bool framesHidden = false;
 
 void hideFrames(bool hidden) {
-  framesHidden = hidden;
-  if (hidden)
+  // The state is read from GL before the frames are hidden and given back
+  // after they are shown again.
+  if (hidden) {
     fixedgl::beginHiddenCalls();
-  else
+    framesHidden = true;
+  } else {
+    framesHidden = false;
     fixedgl::endHiddenCalls();
+  }
 }
 
 }  // namespace display
