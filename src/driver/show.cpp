@@ -8,8 +8,6 @@
 
 #include "fixedgl/gl.h"
 
-#include <cstring>
-
 namespace driver {
 
 namespace {
