@@ -213,6 +213,19 @@ TEST_F(Player, ASeekFromAfarDrawsWhatTheStraightRunDrawsWithTheLightsEarlierScen
     EXPECT_EQ(bitsOf(fixedgl::readCarried()), carried[w]);
     EXPECT_TRUE(drawNext(player) == pictures[w]);
   }
+
+  // Checkpoints taken while frames run hidden read the hidden record: a
+  // seek back from them lands on the same state and picture.
+  player.keepsCheckpoints = true;
+  seekFrame(player, 0);
+  seekFrame(player, wanted.back());
+  ASSERT_GT(player.checkpoints.size(), 15u);
+  for (auto w = wanted.rbegin(); w != wanted.rend(); ++w) {
+    SCOPED_TRACE(*w);
+    seekFrame(player, *w);
+    EXPECT_EQ(bitsOf(fixedgl::readCarried()), carried[*w]);
+    EXPECT_TRUE(drawNext(player) == pictures[*w]);
+  }
   EXPECT_EQ(fixedgl::layerFaults(), 0);
 }
 
