@@ -1,19 +1,21 @@
 // hidden_frames.cpp - hideFrames.
 #include "display/hidden_frames.h"
 
-#include "fixedgl/gl.h"
+#include "fixedgl/hidden_calls.h"
 
 namespace display {
 
 bool framesHidden = false;
 
 void hideFrames(bool hidden) {
-  framesHidden = hidden;
+  // The state is read from GL before the frames are hidden and given back
+  // after they are shown again.
   if (hidden) {
-    glScissor(0, 0, 0, 0);
-    glEnable(GL_SCISSOR_TEST);
+    fixedgl::beginHiddenCalls();
+    framesHidden = true;
   } else {
-    glDisable(GL_SCISSOR_TEST);
+    framesHidden = false;
+    fixedgl::endHiddenCalls();
   }
 }
 

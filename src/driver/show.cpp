@@ -8,67 +8,7 @@
 
 #include "fixedgl/gl.h"
 
-#include <cstring>
-
 namespace driver {
-
-namespace {
-
-GlCarryOver saveGl() {
-  GlCarryOver gl;
-  glGetFloatv(GL_FOG_END, &gl.fogEnd);
-  for (int i = 0; i < CarriedLights; ++i) {
-    GlCarryOver::Light& l = gl.lights[i];
-    const GLenum light = GLenum(GL_LIGHT0 + i);
-    l.enabled = glIsEnabled(light);
-    glGetLightfv(light, GL_AMBIENT, l.ambient);
-    glGetLightfv(light, GL_DIFFUSE, l.diffuse);
-    glGetLightfv(light, GL_SPECULAR, l.specular);
-    glGetLightfv(light, GL_POSITION, l.position);
-    glGetLightfv(light, GL_SPOT_DIRECTION, l.spotDirection);
-    glGetLightfv(light, GL_SPOT_EXPONENT, &l.spotExponent);
-    glGetLightfv(light, GL_SPOT_CUTOFF, &l.spotCutoff);
-  }
-  GLboolean writes = GL_TRUE;
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
-  gl.depthWrites = writes == GL_TRUE;
-  GLint face = GL_BACK;
-  glGetIntegerv(GL_CULL_FACE_MODE, &face);
-  gl.cullFace = face;
-  return gl;
-}
-
-void restoreGl(const GlCarryOver& gl) {
-  glFogf(GL_FOG_END, gl.fogEnd);
-  // Positions and directions are kept in eye coordinates: given again under
-  // the identity they stay what they were.
-  GLint mode = GL_MODELVIEW;
-  glGetIntegerv(GL_MATRIX_MODE, &mode);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
-  for (int i = 0; i < CarriedLights; ++i) {
-    const GlCarryOver::Light& l = gl.lights[i];
-    const GLenum light = GLenum(GL_LIGHT0 + i);
-    if (l.enabled)
-      glEnable(light);
-    else
-      glDisable(light);
-    glLightfv(light, GL_AMBIENT, l.ambient);
-    glLightfv(light, GL_DIFFUSE, l.diffuse);
-    glLightfv(light, GL_SPECULAR, l.specular);
-    glLightfv(light, GL_POSITION, l.position);
-    glLightfv(light, GL_SPOT_DIRECTION, l.spotDirection);
-    glLightf(light, GL_SPOT_EXPONENT, l.spotExponent);
-    glLightf(light, GL_SPOT_CUTOFF, l.spotCutoff);
-  }
-  glPopMatrix();
-  glMatrixMode(GLenum(mode));
-  glDepthMask(gl.depthWrites ? GL_TRUE : GL_FALSE);
-  glCullFace(GLenum(gl.cullFace));
-}
-
-}  // namespace
 
 bool enterFrame(ShowPosition& show) {
   while (!show.over) {
@@ -110,7 +50,7 @@ ShowState saveShow(const ShowPosition& show) {
   state.run = ShowRun;
   state.random = effects::randomState();
   if (const DemoContent* content = demoContent()) state.content = std::make_unique<DemoContent>(*content);
-  state.gl = saveGl();
+  state.gl = fixedgl::readCarried();
   return state;
 }
 
@@ -119,7 +59,7 @@ void restoreShow(const ShowState& state, ShowPosition& show) {
   ShowRun = state.run;
   effects::resetRandom(state.random);
   if (DemoContent* content = demoContent(); content && state.content) *content = *state.content;
-  restoreGl(state.gl);
+  fixedgl::sendCarried(state.gl);
 }
 
 }  // namespace driver

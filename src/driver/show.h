@@ -7,8 +7,9 @@
 // keep the show's whole state at a frame to come back to it later (a
 // checkpoint): the content's records, the run's record (clock, segment
 // start, fade level: run_state.h, copied whole), the position in the
-// timeline, the random generator, and the GL state that frames leave for later ones (the fog end, the eight
-// lights, depth writes, the culled face).
+// timeline, the random generator, and the GL state that frames leave for
+// later ones (fixedgl/hidden_calls.h: the fog end, the eight lights, depth
+// writes, the culled face).
 // Not here: the segment bodies (timeline.h), the clock (clock.h), the fixed
 // frame step of the tools (playback/show_player.h).
 // Depends on the content, the clock, the timeline, the display and GL.
@@ -17,6 +18,8 @@
 #include "driver/clock.h"
 #include "driver/content.h"
 #include "driver/run_state.h"
+
+#include "fixedgl/hidden_calls.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,29 +47,13 @@ bool drawFrame(ShowPosition& show);
 // enters the next segment.
 void leaveSegment(ShowPosition& show);
 
-constexpr int CarriedLights = 8;  // GL lights a frame may leave set for the next
-
-// What one frame of GL leaves for the next, beyond what every frame sets.
-struct GlCarryOver {
-  float fogEnd = 1.0f;  // GL_FOG_END
-  struct Light {
-    bool enabled = false;
-    float ambient[4] = {}, diffuse[4] = {}, specular[4] = {};
-    float position[4] = {};       // eye coordinates, as GL keeps it
-    float spotDirection[3] = {};  // eye coordinates
-    float spotExponent = 0.0f, spotCutoff = 180.0f;
-  } lights[CarriedLights];
-  bool depthWrites = true;  // GL_DEPTH_WRITEMASK
-  int32_t cullFace = 0;     // GL_CULL_FACE_MODE
-};
-
 // The show's whole state at the start of a frame.
 struct ShowState {
   ShowPosition position;
   RunState run;                          // clock, segment start, fade level
   uint32_t random = 1;                   // the generator's state
   std::unique_ptr<DemoContent> content;  // a copy of everything shown; null without content
-  GlCarryOver gl;
+  fixedgl::CarriedState gl;  // what GL carries from frame to frame
 };
 
 // Takes the state now (a GL context must be current).

@@ -31,11 +31,13 @@ void multiply(Matrix out, const Matrix a, const Matrix b) {
 }
 
 void rotation(Matrix m, double degrees, double xIn, double yIn, double zIn) {
-  // GL's steps: sine and cosine in double stored as floats, one axis alone
-  // set directly, any other axis normalised in float.
+  // GL's steps: the angle in radians reckoned in double and stored as a
+  // float, its sine and cosine taken in float (Mesa's sinf and cosf), one
+  // axis alone set directly, any other axis normalised in float.
   identity(m);
-  const float s = float(std::sin(degrees * 3.14159265358979323846 / 180.0));
-  const float c = float(std::cos(degrees * 3.14159265358979323846 / 180.0));
+  const float radians = float(degrees * 3.14159265358979323846 / 180.0);
+  const float s = std::sin(radians);
+  const float c = std::cos(radians);
   float x = float(xIn), y = float(yIn), z = float(zIn);
   auto at = [m](int row, int column) -> float& { return m[column * 4 + row]; };
   if (x == 0.0f && y == 0.0f && z != 0.0f) {

@@ -3,7 +3,8 @@
 //
 // Frame i is drawn with the demo time of stepMilliseconds(i) (the step timer
 // gives the clock its readings), exactly as capture draws it. A seek runs
-// the frames before the wanted one hidden (display/hidden_frames.h), all
+// the frames before the wanted one hidden (display/hidden_frames.h: no GL
+// call, so its cost does not grow with the rasteriser's threads), all
 // their state changes intact, the last few of them drawn in full so that
 // what a frame inherits from the one before (the depth buffer, the current
 // vertex attributes) is there; it starts from the nearest checkpoint of the

@@ -21,7 +21,7 @@ inline float corner(float c, double a, float r, double b, float u, float s) {
 }  // namespace
 
 void drawBillboard(const geometry::Vector& centre, float halfSize) {
-  if (display::framesHidden) return;  // a seek's frame: nothing to see, nothing to send
+  if (display::framesHidden) return;  // a seek's frame: a quad changes nothing it keeps
   // Scratch copy of the modelview, read for this quad only. Its transposed
   // upper 3x3 puts the right axis in elements 0..2 and the up axis in 4..6.
   float modelview[16];

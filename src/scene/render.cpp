@@ -49,7 +49,7 @@ void drawMesh(Scene& scene, Mesh& mesh) {
     for (const geometry::Vertex& vertex : mesh.vertices) drawFlarePoint(vertex.position, 1.0f);
     return;
   }
-  if (display::framesHidden) return;  // a seek's frame: nothing to see, nothing to send
+  if (display::framesHidden) return;  // a seek's frame: triangles change nothing it keeps
   glBegin(GL_TRIANGLES);
   for (const geometry::Face& face : mesh.faces) {
     if (!mesh.faceInRange(face)) continue;  // a bad index draws nothing, reads nothing

@@ -197,26 +197,36 @@ struct WantedFrame {
 };
 
 TEST(CaptureSeek, FramesBeforeTheWantedOneRunHiddenAndChangeNothingInIt) {
+  struct Case {
+    int64_t atMs;
+    fixedgl::Api gl;
+  };
   // Segment 2 at 32 s: its dust cloud and the roll of its scene have moved
-  // with every frame since they started.
-  WantedFrame everyFrame, seeking;
-  everyFrame.atMs = seeking.atMs = 32000;
-  seeking.seek = true;
-  for (WantedFrame* w : {&everyFrame, &seeking}) {
-    FrameRun run;
-    run.fps = 10;
-    run.contentDir = std::getenv("TALV_BIN_DIR");
-    run.context = w;
-    run.onFrame = WantedFrame::onFrame;
-    run.wantedFromMs = WantedFrame::wanted;
-    RunRecord record;
-    ASSERT_EQ(runDemo(run, record), 0);
-    ASSERT_EQ(record.framesShown, 321);
+  // with every frame since they started. Segment 7 at 150 s through the
+  // layer: the lights the earlier scenes left on were set in hidden frames.
+  for (const Case& c : {Case{32000, fixedgl::Api::Gl1}, Case{150000, fixedgl::Api::Es2}}) {
+    SCOPED_TRACE(c.atMs);
+    WantedFrame everyFrame, seeking;
+    everyFrame.atMs = seeking.atMs = c.atMs;
+    seeking.seek = true;
+    const int64_t frames = c.atMs / 100 + 1;  // at 10 frames a second
+    for (WantedFrame* w : {&everyFrame, &seeking}) {
+      FrameRun run;
+      run.fps = 10;
+      run.gl = c.gl;
+      run.contentDir = std::getenv("TALV_BIN_DIR");
+      run.context = w;
+      run.onFrame = WantedFrame::onFrame;
+      run.wantedFromMs = WantedFrame::wanted;
+      RunRecord record;
+      ASSERT_EQ(runDemo(run, record), 0);
+      ASSERT_EQ(record.framesShown, frames);
+    }
+    EXPECT_EQ(everyFrame.hiddenFrames, 0);
+    EXPECT_EQ(seeking.hiddenFrames, frames - 1 - playback::WarmUpFrames);
+    ASSERT_FALSE(seeking.picture.rgb.empty());
+    EXPECT_TRUE(seeking.picture.rgb == everyFrame.picture.rgb);
   }
-  EXPECT_EQ(everyFrame.hiddenFrames, 0);
-  EXPECT_EQ(seeking.hiddenFrames, 320 - playback::WarmUpFrames);
-  ASSERT_FALSE(seeking.picture.rgb.empty());
-  EXPECT_TRUE(seeking.picture.rgb == everyFrame.picture.rgb);
 }
 
 TEST(CaptureMusic, SilentAudioRecordsTheDemoFadeAtTheFrameTime) {

@@ -49,7 +49,8 @@ void playShow(const FrameRun& run, playback::StepTimer& timer, RunRecord& record
     record.framesShown += 1;
     record.lastDrawMs = frame.drawMs;
     const bool goOn = run.onFrame ? run.onFrame(frame, run.context) : true;
-    platform::swapBuffers(display::DisplayWindow.deviceContext);
+    // A hidden frame has no picture to show: no swap, no GL call.
+    if (!frame.hidden) platform::swapBuffers(display::DisplayWindow.deviceContext);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     if (!goOn) break;
   }
