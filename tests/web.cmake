@@ -137,6 +137,7 @@ function(talv_web_show_test name script timeout)
 endfunction()
 talv_web_show_test(WebShow.InThePage show_test.js 300)
 talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)
+talv_web_show_test(WebShow.AsAPlayer player_test.js 600)
 
 # The sound device under a real browser's Web Audio: a program that plays the
 # content's music through the audio library, yielding to the browser between

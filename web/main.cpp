@@ -5,7 +5,8 @@
 //
 // Each step of the loop takes the window's messages (Escape ends the part
 // playing, one a press, as the program's runner does; the quit message
-// ends the show), then the page's commands, draws what is due and swaps:
+// ends the show; a new size while paused draws the frame on screen again),
+// then the page's commands, draws what is due and swaps:
 // the swap is the wait for the browser's next animation frame (Asyncify,
 // web/CMakeLists.txt), so the picture on screen stays while nothing new is
 // drawn. The page's commands are Module.talvCommands, an array it pushes
@@ -23,6 +24,7 @@
 #include "display/window.h"
 #include "driver/entry.h"
 #include "fixedgl/calls.h"
+#include "fixedgl/gl.h"
 #include "platform/platform.h"
 #include "playback/step_timer.h"
 #include "playback/viewer.h"
@@ -91,6 +93,7 @@ int main() {
   tellParts(viewer);
   bool paused = true;
   int64_t shown = -2;
+  GLint width = 0, height = 0;  // the viewport's size at the last step
   while (!viewer.ended) {
     display::pumpMessages();
     if (display::WindowInput.quitRequested) break;
@@ -99,6 +102,14 @@ int main() {
       playback::nextPart(viewer);
     }
     takeCommands(viewer);
+    // A new size clears the canvas: the frame on screen is drawn again
+    // where nothing else would be (paused), as a seek to it.
+    GLint size[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, size);
+    if ((size[2] != width || size[3] != height) && viewer.paused && viewer.pendingSeek < 0 && viewer.shown >= 0)
+      playback::seekViewer(viewer, playback::viewerMs(viewer));
+    width = size[2];
+    height = size[3];
     playback::stepViewer(viewer, nowMs());
     if (viewer.ended) break;
     if (viewer.shown != shown || viewer.paused != paused) {

@@ -5,20 +5,8 @@
 // desktop's golden frames, and its thumbnails are compared with the
 // reference PNGs.
 //
-// The tolerance: thumbnails 800 x 600 averaged 5 x 5, as on the desktop, a
-// mean difference of at most 0.5 of a level a channel (the layer's limit
-// there, golden_frames_test.cpp), which holds here too (0.32 at worst,
-// measured). The desktop's other limit, no channel off by more than 8, does
-// not: the browser draws through the same ES 2.0 layer, but on another
-// rasteriser (SwiftShader behind ANGLE, where the references come from
-// Mesa's llvmpipe) with WebGL's shader translation in between, and its
-// texture filtering picks other texels and mipmap levels at a title card's
-// letters, a small far texture's details and a cone's edge: a few dozen
-// thumbnail pixels of the 19200 come out up to 57 levels off (measured:
-// 129 channels above 8 at worst, at 66 s). What holds instead is a bound on
-// how many: at most 0.5 % of the channels (288) off by more than 8. The
-// limits must still tell a changed picture: the same thumbnail moved one
-// pixel sideways fails them.
+// The tolerance is golden_pictures.js's, shared with the seeks of the
+// player's tests.
 // TALV_GOLDEN_DUMP=DIR writes each thumbnail's RGB bytes (160 x 120, top row
 // first) into DIR, to look at a failure.
 // Run: node tests/web/golden_test.js (node's own test runner), with the
@@ -32,17 +20,11 @@ const path = require('node:path');
 const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
-const { decodePng } = require('../../scripts/web/png.js');
 const { serve } = require('../../scripts/web/serve.js');
+const { GoldenMs, Width, Height, FarLevels, FarLimit, MeanLimit, reference, difference, within } =
+  require('./golden_pictures.js');
 
 const Site = process.env.TALV_WEB_FRAMES_SITE;
-const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
-const GoldenMs = [6000, 20000, 40000, 66000, 90000, 102000, 120000, 146000, 165000, 176000, 190000, 204000];
-const Width = 160, Height = 120;
-const MeanLimit = 0.5;      // mean absolute difference a channel, levels of 255
-const FarLevels = 8;        // a channel further off than this is far off
-const FarShare = 0.005;     // of a thumbnail's channels at most this share far off
-const FarLimit = Math.floor(Width * Height * 3 * FarShare);
 const SubFolder = 'frames/';
 
 let scratch, browser, server;
@@ -60,29 +42,6 @@ after(async () => {
   if (server) await server.close();
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
-
-// The reference as RGB bytes, top row first.
-function reference(ms) {
-  const file = path.join(Source, 'tests', 'golden', `${String(ms).padStart(6, '0')}.png`);
-  const png = decodePng(fs.readFileSync(file));
-  assert.deepEqual([png.width, png.height], [Width, Height], file);
-  const rgb = Buffer.alloc(Width * Height * 3);
-  for (let i = 0; i < Width * Height; ++i) png.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
-  return rgb;
-}
-
-// Mean absolute difference, the largest, and how many channels are far off.
-function difference(a, b) {
-  let sum = 0, most = 0, far = 0;
-  for (let i = 0; i < a.length; ++i) {
-    const d = Math.abs(a[i] - b[i]);
-    sum += d;
-    if (d > most) most = d;
-    if (d > FarLevels) far += 1;
-  }
-  return { mean: sum / a.length, most, far };
-}
-const within = (d) => d.mean <= MeanLimit && d.far <= FarLimit;
 
 // The page's hook: the module is given the moments and its thumbnails kept.
 const hook = (moments) => `{
