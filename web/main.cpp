@@ -15,7 +15,8 @@
 // Module.talvPlayer, renewed after every step that changed it and handed to
 // Module.talvOnPlayer when the page set one: { ms (show time of the frame
 // on screen), frame, part (1 .. 8), paused, placings (times the music was
-// placed again for drifting) }, and once at the start Module.talvParts: the
+// placed again for drifting), music (its position when the frame was
+// drawn, ms; negative for none) }, and once at the start Module.talvParts: the
 // parts' first moments in ms, then the show's length.
 // Not here: the keys and controls that make the commands (page.js), the
 // windowed-mode question and full screen (the entry, web_window.cpp).
@@ -66,11 +67,11 @@ void tellParts(const playback::Viewer& v) {
 void tellPlayer(const playback::Viewer& v) {
   EM_ASM(
       {
-        Module['talvPlayer'] = ({ ms: $0, frame: $1, part: $2, paused: !!$3, placings: $4 });
+        Module['talvPlayer'] = ({ ms: $0, frame: $1, part: $2, paused: !!$3, placings: $4, music: $5 });
         if (typeof Module['talvOnPlayer'] === 'function') Module['talvOnPlayer'](Module['talvPlayer']);
       },
       double(playback::viewerMs(v)), double(v.shown), v.player.position.segment, v.paused ? 1 : 0,
-      v.musicPlacings);
+      v.musicPlacings, v.musicAtStepMs);
 }
 
 void takeCommands(playback::Viewer& v) {

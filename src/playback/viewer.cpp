@@ -87,6 +87,7 @@ void nextPart(Viewer& v) {
 
 bool stepViewer(Viewer& v, double nowMs) {
   if (v.ended) return false;
+  v.musicAtStepMs = musicMs();
   if (v.pendingSeek >= 0) {
     const int64_t frame = v.pendingSeek;
     v.pendingSeek = -1;
@@ -95,6 +96,7 @@ bool stepViewer(Viewer& v, double nowMs) {
     seekFrame(v.player, frame);
     if (!showNext(v)) return false;
     placeMusic(v, nowMs);
+    v.musicAtStepMs = musicMs();
     return true;
   }
   if (v.paused) {
@@ -102,8 +104,7 @@ bool stepViewer(Viewer& v, double nowMs) {
     v.stepOne = false;
     return showNext(v);
   }
-  const double stepMs = 1000.0 / double(v.player.fps);
-  const double music = musicMs();
+  const double music = v.musicAtStepMs;
   if (v.waitingForMusic) {
     const double at = double(viewerMs(v));
     if (music > at) {
@@ -121,8 +122,11 @@ bool stepViewer(Viewer& v, double nowMs) {
       ++v.musicPlacings;
       return false;
     }
-    if (std::fabs(off) > stepMs) v.baseMs = nowMs - music;
+    // Where the music has moved since the last step the picture takes its
+    // time; between the moves of a coarse audio clock, the wall clock's.
+    if (music != v.lastMusicMs) v.baseMs = nowMs - music;
   }
+  v.lastMusicMs = music;
   // The last frame whose time has come.
   const int64_t dueMs = int64_t(std::floor(nowMs - v.baseMs));
   int64_t due = frameAtOrAfter(std::max<int64_t>(dueMs, 0), v.player.fps);

@@ -5,9 +5,11 @@
 //
 // Frame i is drawn with the show time of stepMilliseconds(i), as capture
 // draws it, so the picture after a seek to T is the one capture writes for
-// T. The wall clock says which frame is due; the frames a slow step falls
-// behind by run hidden, as a seek's do. The music leads: while it plays,
-// the picture follows its position within a frame; after a seek or a
+// T. The frame due is the last whose time has come; the frames a slow step
+// falls behind by run hidden, as a seek's do. The music leads: while it
+// plays, the time is its position wherever it has moved since the last
+// step (the wall clock's between the moves of a coarse audio clock), so
+// the frame drawn is within a frame of the music; after a seek or a
 // resume the picture holds until the music moves (MusicWaitMs at most,
 // then the wall clock alone, as where the music has ended or stalled);
 // music further off than MusicDriftMs is placed again at the picture.
@@ -43,6 +45,8 @@ struct Viewer {
   bool waitingForMusic = false; // the picture holds until the music moves
   double waitSinceMs = 0.0;     // wall ms since when
   int musicPlacings = 0;        // times the music was placed again for drifting
+  double musicAtStepMs = -1.0;  // the music's position at the last step, ms; negative for none
+  double lastMusicMs = -1.0;    // the position the last playing step went by
 };
 
 // A viewer at frame 0 of a show that has just started (startDemo with the

@@ -30,10 +30,6 @@ const SubFolder = 'show/';
 const Fps = 60;
 const FrameMs = 1000 / Fps;
 const ControlsShowMs = 3000;
-// The music read beside the picture: the frame on screen was drawn up to a
-// frame before the reading, and the context's clock moves in quanta of 128
-// samples (2.9 ms).
-const InStepMs = FrameMs + 3;
 
 let scratch, browser, server;
 
@@ -62,9 +58,33 @@ function frameAt(ms) {
   return i;
 }
 
+// The tab's own record: the first word of the program on its player, and
+// the frames the browser shows a second (over the last second).
+const Record = `
+  let kept;
+  Object.defineProperty(window, 'talvModule', { configurable: true,
+    get() { return kept; },
+    set(settings) {
+      kept = settings;
+      const said = settings.talvOnPlayer;
+      settings.talvOnPlayer = (p) => {
+        if (!window.talvFirstPlayer) window.talvFirstPlayer = p;
+        said(p);
+      };
+    } });
+  const frames = [];
+  const count = (t) => {
+    frames.push(t);
+    while (frames.length && frames[0] < t - 1000) frames.shift();
+    requestAnimationFrame(count);
+  };
+  requestAnimationFrame(count);
+  window.talvRate = () => frames.length;
+`;
+
 async function openShow(hash = '', more = '') {
   const page = await browser.open();
-  await page.beforeScripts(showHook(more));
+  await page.beforeScripts(showHook(more + Record));
   await page.navigate(server.url + SubFolder + hash);
   await page.waitFor('document.body.dataset.state === "ready"', 60000);
   return page;
@@ -85,6 +105,14 @@ const shown = (page, frame, timeoutMs = 30000) =>
 
 const moveMouse = (page, x, y) => page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
 const controlsShown = (page) => page.evaluate('document.body.dataset.controls !== undefined');
+
+// A control is clicked as a viewer does: the mouse moved first, which shows them.
+let mouseMoves = 0;
+async function clickControl(page, selector) {
+  await moveMouse(page, 400 + (++mouseMoves % 2) * 10, 300);
+  await page.waitFor('getComputedStyle(document.getElementById("controls")).opacity === "1"', 2000);
+  await page.click(selector);
+}
 
 async function pause(page) {
   await page.press(' ', 'Space');
@@ -155,7 +183,7 @@ test('each key and button does what it says, and Escape still leaves the part pl
     }
     // Space and K, and the button, pause and go on.
     for (const [what, act] of [['Space', () => page.press(' ', 'Space')], ['K', () => page.press('k', 'KeyK')],
-                               ['the button', () => page.click('#play')]]) {
+                               ['the button', () => clickControl(page, '#play')]]) {
       const before = await playerOf(page);
       await act();
       await page.waitFor('document.body.dataset.state === "running"', 5000);
@@ -166,7 +194,7 @@ test('each key and button does what it says, and Escape still leaves the part pl
     }
     // N, the button and Escape each leave the part on screen: the next one
     // starts at the moment reached, paused or not.
-    for (const [what, act] of [['N', () => page.press('n', 'KeyN')], ['the button', () => page.click('#next')],
+    for (const [what, act] of [['N', () => page.press('n', 'KeyN')], ['the button', () => clickControl(page, '#next')],
                                ['Escape', () => page.press('Escape')]]) {
       const before = await playerOf(page);
       await act();
@@ -183,11 +211,11 @@ test('each key and button does what it says, and Escape still leaves the part pl
     await sleep(300);
     assert.equal(await page.evaluate('window.talvTapPeak()'), 0, 'muted, nothing is heard');
     assert.ok((await page.evaluate('window.talvModule.talvMusic().left')) > 0, 'the show still reads its music');
-    await page.click('#mute');
+    await clickControl(page, '#mute');
     await page.waitFor('window.talvTapPeak() > 0.01', 5000);
     // The full-screen button is F's.
     const full = await page.evaluate('!!document.fullscreenElement');
-    await page.click('#full');
+    await clickControl(page, '#full');
     await page.waitFor(`!!document.fullscreenElement === ${!full}`, 5000);
     assert.deepEqual(page.consoleErrors, []);
   } finally {
@@ -226,11 +254,23 @@ test('a seek lands on the golden picture of its moment, controls shown, with the
   }
 });
 
-// The music's position less the picture's time, ms, read together.
+// The music's position when the frame on screen was drawn, less that
+// frame's time, ms; and the music's position now less it, which adds the
+// time since that frame was drawn (up to a frame of the browser's pace).
 const musicOff = (page) => page.evaluate(`(() => {
   const m = window.talvModule;
-  return m.talvMusic().position * 1000 - m.talvPlayer.ms;
+  return [m.talvPlayer.music - m.talvPlayer.ms, m.talvMusic().position * 1000 - m.talvPlayer.ms];
 })()`);
+// Within a frame when drawn; read later, within the frames the browser shows a second.
+async function inStep(page, what) {
+  const [drawn, now] = await musicOff(page);
+  const rate = await page.evaluate('window.talvRate()');
+  assert.ok(drawn >= 0 && drawn < Math.ceil(FrameMs),
+            `${what}: the music ${drawn.toFixed(1)} ms off its frame when drawn`);
+  assert.ok(now >= -FrameMs && now <= FrameMs + 1000 / rate + 3,
+            `${what}: the music ${now.toFixed(1)} ms off the frame on screen (${rate.toFixed(0)} frames a second)`);
+  return [drawn, now];
+}
 
 test('pause holds picture and music, resume goes on from there, the music with the picture within a frame',
      async () => {
@@ -238,12 +278,10 @@ test('pause holds picture and music, resume goes on from there, the music with t
   try {
     await startShow(page);
     await page.waitFor('window.talvModule.talvPlayer.ms > 1000', 10000);
-    const offsets = [];
     for (let i = 0; i < 10; ++i) {
-      offsets.push(await musicOff(page));
+      await inStep(page, 'playing');
       await sleep(100);
     }
-    for (const off of offsets) assert.ok(Math.abs(off) <= InStepMs, `playing, the music ${off.toFixed(1)} ms off`);
     const held = await pause(page);
     const heldMusic = await musicOf(page);
     const picture = await page.evaluate(canvasThumbnail);
@@ -255,7 +293,7 @@ test('pause holds picture and music, resume goes on from there, the music with t
     await page.waitFor(`window.talvModule.talvPlayer.frame > ${held.frame + 30}`, 10000);
     const resumedMusic = await musicOf(page);
     assert.ok(resumedMusic > heldMusic && resumedMusic < heldMusic + 1.5, `resumed at ${resumedMusic} s`);
-    assert.ok(Math.abs(await musicOff(page)) <= InStepMs, 'resumed, the music with the picture');
+    await inStep(page, 'resumed');
     // Twenty seeks while playing, then the music against the picture.
     for (let i = 0; i < 20; ++i) {
       await page.evaluate(`window.talvModule.talvCommands.push({ kind: 'seek', value: ${10000 + i * 9000} })`);
@@ -264,11 +302,12 @@ test('pause holds picture and music, resume goes on from there, the music with t
     await page.waitFor(`window.talvModule.talvPlayer.frame > ${frameAt(10000 + 19 * 9000) + 30}`, 10000);
     const after = [];
     for (let i = 0; i < 10; ++i) {
-      after.push(await musicOff(page));
+      after.push(await inStep(page, 'after 20 seeks'));
       await sleep(100);
     }
-    console.log(`the music against the picture after 20 seeks: ${after.map((o) => o.toFixed(1)).join(', ')} ms`);
-    for (const off of after) assert.ok(Math.abs(off) <= InStepMs, `after 20 seeks, the music ${off.toFixed(1)} ms off`);
+    console.log('the music against the picture after 20 seeks, ms (drawn, read after): ' +
+                after.map(([d, n]) => `${d.toFixed(1)}/${n.toFixed(1)}`).join(', ') +
+                `; ${await page.evaluate('window.talvRate()')} frames a second`);
     assert.deepEqual(page.consoleErrors, []);
   } finally {
     await page.close();
@@ -286,9 +325,9 @@ test('a link\'s moment starts the show there after the click; a bad one is noted
     try {
       if (note) assert.match(await page.evaluate('document.getElementById("note").textContent'), note, hash);
       await page.click('#start');
-      await page.waitFor('window.talvModule && window.talvModule.talvPlayer', 30000);
-      const first = await playerOf(page);
-      if (ms > 0) assert.equal(first.frame, frameAt(ms), `${hash}: the first frame`);
+      await page.waitFor('window.talvFirstPlayer', 30000);
+      const first = await page.evaluate('window.talvFirstPlayer');
+      if (hash !== '#t=999') assert.equal(first.frame, frameAt(ms), `${hash}: the first frame`);
       await page.waitFor(`window.talvModule.talvPlayer.ms < ${ms + 2000} && window.talvModule.talvPlayer.ms >= ${ms}`,
                          10000);
       if (hash === '#t=999')
@@ -305,7 +344,7 @@ test('a link to the moment on screen: copied where the browser allows, else show
   try {
     await startShow(page);
     const p = await pause(page);
-    await page.click('#link');
+    await clickControl(page, '#link');
     await page.waitFor('!document.getElementById("link-note").hidden', 5000);
     // Headless, the clipboard is refused without a permission: the link is shown.
     const shownLink = await page.evaluate('document.getElementById("link-text").value');
@@ -316,8 +355,9 @@ test('a link to the moment on screen: copied where the browser allows, else show
     const again = await openShow(link.slice(link.indexOf('#')));
     try {
       await again.click('#start');
-      await again.waitFor('window.talvModule && window.talvModule.talvPlayer', 30000);
-      assert.ok(Math.abs((await playerOf(again)).ms - p.ms) < 100, 'the link starts where it was made');
+      await again.waitFor('window.talvFirstPlayer', 30000);
+      const first = await again.evaluate('window.talvFirstPlayer');
+      assert.ok(first.ms <= p.ms && first.ms > p.ms - 100, `the link made at ${p.ms} ms starts at ${first.ms} ms`);
     } finally {
       await again.close();
     }
@@ -347,7 +387,7 @@ test('a page out of sight pauses music and picture, and goes on from the same mo
       assert.equal(await page.evaluate('document.body.dataset.state'), 'running');
       const music = await musicOf(page);
       assert.ok(music > hiddenMusic && music < hiddenMusic + 1.5, `seen again, the music at ${music} s`);
-      assert.ok(Math.abs(await musicOff(page)) <= InStepMs, 'seen again, the music with the picture');
+      await inStep(page, 'seen again');
     } finally {
       await other.close();
     }
