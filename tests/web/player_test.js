@@ -5,7 +5,8 @@
 // part; a seek lands on the golden picture of its moment with the music
 // there; pause holds picture and music and resume goes on, the music with
 // the picture within a frame; #t= links start there, a bad one is noted and
-// ignored; a page out of sight pauses; a phone (touch, pixel ratio 3, both
+// ignored; a page out of sight pauses; the screen is kept awake while the
+// show plays and only then; a phone (touch, pixel ratio 3, both
 // ways round) shows the controls on a tap and nothing else, works them by
 // touch, and fits the picture; a browser without full screen plays in the
 // page without a question.
@@ -141,6 +142,16 @@ test('the controls come with a move, a key or a tap and go after about 3 s with 
     assert.ok(goneAfter >= ControlsShowMs - 300 && goneAfter < ControlsShowMs + 1500, `gone after ${goneAfter} ms`);
     assert.equal(await cursor(), 'none');
     assert.equal(await page.evaluate('getComputedStyle(document.getElementById("controls")).pointerEvents'), 'none');
+    // A part's mark names it and its time under the pointer.
+    await moveMouse(page, 100, 100);
+    const mark = await page.evaluate(`(() => {
+      const r = document.querySelector('#marks .mark[data-part="5"]').getBoundingClientRect();
+      return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+    })()`);
+    await moveMouse(page, mark.x + 3, mark.y);
+    await page.waitFor('!document.getElementById("tip").hidden', 2000);
+    assert.equal(await page.evaluate('document.getElementById("tip").textContent'), 'Part 5 \u00b7 1:35');
+    await page.waitFor('document.body.dataset.controls === undefined', ControlsShowMs + 2000);
     // A key shows them too (M twice: the sound off and on again).
     await page.press('m', 'KeyM');
     assert.equal(await controlsShown(page), true);
@@ -390,6 +401,46 @@ test('a page out of sight pauses music and picture, and goes on from the same mo
       await other.close();
     }
     assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('the screen is kept awake while the show plays, and let go when it pauses, is hidden or ends', async () => {
+  // The browser's wake lock, counted: headless Chromium grants none.
+  const page = await openShow('', `
+    window.talvLocks = { held: 0, asked: 0 };
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: { request: async () => {
+      window.talvLocks.asked += 1;
+      window.talvLocks.held += 1;
+      const lock = new EventTarget();
+      lock.release = async () => {
+        window.talvLocks.held -= 1;
+        lock.dispatchEvent(new Event('release'));
+      };
+      return lock;
+    } } });`);
+  try {
+    const held = (n) => page.waitFor(`window.talvLocks.held === ${n}`, 5000);
+    await startShow(page);
+    await held(1);
+    await pause(page);
+    await held(0);
+    await page.press(' ', 'Space');
+    await held(1);
+    const other = await browser.open();
+    await other.send('Page.bringToFront');
+    await held(0);
+    await page.send('Page.bringToFront');
+    await other.close();
+    await held(1);
+    for (let part = (await playerOf(page)).part; part <= 8; ++part) {
+      await page.press('n', 'KeyN');
+      if (part < 8) await page.waitFor(`window.talvModule.talvPlayer.part === ${part + 1}`, 10000);
+    }
+    await page.waitFor('document.body.dataset.state === "ended"', 10000);
+    await held(0);
+    assert.equal(await page.evaluate('window.talvLocks.asked'), 3);
   } finally {
     await page.close();
   }
