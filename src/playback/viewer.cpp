@@ -115,16 +115,17 @@ bool stepViewer(Viewer& v, double nowMs) {
       return false;
     }
     v.waitingForMusic = false;
-  } else if (music >= 0.0) {
-    const double off = music - (nowMs - v.baseMs);
-    if (std::fabs(off) > MusicDriftMs) {
+  } else if (music >= 0.0 && music != v.lastMusicMs) {
+    // Where the music has moved since the last step the picture takes its
+    // time; between the moves of a coarse audio clock, and while the output
+    // stalls, the wall clock's.
+    if (std::fabs(music - (nowMs - v.baseMs)) > MusicDriftMs) {
       placeMusic(v, nowMs);
       ++v.musicPlacings;
+      v.lastMusicMs = music;
       return false;
     }
-    // Where the music has moved since the last step the picture takes its
-    // time; between the moves of a coarse audio clock, the wall clock's.
-    if (music != v.lastMusicMs) v.baseMs = nowMs - music;
+    v.baseMs = nowMs - music;
   }
   v.lastMusicMs = music;
   // The last frame whose time has come.
