@@ -555,6 +555,8 @@
     const fine = matchMedia('(any-pointer: fine)').matches;
     $('gestures').hidden = !touch;
     $('keys').hidden = touch && !fine;
+    // No full screen at all (an iPhone's browsers): the page is the screen.
+    fullButton.hidden = !document.documentElement.requestFullscreen;
   }
 
   async function open() {

@@ -19,7 +19,8 @@
 // Not here: the steps of a frame (driver/show.h), the music (the tool keeps it in
 // step).
 // Depends on driver/show.h, the step timer and the display. Used by the
-// tools (capture, preview), never by the program.
+// tools (capture, preview) and the page's program (through the viewer,
+// viewer.h), never by the desktop's program.
 #pragma once
 
 #include "driver/show.h"

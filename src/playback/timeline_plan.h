@@ -9,7 +9,7 @@
 // progress bars and for picking the contact sheet's times; the frames
 // themselves always come from the real run.
 // Depends on driver/runner.h for the end marks and the step timer. Used by
-// the tools, never by the program.
+// the tools and the page's viewer, never by the desktop's program.
 #pragma once
 
 #include "driver/runner.h"

@@ -539,6 +539,7 @@ test('where the browser has no full screen at all the show plays in the page, wi
     assert.equal(await page.evaluate('document.body.dataset.state'), 'running');
     assert.deepEqual(await page.evaluate('[document.getElementById("canvas").width, document.getElementById("canvas").height]'),
                      [800, 600]);
+    assert.equal(await page.evaluate('document.getElementById("full").hidden'), true, 'a full-screen button offered');
   } finally {
     await page.close();
   }
