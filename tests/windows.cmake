@@ -59,6 +59,7 @@ set(talv_windows_portable_tests
   geometry/vector_test.cpp
   playback/show_player_test.cpp
   playback/silent_audio_test.cpp
+  playback/viewer_test.cpp
   scene/billboard_test.cpp
   scene/deformers_test.cpp
   scene/loader_test.cpp
