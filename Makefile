@@ -13,14 +13,15 @@
 #   make package    the Debian packages build/talvenhold_<version>_amd64.deb and talvenhold-tools_...
 #   make release    build/release/: the packages, the Linux tarball, the MP4, the Windows zip,
 #                   the web build's zip, SHA256SUMS
-#   make web    build-web/talvenhold-web/: the show as a web page (index.html, page.js,
-#               talvenhold.js, talvenhold.wasm, talvenhold.data), for any static host
+#   make web    build-web/talvenhold-web/: the show as a web page (index.html, page.js and,
+#               gzipped, talvenhold.js, talvenhold.wasm, talvenhold.data), for any static host
 #   make serve  serves that folder on http://127.0.0.1:8000/ (WEB_PORT) to open in a browser
 #   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
 #   make web-bench  the frame-time bench natively and in headless Chromium side by side
 #   make web-test   the web build's suite: the portable tests compiled by emscripten and run
-#                   under node, and the page's tests in headless Chromium (part of make test)
+#                   under node, and the page's tests in headless Chromium, Firefox and WebKit
+#                   (part of make test)
 JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
@@ -144,12 +145,13 @@ test-windows: deps windows-configure
 
 # The web build, compiled here by emscripten; its content is the Linux
 # build's, as the Windows build's is. Its suite: the portable tests under
-# node, the page's tests in headless Chromium.
+# node, the page's tests in headless Chromium and, headed on private X
+# servers, in Firefox and WebKit.
 web-configure: deps-web
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTALV_TESTS=OFF
-	cmake --build $(BUILD) -j $(JOBS) --target content
+	cmake --build $(BUILD) -j $(JOBS) --target content capture
 	cmake -S . -B $(WEB_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_BUILD_TYPE=Release \
-	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin
+	  -DTALV_CONTENT_FROM=$(CURDIR)/$(BUILD)/bin -DTALV_WEB_URL="$(WEB_URL)"
 
 # The show as a web page: the program compiled by emscripten, its page and
 # its content packed beside it.

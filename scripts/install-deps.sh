@@ -4,7 +4,8 @@
 #            GLU, stb and what the content tool needs to make the content
 #   test     the whole suite (make test): play, the test libraries, a
 #            private X server and Wayland compositor, a private sound
-#            server, ffmpeg for the video export's test, and the windows,
+#            server, ffmpeg for the video export's test, Firefox and
+#            WebKitGTK's driver for the page's tests, and the windows,
 #            package and web sets, whose suites it runs
 #   windows  the Windows build and its suite under Wine
 #   package  the Debian packages and their checks
@@ -42,6 +43,7 @@ test=(
   weston imagemagick                                    # the Wayland full-screen test
   pulseaudio pulseaudio-utils                           # a private sound server (with-null-sound.sh)
   ffmpeg                                                # the video export's test
+  firefox-esr webkit2gtk-driver                         # the page's tests in Firefox and WebKit
 )
 
 [[ $# -gt 0 ]] || set -- test

@@ -1,7 +1,8 @@
 # web.cmake - the web build's test suite: googletest built by emscripten from
 # Debian's sources, the test support, and the portable tests, which ctest runs
 # under node through the cross-compiling emulator (cmake/emscripten.cmake);
-# then the page, the show in it and its golden frames in headless Chromium.
+# then the page, the show in it and its golden frames in headless Chromium,
+# and the show with its golden frames in Firefox and WebKit.
 # Included from tests/CMakeLists.txt when EMSCRIPTEN, after
 # talv_test_support is declared.
 
@@ -114,11 +115,8 @@ add_executable(talv_web_frames web/frames.cpp ${PROJECT_SOURCE_DIR}/tools/common
 target_include_directories(talv_web_frames PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(talv_web_frames PRIVATE talv_playback talv_driver)
 talv_web_module(talv_web_frames)
-set_target_properties(talv_web_frames PROPERTIES OUTPUT_NAME talvenhold
-                      RUNTIME_OUTPUT_DIRECTORY ${talv_web_frames_site})
-add_custom_command(TARGET talv_web_frames POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/web/page.js
-          ${talv_web_frames_site}/)
+set_target_properties(talv_web_frames PROPERTIES OUTPUT_NAME talvenhold)
+talv_web_site(talv_web_frames talvenhold ${talv_web_frames_site})
 
 # The page's tests in headless Chromium (Debian's chromium, software WebGL),
 # driven by scripts/web/chromium.js over the DevTools protocol; node's own
@@ -138,6 +136,16 @@ endfunction()
 talv_web_show_test(WebShow.InThePage show_test.js 300)
 talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)
 talv_web_show_test(WebShow.AsAPlayer player_test.js 600)
+# The same page in Firefox and in WebKit, each headed on an X server of its
+# own (headless Firefox gets no WebGL without a GPU; MiniBrowser has no
+# headless mode) with a sound server of its own.
+foreach(engine firefox webkit)
+  add_test(NAME WebEngines.ShowInThePage_${engine}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-null-sound.sh xvfb-run -a -s "-screen 0 1280x800x24"
+            ${TALV_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/engines_test.js ${engine})
+  set_tests_properties(WebEngines.ShowInThePage_${engine} PROPERTIES TIMEOUT 400
+    ENVIRONMENT "TALV_WEB_SITE=${CMAKE_BINARY_DIR}/talvenhold-web;TALV_WEB_FRAMES_SITE=${talv_web_frames_site};TALV_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endforeach()
 
 # The sound device under a real browser's Web Audio: a program that plays the
 # content's music through the audio library, yielding to the browser between

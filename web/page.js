@@ -1,11 +1,15 @@
 // page.js - the web build's page around the show: it checks that the
 // browser can draw (WebGL) and sound (Web Audio), downloads the show with a
-// progress bar and its size, starts it on the viewer's click (the click is
-// the browser's leave to play sound), shows the end with "watch again", and
+// progress bar and its size (gzipped at build time and unpacked here, so it
+// arrives compressed from any host), starts it on the viewer's click (the
+// click is the browser's leave to play sound), shows the end with "watch again", and
 // names what failed in one line if anything does: never a blank page.
 //
-// The show's script is talvenhold.js beside this page: the compiler's module
-// built as a factory (MODULARIZE, EXPORT_NAME=createTalvenhold). Calling
+// The show's script is talvenhold.js beside this page (as talvenhold.js.gz,
+// with talvenhold.wasm.gz and talvenhold.data.gz; a host that unpacks them in
+// transit, as one that serves .gz with a gzip encoding does, is fine too):
+// the compiler's module built as a factory (MODULARIZE,
+// EXPORT_NAME=createTalvenhold), run from the unpacked bytes. Calling
 // createTalvenhold(settings) starts one run of the show; the page passes:
 //   canvas               a fresh canvas in the stage, the show's window
 //   wasmBinary           talvenhold.wasm's bytes, downloaded here
@@ -23,7 +27,11 @@
 //   talvOnPlayer(p)      the moment shown, its part, paused (talvPlayer)
 //   talvMuted            the sound off (talvMute(on) switches it, web_audio.js)
 // "Watch again" calls the factory again with the same bytes on a new canvas.
-// Every address is relative to the page's own folder.
+// Every address is relative to the page's own folder. A page the build
+// finished names its build (<meta name="talvenhold-build">): every file is
+// asked for with it (?v=BUILD), and once the downloads are done the page's
+// service worker (sw.js) is registered, which keeps the files for a visit
+// without the network; a page with no build named (a test's) does neither.
 //
 // While the show runs the page is its player: the controls (shown on a
 // pointer's move, a key or a tap, gone after ControlsShowMs without any,
@@ -42,7 +50,11 @@
 
 (() => {
   const ScriptFile = 'talvenhold.js';
-  const Downloads = ['talvenhold.wasm', 'talvenhold.data'];  // fetched here, with progress
+  const Downloads = [ScriptFile, 'talvenhold.wasm', 'talvenhold.data'];  // fetched here, with progress
+  const Packed = '.gz';  // each is on the host gzipped, under its name and this
+  const GzipMagic = [0x1f, 0x8b];
+  const Build = (document.querySelector('meta[name="talvenhold-build"]') || {}).content || '';
+  const Worker = 'sw.js';
   const FactoryName = 'createTalvenhold';
 
   const $ = (id) => document.getElementById(id);
@@ -62,6 +74,7 @@
   const pageTitle = document.title;  // the show names the tab while it plays, as its window
   let audio = null;      // the AudioContext, made on the first click
   let downloads = null;  // name -> ArrayBuffer
+  let arrived = null;    // name -> the bytes as they came (packed), until kept for offline
   let run = 0;           // runs started; a run's callbacks after the next began are ignored
   let show = null;       // the running show's settings (its module), null when none runs
   let player = null;     // the show's last word on itself: { ms, frame, part, paused }
@@ -122,15 +135,31 @@
     if (lose) lose.loseContext();  // the probe's context is not kept
     if (!(window.AudioContext || window.webkitAudioContext))
       return 'This browser has no Web Audio, which the show plays its music with.';
+    if (typeof DecompressionStream !== 'function')
+      return 'This browser cannot unpack the show\'s download (it has no DecompressionStream, which ' +
+             'every current browser has).';
     return null;
   }
 
-  // Downloads every file with one progress bar over their total size.
+  // A packed file's bytes unpacked; bytes that are not gzip (a host that
+  // unpacked them in transit) are taken as they are.
+  async function unpack(name, bytes) {
+    if (bytes[0] !== GzipMagic[0] || bytes[1] !== GzipMagic[1]) return bytes.buffer;
+    try {
+      return await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip')))
+        .arrayBuffer();
+    } catch (e) {
+      throw new Error(`Could not load ${name}: the download is damaged.`);
+    }
+  }
+
+  // Downloads every file with one progress bar over the total size of what
+  // comes over the wire, then unpacks them.
   async function download() {
     const responses = await Promise.all(Downloads.map(async (name) => {
       let response;
       try {
-        response = await fetch(name);
+        response = await fetch(name + Packed + (Build ? `?v=${Build}` : ''));
       } catch (e) {
         throw new Error(`Could not load ${name}: the connection failed.`);
       }
@@ -164,17 +193,25 @@
         bytes.set(part, at);
         at += part.length;
       }
-      files[name] = bytes.buffer;
+      files[name] = bytes;
     }));
+    arrived = { ...files };
+    for (const name of Downloads) files[name] = await unpack(name, files[name]);
     return files;
   }
 
-  function loadScript() {
+  // The show's script, run from its downloaded bytes.
+  function loadScript(bytes) {
     return new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      script.src = ScriptFile;
-      script.onload = () => resolve();
-      script.onerror = () => reject(new Error(`Could not load ${ScriptFile}.`));
+      const address = URL.createObjectURL(new Blob([bytes], { type: 'text/javascript' }));
+      const done = (outcome) => {
+        URL.revokeObjectURL(address);
+        outcome();
+      };
+      script.src = address;
+      script.onload = () => done(resolve);
+      script.onerror = () => done(() => reject(new Error(`Could not load ${ScriptFile}.`)));
       document.body.appendChild(script);
     });
   }
@@ -559,6 +596,26 @@
     fullButton.hidden = !document.documentElement.requestFullscreen;
   }
 
+  // The service worker, once this page has every file it needs: a newer
+  // build it finds then never takes over a page mid-download. The packed
+  // files this page downloaded go into the build's cache first, under the
+  // name sw.js gives it, so that the worker's install does not download
+  // them a second time. Refused (no service workers here, a private
+  // window), the page plays as it is.
+  async function keepForOffline() {
+    const packed = arrived;
+    arrived = null;
+    if (!Build || !('serviceWorker' in navigator) || !window.caches) return;
+    try {
+      const cache = await caches.open(`talvenhold ${new URL('./', location.href).pathname} ${Build}`);
+      await Promise.all(Downloads.map((name) => cache.put(new URL(name + Packed, location.href).href,
+        new Response(packed[name], { headers: { 'Content-Type': 'application/gzip' } }))));
+      await navigator.serviceWorker.register(Worker);
+    } catch (e) {
+      console.warn(`talvenhold: not kept offline: ${e.message}`);
+    }
+  }
+
   async function open() {
     setState('checking');
     sayHowToPlay();
@@ -575,11 +632,12 @@
     startButton.textContent = 'Loading';
     try {
       downloads = await download();
-      await loadScript();
+      await loadScript(downloads[ScriptFile]);
     } catch (e) {
       fail(e.message);
       return;
     }
+    keepForOffline();
     startButton.disabled = false;
     startButton.textContent = 'Start';
     startButton.focus();

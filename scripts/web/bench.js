@@ -222,7 +222,10 @@ async function pacedShow(options, browser, server, segmentStartMs) {
   }
 }
 
-function gzipSize(file) { return zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length; }
+// The page's files are in its folder as the build packed them (NAME.gz):
+// what goes over the wire, and what it unpacks to.
+function packedSize(file) { return fs.statSync(`${file}.gz`).size; }
+function unpackedSize(file) { return zlib.gunzipSync(fs.readFileSync(`${file}.gz`)).length; }
 
 function walk(folder) {
   return fs.readdirSync(folder, { withFileTypes: true }).flatMap((e) => {
@@ -249,11 +252,11 @@ function sizes(options) {
   }
   for (const k of Object.values(kinds)) k.files = k.files.sort((a, b) => b.bytes - a.bytes).slice(0, LargestListed);
   return {
-    jsBytes: fs.statSync(file('talvenhold.js')).size,
-    wasmBytes: fs.statSync(file('talvenhold.wasm')).size,
-    jsWasmGzipBytes: gzipSize(file('talvenhold.js')) + gzipSize(file('talvenhold.wasm')),
-    dataBytes: fs.statSync(file('talvenhold.data')).size,
-    dataGzipBytes: gzipSize(file('talvenhold.data')),
+    jsBytes: unpackedSize(file('talvenhold.js')),
+    wasmBytes: unpackedSize(file('talvenhold.wasm')),
+    jsWasmGzipBytes: packedSize(file('talvenhold.js')) + packedSize(file('talvenhold.wasm')),
+    dataBytes: unpackedSize(file('talvenhold.data')),
+    dataGzipBytes: packedSize(file('talvenhold.data')),
     content: kinds,
   };
 }

@@ -26,6 +26,7 @@ const Types = {
   '.json': 'application/json',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
+  '.gz': 'application/gzip',  // the page's packed files: it unpacks them itself
   '.png': 'image/png',
   '.ico': 'image/x-icon',
   '.txt': 'text/plain; charset=utf-8',
@@ -71,10 +72,14 @@ function handle(root, request, response) {
   else fs.createReadStream(found.file).pipe(response);
 }
 
-// Serves folder on 127.0.0.1:port (0: any free port).
-function serve(folder, port = 0) {
+// Serves folder on 127.0.0.1:port (0: any free port); onRequest, when
+// given, hears the address of every request (a test counting them).
+function serve(folder, port = 0, { onRequest } = {}) {
   const root = fs.realpathSync(folder);
-  const server = http.createServer((request, response) => handle(root, request, response));
+  const server = http.createServer((request, response) => {
+    if (onRequest) onRequest(request.url);
+    handle(root, request, response);
+  });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {

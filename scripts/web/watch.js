@@ -59,7 +59,7 @@ function reading(page) {
 }
 
 async function main() {
-  if (!fs.existsSync(path.join(Folder, 'talvenhold.wasm'))) throw new Error(`no web build in ${Folder} (make web)`);
+  if (!fs.existsSync(path.join(Folder, 'talvenhold.wasm.gz'))) throw new Error(`no web build in ${Folder} (make web)`);
   fs.mkdirSync(Out, { recursive: true });
   const failures = [];
   const check = (ok, what) => {

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 const std::string Version = TALV_VERSION;
 const std::vector<std::string> Tools = {"preview", "contentcheck", "capture", "meshdump", "contentgen"};
-constexpr std::array<int, 7> IconSizes = {16, 24, 32, 48, 64, 128, 256};
+constexpr std::array<int, 9> IconSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 constexpr const char* AppId = "org.example.talvenhold";
 
 struct Outcome {

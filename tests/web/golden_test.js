@@ -5,8 +5,20 @@
 // desktop's golden frames, and its thumbnails are compared with the
 // reference PNGs.
 //
-// The tolerance is golden_pictures.js's, shared with the seeks of the
-// player's tests.
+// The tolerance: thumbnails 800 x 600 averaged 5 x 5, as on the desktop, a
+// mean difference of at most 0.5 of a level a channel (the layer's limit
+// there, golden_frames_test.cpp), which holds here too (0.32 at worst,
+// measured). The desktop's other limit, no channel off by more than 8, does
+// not: the browser draws through the same ES 2.0 layer, but on another
+// rasteriser (SwiftShader behind ANGLE, where the references come from
+// Mesa's llvmpipe) with WebGL's shader translation in between, and its
+// texture filtering picks other texels and mipmap levels at a title card's
+// letters, a small far texture's details and a cone's edge: a few dozen
+// thumbnail pixels of the 19200 come out up to 57 levels off (measured:
+// 129 channels above 8 at worst, at 66 s). What holds instead is a bound on
+// how many: at most 0.5 % of the channels (288) off by more than 8. The
+// limits must still tell a changed picture: the same thumbnail moved one
+// pixel sideways fails them.
 // TALV_GOLDEN_DUMP=DIR writes each thumbnail's RGB bytes (160 x 120, top row
 // first) into DIR, to look at a failure.
 // Run: node tests/web/golden_test.js (node's own test runner), with the
@@ -21,16 +33,17 @@ const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
 const { serve } = require('../../scripts/web/serve.js');
-const { GoldenMs, Width, Height, FarLevels, FarLimit, MeanLimit, reference, difference, within } =
-  require('./golden_pictures.js');
+const { GoldenMs, Width, Height, ChromiumLimits, reference, difference, movedOnePixel, framesHook } = require('./golden_frames.js');
 
 const Site = process.env.TALV_WEB_FRAMES_SITE;
+const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
+const { mean: MeanLimit, farLevels: FarLevels, far: FarLimit } = ChromiumLimits;
 const SubFolder = 'frames/';
 
 let scratch, browser, server;
 
 before(async () => {
-  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm')), `no golden frames module in ${Site}`);
+  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm.gz')), `no golden frames module in ${Site}`);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-golden-test-'));
   fs.cpSync(Site, path.join(scratch, SubFolder), { recursive: true });
   server = await serve(scratch);
@@ -43,34 +56,12 @@ after(async () => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-// The page's hook: the module is given the moments and its thumbnails kept.
-const hook = (moments) => `{
-  let real;
-  window.talvThumbnails = [];
-  Object.defineProperty(window, 'createTalvenhold', { configurable: true,
-    get() {
-      return real && ((settings) => {
-        settings.talvFramesMs = ${JSON.stringify(moments)};
-        settings.talvThumbnail = (ms, drawMs, segment, rgb) => {
-          let text = '';
-          for (let i = 0; i < rgb.length; ++i) text += String.fromCharCode(rgb[i]);
-          window.talvThumbnails.push({ ms, drawMs, segment, rgb: btoa(text) });
-        };
-        settings.onExit = ((onExit) => (code) => {
-          window.talvRun = { ms: settings.talvRunMs, waitMs: settings.talvWaitMs || 0,
-                             startUpMs: settings.talvStartUpMs };
-          onExit(code);
-        })(settings.onExit);
-        return real(settings);
-      });
-    },
-    set(v) { real = v; } });
-}`;
+const within = (d) => d.mean <= MeanLimit && d.far <= FarLimit;
 
 test('the golden frames drawn in the browser match the desktop references', async () => {
   const page = await browser.open();
   try {
-    await page.beforeScripts(hook(GoldenMs));
+    await page.beforeScripts(framesHook(GoldenMs));
     await page.navigate(server.url + SubFolder);
     await page.waitFor('document.body.dataset.state === "ready"', 60000);
     await page.click('#start');
@@ -89,19 +80,15 @@ test('the golden frames drawn in the browser match the desktop references', asyn
       assert.ok(t.drawMs >= t.ms && t.drawMs < t.ms + 17, `frame for ${t.ms} ms drawn at ${t.drawMs} ms`);
       const rgb = Buffer.from(t.rgb, 'base64');
       assert.equal(rgb.length, Width * Height * 3);
-      const ref = reference(t.ms);
-      const d = difference(rgb, ref);
+      const ref = reference(Source, t.ms);
+      const d = difference(rgb, ref, FarLevels);
       if (process.env.TALV_GOLDEN_DUMP) fs.writeFileSync(path.join(process.env.TALV_GOLDEN_DUMP, `${t.ms}.rgb`), rgb);
       console.log(`${t.ms} ms (segment ${t.segment}): mean ${d.mean.toFixed(3)}, most ${d.most}, ` +
                   `${d.far} channels more than ${FarLevels} off`);
       worst.mean = Math.max(worst.mean, d.mean);
       worst.most = Math.max(worst.most, d.most);
       worst.far = Math.max(worst.far, d.far);
-      // The same thumbnail one pixel to the right: a picture these limits
-      // must tell from its reference.
-      const moved = Buffer.alloc(rgb.length);
-      for (let y = 0; y < Height; ++y) rgb.copy(moved, (y * Width + 1) * 3, y * Width * 3, (y * Width + Width - 1) * 3);
-      shifted.push(!within(difference(moved, ref)));
+      shifted.push(!within(difference(movedOnePixel(rgb), ref, FarLevels)));
       return d;
     });
     differences.forEach((d, i) => {

@@ -12,36 +12,57 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
 const { decodePng, pixelAt } = require('../../scripts/web/png.js');
 const { serve } = require('../../scripts/web/serve.js');
+const { finish } = require('../../scripts/web/site.js');
 
 const Repository = path.join(__dirname, '..', '..');
 const SubFolder = 'some/host/talvenhold/';  // the page works from any folder of a host
 const WasmBytes = 1200000;
 const DataBytes = 3400000;
 const StubColour = [51, 153, 102, 255];  // the stub's clear colour (0.2, 0.6, 0.4)
+const OnePixelPng = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==',
+                                'base64');
 
 let scratch;
 let browser;
 
-// A site folder with the page in SubFolder; `leaveOut` names a file not to write.
-function makeSite(name, leaveOut = '') {
+// A site folder with the page in SubFolder, the show's files gzipped as the
+// build packs them; `leaveOut` names a file not to write. The stand-ins of
+// the module and the content are random bytes, which gzip cannot shrink, so
+// the download's size is theirs. `unpacked`: as a host that unpacks .gz in
+// transit gives them, the bytes themselves under the packed names.
+// `finished`: stamped by the build's last step, as a real site is
+// (scripts/web/site.js: the build's version, the service worker); the
+// content's stand-in is then `dataBytes` long.
+function makeSite(name, leaveOut = '', { unpacked = false, finished = false, dataBytes = DataBytes } = {}) {
   const root = path.join(scratch, name);
   const folder = path.join(root, SubFolder);
   fs.mkdirSync(folder, { recursive: true });
   fs.copyFileSync(path.join(Repository, 'web', 'index.html'), path.join(folder, 'index.html'));
   fs.copyFileSync(path.join(Repository, 'web', 'page.js'), path.join(folder, 'page.js'));
-  fs.copyFileSync(path.join(__dirname, 'fixtures', 'stub_talvenhold.js'), path.join(folder, 'talvenhold.js'));
-  const files = { 'talvenhold.wasm': WasmBytes, 'talvenhold.data': DataBytes };
+  fs.copyFileSync(path.join(Repository, 'web', 'manifest.webmanifest'), path.join(folder, 'manifest.webmanifest'));
+  // The still and the icon the page names, as one pixel each.
+  fs.mkdirSync(path.join(folder, 'icons'));
+  for (const picture of ['poster.png', 'icons/talvenhold-192.png', 'icons/talvenhold-512.png'])
+    fs.writeFileSync(path.join(folder, picture), OnePixelPng);
+  const files = {
+    'talvenhold.js': fs.readFileSync(path.join(__dirname, 'fixtures', 'stub_talvenhold.js')),
+    'talvenhold.wasm': crypto.randomBytes(WasmBytes),
+    'talvenhold.data': crypto.randomBytes(dataBytes),
+  };
   for (const [file, bytes] of Object.entries(files))
-    if (file !== leaveOut) fs.writeFileSync(path.join(folder, file), Buffer.alloc(bytes, 0x5a));
-  return { root, folder };
+    if (file !== leaveOut) fs.writeFileSync(path.join(folder, `${file}.gz`), unpacked ? bytes : zlib.gzipSync(bytes));
+  const version = finished ? finish(path.join(Repository, 'web'), folder, null) : '';
+  return { root, folder, version };
 }
 
 // The page served from a site, with the stub's options and any hook set
@@ -91,8 +112,10 @@ test('from a sub-folder the page downloads the show with its size, then offers t
     assert.match(await page.evaluate('document.getElementById("keys").textContent'), /F: full screen\. Escape/);
     assert.equal(await shown(page, 'error'), false);
     assert.deepEqual(page.consoleErrors, []);
-    // Every address the page asked for is inside its own folder.
-    const outside = page.requests.filter((url) => !url.startsWith(page.address));
+    // Every address the page asked for is inside its own folder (the show's
+    // script runs from its unpacked bytes, a blob: address of the page's own).
+    const own = (url) => url.startsWith(page.address) || url.startsWith(`blob:${new URL(page.address).origin}/`);
+    const outside = page.requests.filter((url) => !own(url));
     assert.deepEqual(outside, []);
   } finally {
     await page.close();
@@ -139,7 +162,7 @@ test('the click starts the show with the sound running, its picture 4:3 on black
     await page.evaluate('window.talvStub.finish(0)');
     await page.waitFor('document.body.dataset.state === "ended"');
     // The show's files were downloaded once for both runs.
-    for (const file of ['talvenhold.wasm', 'talvenhold.data', 'talvenhold.js'])
+    for (const file of ['talvenhold.wasm.gz', 'talvenhold.data.gz', 'talvenhold.js.gz'])
       assert.equal(page.requests.filter((url) => url.endsWith(file)).length, 1, file);
     assert.deepEqual(page.consoleErrors, []);
   } finally {
@@ -162,6 +185,8 @@ const failures = [
     line: /has no Web Audio/ },
   { what: 'the content missing', leaveOut: 'talvenhold.data',
     line: /^Could not load talvenhold\.data: the server answered 404\.$/ },
+  { what: 'the content damaged', damage: 'talvenhold.data', line: /^Could not load talvenhold\.data: the download is damaged\.$/ },
+  { what: 'no DecompressionStream', hook: 'delete window.DecompressionStream;', line: /cannot unpack the show's download/ },
   { what: 'the module missing', leaveOut: 'talvenhold.wasm',
     line: /^Could not load talvenhold\.wasm: the server answered 404\.$/ },
   { what: 'the show aborting', stub: { abort: 'no sound device' }, click: true,
@@ -174,7 +199,12 @@ const failures = [
 
 for (const f of failures) {
   test(`${f.what} is named on the page, not a blank page`, async () => {
-    const page = await openPage(makeSite(f.what.replace(/\W+/g, '-'), f.leaveOut), { stub: f.stub, hook: f.hook });
+    const site = makeSite(f.what.replace(/\W+/g, '-'), f.leaveOut);
+    if (f.damage) {  // a gzip stream cut off in its middle
+      const file = path.join(site.folder, `${f.damage}.gz`);
+      fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2));
+    }
+    const page = await openPage(site, { stub: f.stub, hook: f.hook });
     try {
       await page.navigate(page.address);
       if (f.click) {
@@ -227,4 +257,92 @@ test('the page opened as a file says it has to be served', async () => {
   assert.match(await page.evaluate('document.getElementById("error").textContent'), /has to come from a web server/);
   assert.equal(await shown(page, 'error'), true);
   await page.close();
+});
+
+test('from a host that unpacks the packed files in transit the page takes them as they come', async () => {
+  const page = await openPage(makeSite('unpacked', '', { unpacked: true }));
+  try {
+    await page.navigate(page.address);
+    await page.waitFor('document.body.dataset.state === "ready"');
+    await page.click('#start');
+    await page.waitFor('window.talvStub.runs.length === 1 && window.talvStub.runs[0].frames > 3');
+    const run = await page.evaluate('window.talvStub.runs[0]');
+    assert.deepEqual([run.wasmBytes, run.dataBytes], [WasmBytes, DataBytes]);
+    assert.deepEqual(page.consoleErrors, []);
+  } finally {
+    await page.close();
+    await page.server.close();
+  }
+});
+
+test('a first visit keeps the page for the next without the network; a new build served replaces it whole', async () => {
+  const first = makeSite('offline', '', { finished: true });
+  const served = [];  // every address the server was asked for, the worker's requests too
+  let server = await serve(first.root, 0, { onRequest: (url) => served.push(url) });
+  const port = new URL(server.url).port;
+  const address = server.url + SubFolder;
+  const caches = (page) => page.evaluate('caches.keys()');
+  const visit = async () => {
+    const page = await browser.open();
+    await page.navigate(address);
+    await page.waitFor('["ready", "failed"].includes(document.body.dataset.state)', 20000);
+    assert.equal(await state(page), 'ready', await page.evaluate('document.getElementById("error").textContent'));
+    return page;
+  };
+  const play = async (page) => {
+    await page.click('#start');
+    await page.waitFor('window.talvStub.runs.length === 1 && window.talvStub.runs[0].frames > 3');
+    return page.evaluate('window.talvStub.runs[0]');
+  };
+  try {
+    // The first visit: the worker is registered in the page's own folder and
+    // keeps every file of this build in one cache.
+    let page = await visit();
+    const scope = await page.waitFor(`navigator.serviceWorker.getRegistration().then((r) => r && r.active &&
+                                        r.active.state === 'activated' && r.scope)`, 20000);
+    assert.equal(scope, address);
+    assert.deepEqual(await caches(page), [`talvenhold /${SubFolder} ${first.version}`]);
+    assert.ok(page.requests.some((url) => url.endsWith(`talvenhold.data.gz?v=${first.version}`)));
+    // The worker kept what the page had downloaded: each packed file came over the wire once.
+    for (const file of ['talvenhold.js.gz', 'talvenhold.wasm.gz', 'talvenhold.data.gz'])
+      assert.equal(served.filter((url) => url.split('?')[0].endsWith(file)).length, 1, file);
+    assert.deepEqual(page.consoleErrors, []);
+    await page.close();
+
+    // The server stopped: the next visit plays all the same.
+    await server.close();
+    page = await visit();
+    assert.equal((await play(page)).dataBytes, DataBytes);
+    await page.close();
+
+    // A new build on the server: the next visit has it, every file of it.
+    fs.rmSync(first.root, { recursive: true, force: true });
+    const second = makeSite('offline', '', { finished: true, dataBytes: DataBytes + 1000 });
+    assert.notEqual(second.version, first.version);
+    server = await serve(second.root, Number(port));
+    page = await visit();
+    assert.equal(await page.evaluate('document.querySelector(\'meta[name="talvenhold-build"]\').content'), second.version);
+    assert.equal((await play(page)).dataBytes, DataBytes + 1000);
+    // Its worker takes over and the old build's files go, all at once.
+    await page.waitFor(`caches.keys().then((k) => k.length === 1 && k[0].endsWith(${JSON.stringify(second.version)}))`, 20000);
+    await page.close();
+  } finally {
+    await server.close();
+  }
+});
+
+test('the link preview\'s absolute addresses are there only when the build is told the page\'s address', () => {
+  const head = (site) => fs.readFileSync(path.join(site.folder, 'index.html'), 'utf8');
+  const told = makeSite('preview-told');
+  finish(path.join(Repository, 'web'), told.folder, 'https://example.org/demos/talvenhold');
+  const page = head(told);
+  assert.match(page, /<meta property="og:image" content="https:\/\/example\.org\/demos\/talvenhold\/poster\.png">/);
+  assert.match(page, /<meta property="og:url" content="https:\/\/example\.org\/demos\/talvenhold\/">/);
+  assert.match(page, /<meta property="og:title" content="talvenhold">/);
+  const untold = makeSite('preview-untold', '', { finished: true });
+  assert.doesNotMatch(head(untold), /og:image|og:url|twitter:image|<!-- absolute addresses -->/);
+  assert.match(head(untold), /<meta property="og:description" content="[^"]+">/);
+  // Not an address: refused, the page left as it was.
+  for (const bad of ['', 'example.org', 'javascript:alert(1)', 'https://x/"><script>'])
+    assert.throws(() => finish(path.join(Repository, 'web'), untold.folder, bad), /not an http\(s\) address/);
 });

@@ -23,10 +23,10 @@ const { test, before, after } = require('node:test');
 const { launch } = require('../../scripts/web/chromium.js');
 const { serve } = require('../../scripts/web/serve.js');
 const { showHook } = require('../../scripts/web/show_hook.js');
-const { GoldenMs, reference, difference, within, MeanLimit, FarLimit, canvasThumbnail } =
-  require('./golden_pictures.js');
+const { ChromiumLimits, reference, difference, canvasThumbnail } = require('./golden_frames.js');
 
 const Site = process.env.TALV_WEB_SITE;
+const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
 const SubFolder = 'show/';
 const Fps = 60;
 const FrameMs = 1000 / Fps;
@@ -35,7 +35,7 @@ const ControlsShowMs = 3000;
 let scratch, browser, server;
 
 before(async () => {
-  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm')), `no web build in ${Site}`);
+  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm.gz')), `no web build in ${Site}`);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-player-test-'));
   fs.cpSync(Site, path.join(scratch, SubFolder), { recursive: true });
   server = await serve(scratch);
@@ -251,10 +251,12 @@ test('a seek lands on the golden picture of its moment, controls shown, with the
       assert.equal(await controlsShown(page), true);
       const thumbnail = await page.evaluate(canvasThumbnail);
       assert.ok(!/^the canvas/.test(thumbnail), thumbnail);
-      const d = difference(Buffer.from(thumbnail, 'base64'), reference(ms));
+      const d = difference(Buffer.from(thumbnail, 'base64'), reference(Source, ms), ChromiumLimits.farLevels);
       console.log(`${ms} ms: the picture after ${took[took.length - 1]} ms, mean difference ${d.mean.toFixed(3)}, ` +
                   `${d.far} channels far off`);
-      assert.ok(within(d), `${ms} ms: mean ${d.mean.toFixed(3)} (limit ${MeanLimit}), ${d.far} far (limit ${FarLimit})`);
+      assert.ok(d.mean <= ChromiumLimits.mean && d.far <= ChromiumLimits.far,
+                `${ms} ms: mean ${d.mean.toFixed(3)} (limit ${ChromiumLimits.mean}), ${d.far} far (limit ` +
+                `${ChromiumLimits.far})`);
       const music = await musicOf(page);
       assert.ok(Math.abs(music * 1000 - (await playerOf(page)).ms) < 1, `${ms} ms: the music at ${music} s`);
     }

@@ -22,6 +22,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
@@ -39,7 +40,7 @@ const Question = 'The Requested Fullscreen Mode Is Not Supported By\nYour Video 
 let scratch, browser, server;
 
 before(async () => {
-  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm')), `no web build in ${Site}`);
+  assert.ok(Site && fs.existsSync(path.join(Site, 'talvenhold.wasm.gz')), `no web build in ${Site}`);
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'talv-show-test-'));
   fs.cpSync(Site, path.join(scratch, SubFolder), { recursive: true });
   fs.copyFileSync(path.join(__dirname, 'fixtures', FramePage), path.join(scratch, FramePage));
@@ -128,12 +129,16 @@ async function startShow(page, button = '#start') {
 }
 
 test('the content packed for the page is the Linux build\'s, byte for byte', () => {
-  const script = fs.readFileSync(path.join(Site, 'talvenhold.js'), 'utf8');
+  const unpacked = (name) => zlib.gunzipSync(fs.readFileSync(path.join(Site, `${name}.gz`)));
+  // Only the packed files are in the page's folder: a host serves nothing twice.
+  for (const name of ['talvenhold.js', 'talvenhold.wasm', 'talvenhold.data'])
+    assert.equal(fs.existsSync(path.join(Site, name)), false, `${name} beside its packed file`);
+  const script = unpacked('talvenhold.js').toString('utf8');
   const start = script.indexOf('loadPackage({"files":');
   assert.ok(start >= 0, 'talvenhold.js names no preloaded files');
   const json = script.slice(start + 'loadPackage('.length, script.indexOf('})', start) + 1);
   const files = JSON.parse(json).files;
-  const data = fs.readFileSync(path.join(Site, 'talvenhold.data'));
+  const data = unpacked('talvenhold.data');
   const packed = new Map(files.map((f) => [f.filename, data.subarray(f.start, f.end)]));
   const expected = ['/texture.dat'];
   for (const folder of ['data', 'textures'])

@@ -16,8 +16,8 @@
 
 namespace assets {
 
-// The sizes desktops ask for, px (square).
-constexpr std::array<int, 7> IconSizes = {16, 24, 32, 48, 64, 128, 256};
+// The sizes desktops ask for, and the 192 and 512 a web app's manifest asks for, px (square).
+constexpr std::array<int, 9> IconSizes = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 
 // The icon's name in the theme (the desktop entry's Icon= key).
 constexpr const char* IconName = "talvenhold";
