@@ -91,6 +91,7 @@ macro(talv_system_tests)
   endfunction()
   talv_web_show_test(WebShow.InThePage show_test.js 300)
   talv_web_show_test(WebShow.GoldenFrames golden_test.js 300)
+  talv_web_show_test(WebShow.AsAPlayer player_test.js 600)
   # The same page in Firefox and in WebKit, each headed on an X server of its
   # own (headless Firefox gets no WebGL without a GPU; MiniBrowser has no
   # headless mode) with a sound server of its own.

@@ -40,8 +40,10 @@ const CallTimeoutMs = 30000;
 
 // The flags of every run: headless, quiet, nothing fetched from outside.
 function browserFlags(profile, options) {
+  // headed: a window on the display (DISPLAY) and the sound heard, to try
+  // the page as a viewer would (on Xvfb, its sound recorded).
   const flags = [
-    '--headless',
+    ...(options.headed ? [] : ['--headless', '--mute-audio']),
     '--remote-debugging-pipe',
     `--user-data-dir=${profile}`,
     '--no-first-run',
@@ -52,7 +54,6 @@ function browserFlags(profile, options) {
     '--disable-quic',
     '--disable-gpu',
     '--disable-dev-shm-usage',
-    '--mute-audio',
     '--autoplay-policy=user-gesture-required',
     `--window-size=${options.width || 1024},${options.height || 768}`,
   ];

@@ -1,6 +1,6 @@
 // main.cpp - the demo's entry: start-up, the eight segments, shutdown.
 // Arguments are ignored; TALV_GL in the environment picks the GL kind.
-// The same entry in every build, the web build's included. The
+// The same entry in every build but the web build's (web/main.cpp). The
 // content is read beside the executable, however the program was started. Exit code 1 after a start-up
 // failure (it has been shown), otherwise 0 (or the quit message's code when the window closed).
 #include "driver/entry.h"

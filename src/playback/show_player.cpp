@@ -15,7 +15,7 @@ namespace {
 
 // The state at the start of the player's next frame, where none is kept yet.
 void keepCheckpoint(ShowPlayer& player) {
-  if (!player.keepsCheckpoints) return;
+  if (!player.keepsCheckpoints || player.offPlan) return;
   const int64_t spacing = std::max<int64_t>(1, CheckpointSpacingMs * player.fps / 1000);
   if (player.frame % spacing != 0) return;
   if (!player.checkpoints.empty() && player.checkpoints.back().frame >= player.frame) return;
@@ -25,6 +25,7 @@ void keepCheckpoint(ShowPlayer& player) {
 void restore(ShowPlayer& player, const ShowCheckpoint& checkpoint) {
   driver::restoreShow(checkpoint.state, player.position);
   player.frame = checkpoint.frame;
+  player.offPlan = false;
   // The music's start took reading 0; frame i's sample takes reading i + 1.
   if (player.timer) player.timer->setReadings(checkpoint.frame + 1);
 }
@@ -57,8 +58,8 @@ void seekFrame(ShowPlayer& player, int64_t frame) {
   const ShowCheckpoint* best = nullptr;
   for (const ShowCheckpoint& c : player.checkpoints)
     if (c.frame <= frame - WarmUpFrames || c.frame == 0) best = &c;
-  const bool fromHere =
-      player.frame <= frame - WarmUpFrames && !player.position.over && (!best || best->frame <= player.frame);
+  const bool fromHere = player.frame <= frame - WarmUpFrames && !player.position.over && !player.offPlan &&
+                        (!best || best->frame <= player.frame);
   if (!fromHere && best) restore(player, *best);
 
   while (player.frame < frame)
@@ -70,6 +71,11 @@ bool playFrameToward(ShowPlayer& player, int64_t wanted) {
   const bool hidden = player.frame < wanted - WarmUpFrames;
   if (hidden != display::framesHidden) display::hideFrames(hidden);
   return playFrame(player);
+}
+
+void leavePart(ShowPlayer& player) {
+  driver::leaveSegment(player.position);
+  player.offPlan = true;
 }
 
 int64_t frameMs(int64_t frame, int fps) { return stepMilliseconds(frame, fps); }

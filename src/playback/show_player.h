@@ -20,7 +20,8 @@
 // Not here: the steps of a frame (driver/show.h), the music (the tool keeps it in
 // step).
 // Depends on driver/show.h, the step timer and the display. Used by the
-// tools (capture, preview), never by the program.
+// tools (capture, preview) and the page's program (through the viewer,
+// viewer.h), never by the desktop's program.
 #pragma once
 
 #include "driver/show.h"
@@ -45,6 +46,10 @@ struct ShowPlayer {
   int64_t frame = 0;             // the next frame to draw
   bool keepsCheckpoints = true;  // false: seeks only go forward, from the frame it is at
   bool takesMessages = false;    // one window message before each frame's drawing
+  // A part was left before its end (leavePart): the frames from there are
+  // not those of a run from the start, so no checkpoint is taken of them
+  // and a seek starts from a checkpoint. Cleared when a seek restores one.
+  bool offPlan = false;
   driver::ShowPosition position;
   std::vector<ShowCheckpoint> checkpoints;  // ascending by frame; frame 0 first
 };
@@ -65,6 +70,11 @@ bool playFrameToward(ShowPlayer& player, int64_t wanted);
 // Prepares the player so that its next playFrame draws `frame` (clamped to
 // 0 and to the end of the show).
 void seekFrame(ShowPlayer& player, int64_t frame);
+
+// Leaves the part playing after the frame drawn last, as Escape does in the
+// program: the next frame enters the next part (or ends the show after the
+// eighth) at the show time it has reached.
+void leavePart(ShowPlayer& player);
 
 // The first frame drawn at or after ms of show time.
 int64_t frameAtOrAfter(int64_t ms, int fps);

@@ -7,7 +7,8 @@
 // once when the music starts and once per frame, so the frame drawn with
 // reading i's time is frame i.
 // Not here: anything about frames or the clock itself (driver/clock.h).
-// The program itself runs on the real timer; capture and preview step this one.
+// The desktop's program runs on the real timer; capture, preview and the
+// page's viewer step this one.
 // Depends on platform::setTimerSource.
 #pragma once
 

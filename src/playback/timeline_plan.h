@@ -9,8 +9,8 @@
 // progress bars and for picking the contact sheet's times; the frames
 // themselves always come from the real run.
 // Depends on driver/segments.h for the segments and the fade, and the step
-// timer. Used by
-// the tools, never by the program.
+// timer. Used by the tools and the page's viewer, never by the desktop's
+// program.
 #pragma once
 
 #include "driver/segments.h"

@@ -259,3 +259,33 @@ TEST_F(Player, HiddenFramesMakeNoGlCallSoASeekAsksAsMuchOfGlWhateverItsLength) {
   EXPECT_LT(calls[0], (WarmUpFrames + 1) * oneFrame);
   EXPECT_EQ(fixedgl::layerFaults(), 0);
 }
+
+TEST_F(Player, APartLeftEarlyTakesNoCheckpointsAndASeekDrawsThePlainRunsFrame) {
+  // The plain run's frame at 9 s, in segment 1 (which runs to 26 s).
+  const int64_t wanted = frameAtOrAfter(9000, Fps);
+  std::vector<uint8_t> plain;
+  while (player.frame <= wanted) plain = drawNext(player);
+  ASSERT_EQ(player.position.segment, 1);
+
+  // Left at 5 s, as Escape leaves it: segment 2 from there, on past where
+  // a checkpoint would be due (10 s), and none is taken.
+  seekFrame(player, frameAtOrAfter(5000, Fps));
+  leavePart(player);
+  drawNext(player);
+  EXPECT_EQ(player.position.segment, 2);
+  const size_t kept = player.checkpoints.size();
+  while (player.frame <= frameAtOrAfter(12000, Fps)) drawNext(player);
+  EXPECT_EQ(player.checkpoints.size(), kept);
+
+  // Back before the left part's frames, and forward from there as a seek
+  // from the frame it is at would go: both are the plain run's.
+  seekFrame(player, frameAtOrAfter(7000, Fps));
+  drawNext(player);
+  EXPECT_EQ(player.position.segment, 1);
+  EXPECT_FALSE(player.offPlan);
+  leavePart(player);
+  drawNext(player);
+  seekFrame(player, wanted);
+  EXPECT_EQ(player.position.segment, 1);
+  EXPECT_TRUE(drawNext(player) == plain);
+}

@@ -40,6 +40,7 @@ Module['talvAudioDouble'] = function(options) {
   context.createGain = function() {
     var gain = {
       to: null,
+      gain: { value: 1 },  // the page's mute sets it
       connect: function(node) { gain.to = node; },
       disconnect: function() { gain.to = null; },
     };

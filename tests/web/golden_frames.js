@@ -1,10 +1,12 @@
 // golden_frames.js - what the page tests share of the golden frames: the
 // twelve moments of the desktop's references (tests/golden/), a reference
-// as RGB bytes, the difference of a thumbnail from it, and the hook that
-// makes the golden frames module (frames.cpp) draw the moments in the real
-// page and keep its thumbnails (window.talvThumbnails) and its run's times
-// (window.talvRun). golden_test.js (Chromium) and engines_test.js (Firefox,
-// WebKit) compare with it, each with its engine's limits.
+// as RGB bytes, the difference of a thumbnail from it, Chromium's limits,
+// the hook that makes the golden frames module (frames.cpp) draw the
+// moments in the real page and keep its thumbnails (window.talvThumbnails)
+// and its run's times (window.talvRun), and the thumbnail of the show's own
+// canvas. golden_test.js (Chromium) and engines_test.js (Firefox, WebKit)
+// compare with it, each with its engine's limits, and player_test.js the
+// show's seeks in Chromium.
 // Depends on node's fs and path, and scripts/web/png.js.
 'use strict';
 
@@ -48,6 +50,42 @@ function movedOnePixel(rgb) {
   return moved;
 }
 
+// Chromium's limits (golden_test.js says why these), which the show's own
+// seeks keep too (player_test.js).
+const ChromiumLimits = {
+  mean: 0.5,                                   // mean absolute difference a channel, levels of 255
+  farLevels: 8,                                // a channel further off than this is far off
+  far: Math.floor(Width * Height * 3 * 0.005),  // of a thumbnail's channels at most this many far off
+};
+
+// An expression for the show's page: the thumbnail of its canvas (800 x 600
+// device pixels, averaged 5 x 5 as the references are; the drawing is kept
+// after the swap), RGB bytes in base64; a string naming the canvas's size
+// where it has another.
+const Averaged = 5;
+const canvasThumbnail = `(() => {
+  const canvas = document.getElementById('canvas');
+  if (canvas.width !== ${Width * Averaged} || canvas.height !== ${Height * Averaged})
+    return 'the canvas is ' + canvas.width + ' x ' + canvas.height;
+  const copy = document.createElement('canvas');
+  copy.width = canvas.width;
+  copy.height = canvas.height;
+  const context = copy.getContext('2d');
+  context.drawImage(canvas, 0, 0);
+  const rgba = context.getImageData(0, 0, copy.width, copy.height).data;
+  let text = '';
+  for (let y = 0; y < ${Height}; ++y)
+    for (let x = 0; x < ${Width}; ++x)
+      for (let c = 0; c < 3; ++c) {
+        let sum = 0;
+        for (let dy = 0; dy < ${Averaged}; ++dy)
+          for (let dx = 0; dx < ${Averaged}; ++dx)
+            sum += rgba[((y * ${Averaged} + dy) * copy.width + x * ${Averaged} + dx) * 4 + c];
+        text += String.fromCharCode(Math.floor((sum + ${Averaged * Averaged / 2}) / ${Averaged * Averaged}));
+      }
+  return btoa(text);
+})()`;
+
 // The page's hook: the module is given the moments and its thumbnails kept.
 const framesHook = (moments) => `{
   let real;
@@ -72,4 +110,5 @@ const framesHook = (moments) => `{
     set(v) { real = v; } });
 }`;
 
-module.exports = { GoldenMs, Width, Height, reference, difference, movedOnePixel, framesHook };
+module.exports = { GoldenMs, Width, Height, ChromiumLimits, reference, difference, movedOnePixel, framesHook,
+                   canvasThumbnail };

@@ -33,14 +33,11 @@ const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
 const { serve } = require('../../scripts/web/serve.js');
-const { GoldenMs, Width, Height, reference, difference, movedOnePixel, framesHook } = require('./golden_frames.js');
+const { GoldenMs, Width, Height, ChromiumLimits, reference, difference, movedOnePixel, framesHook } = require('./golden_frames.js');
 
 const Site = process.env.TALV_WEB_FRAMES_SITE;
 const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
-const MeanLimit = 0.5;      // mean absolute difference a channel, levels of 255
-const FarLevels = 8;        // a channel further off than this is far off
-const FarShare = 0.005;     // of a thumbnail's channels at most this share far off
-const FarLimit = Math.floor(Width * Height * 3 * FarShare);
+const { mean: MeanLimit, farLevels: FarLevels, far: FarLimit } = ChromiumLimits;
 const SubFolder = 'frames/';
 
 let scratch, browser, server;

@@ -6,8 +6,9 @@
 //
 // Every decision (when a block plays, what has played, pause and flush) is
 // web_audio.cpp's; here are only the calls it makes on the context, by the
-// block's number, and the timer and block ends that call the library's
-// feeding step while the program waits for the browser. Without a context
+// block's number, the timer and block ends that call the library's feeding
+// step while the program waits for the browser, and the page's mute
+// (Module.talvMute: the output's own gain). Without a context
 // (under node, or a page that passed none) opening fails and nothing else is
 // reached.
 // Depends on the compiler's JavaScript runtime (HEAPF32, callUserCallback,
@@ -98,6 +99,13 @@ mergeInto(LibraryManager.library, {
     TalvAudio.frequency = frequency;
     TalvAudio.bus = context.createGain();
     TalvAudio.bus.connect(context.destination);
+    // The page's mute: the whole output's gain, never the music's volume,
+    // which the show's closing fade sets (Module.talvMuted, kept across runs).
+    TalvAudio.bus.gain.value = Module['talvMuted'] ? 0 : 1;
+    Module['talvMute'] = function(muted) {
+      Module['talvMuted'] = !!muted;
+      if (TalvAudio.bus) TalvAudio.bus.gain.value = muted ? 0 : 1;
+    };
     TalvAudio.blocks = new Map();
     Module['talvMusic'] = TalvAudio.reading;
     return 0;

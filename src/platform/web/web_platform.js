@@ -243,13 +243,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // Full screen on or off, answered once the browser has carried the switch
-  // out (1) or refused it (0). Asked for long after a viewer's gesture (the
+  // out (1) or refused it (0); 2 where the browser has no full screen at
+  // all (every browser on an iPhone): the page, filling the viewport, is
+  // the whole screen there. Asked for long after a viewer's gesture (the
   // browser's leave lasts a few seconds), or in a frame its page does not
   // allow full screen, the browser refuses. A module without Asyncify
   // cannot wait for the answer: refused.
   talv_web_fullscreen__deps: ['$talvWeb'],
   talv_web_fullscreen: function(on) {
     if (typeof document === 'undefined' || typeof Asyncify === 'undefined') return 0;
+    if (!talvWeb.fullscreenTarget().requestFullscreen) return on ? 2 : 1;
     talvWeb.endWithMain();
     return Asyncify.handleAsync(function() {
       if (!on) {
@@ -261,7 +264,6 @@ mergeInto(LibraryManager.library, {
       }
       var target = talvWeb.fullscreenTarget();
       if (document.fullscreenElement === target) return Promise.resolve(1);
-      if (!target.requestFullscreen) return Promise.resolve(0);
       return target.requestFullscreen({ navigationUI: 'hide' }).then(function() {
         talvWeb.enteredFullscreen();
         return 1;

@@ -67,6 +67,9 @@ constexpr int MaxPageBits = 32;
 // take the page's own timing.
 constexpr int64_t PaceSlackNs = 3000000;
 
+// talv_web_fullscreen's answers: refused, done, and none in this browser.
+constexpr int FullscreenRefused = 0;
+
 // One event of the page's (talv_web_next_event's record).
 enum EventField { Kind, VirtualKey, Down, AltHeld, EventFields };
 constexpr int KeyEvent = 1, SizeEvent = 2;
@@ -102,10 +105,12 @@ bool systemUnregisterClass() { return true; }
 // 4:3 on black in it. Set when the browser grants it (inside a viewer's
 // gesture: the Start click, which still holds while the show starts), not
 // supported when it refuses (no gesture lately, a frame whose page does
-// not allow it full screen), and the show then asks its question.
+// not allow it full screen), and the show then asks its question. Where
+// the browser has no full screen at all the page filling the viewport is
+// the screen, as a desktop-sized window is under Wayland: no question.
 int changeDisplayMode(int width, int height, int bitsPerPixel) {
   if (width < 1 || height < 1 || bitsPerPixel < 1 || bitsPerPixel > MaxPageBits) return DISP_CHANGE_BADMODE;
-  return talv_web_fullscreen(1) ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
+  return talv_web_fullscreen(1) != FullscreenRefused ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_BADMODE;
 }
 
 // Leaves the page's full screen, whether the mode's change or F entered it.
@@ -118,7 +123,7 @@ bool systemCreateWindow(NativeWindow& window, int, int, int, int, bool fullscree
   if (liveWindows().size() > 1 || !talv_web_window_open()) return false;
   window.system.reset(new SystemWindow);
   talv_web_set_title(window.title.c_str());
-  if (fullscreen && !talv_web_fullscreen(1)) {
+  if (fullscreen && talv_web_fullscreen(1) == FullscreenRefused) {
     talv_web_window_close();
     return false;
   }
