@@ -1,6 +1,7 @@
 // viewer.cpp - the viewer's steps: seeks, the wall clock's pace, the music.
 #include "playback/viewer.h"
 
+#include "audio/audio.h"
 #include "display/hidden_frames.h"
 #include "driver/clock.h"
 #include "playback/timeline_plan.h"
