@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// Makes the hidden window and its context as headless_gl.h describes them.
+// Makes the context and what it draws into as headless_gl.h describes them.
 // Called once; false with a reason when either cannot be had.
 bool systemOpenHeadlessGl(std::string& error);
 
