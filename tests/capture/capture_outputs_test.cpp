@@ -1,6 +1,7 @@
 // capture_outputs_test.cpp - the capture program's video and benchmark over a
 // second or two of the demo: what they write, and what a failing encoder leaves.
 #include "capture_support.h"
+#include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,7 @@ TEST(CaptureBenchmark, ReportCountsTheFramesOfEachSegment) {
   const std::string report = folder + "/bench.json";
   const auto outcome = runCapture({"--bench", "--fps", "10", "--to", "0.5", "--json", report});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  std::ifstream in(report);
-  const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string json = testsupport::readFileBytes(report);
   // Frames drawn at 0.0 .. 0.5 s: six of segment 1, none of the others.
   EXPECT_NE(json.find("\"floor\": {\"frames\": 300,"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"segment\": 1, \"frames\": 6,"), std::string::npos) << json;

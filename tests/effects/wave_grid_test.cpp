@@ -5,6 +5,8 @@
 
 #include "support/gl_context.h"
 
+#include <GL/gl.h>
+
 #include <array>
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // gluLookAt.
 // Uses the system's GL directly (glGetTexImage is no call of the subset).
 #include "fixedgl/glu_math.h"
-#include "platform/doubles/headless_gl.h"
+#include "support/gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,10 @@ std::vector<uint8_t> noise(int width, int height, unsigned seed) {
   return bytes;
 }
 
-class GluMath : public ::testing::Test {
+class GluMath : public testsupport::GlTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::makeHeadlessGlCurrent(error)) << error;
+    GlTest::SetUp();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
   }

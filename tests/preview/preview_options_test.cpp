@@ -2,6 +2,7 @@
 // arguments and content folders it cannot read.
 #include "options.h"
 #include "preview_support.h"
+#include "support/fixture_writers.h"
 #include "session.h"
 
 #include "playback/show_player.h"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace preview;
 namespace fs = std::filesystem;
@@ -25,13 +25,6 @@ struct Outcome {
   int exitCode = -1;  // -1 when it did not exit normally
   std::string out, err;
 };
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 fs::path scratch(const std::string& name) { return previewtest::scratchFolder(name); }
 
@@ -46,8 +39,8 @@ Outcome runPreviewProgram(const std::vector<std::string>& args) {
   const int status = std::system(command.c_str());
   Outcome outcome;
   if (status != -1 && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  outcome.out = slurp(folder / "out.txt");
-  outcome.err = slurp(folder / "err.txt");
+  outcome.out = testsupport::readFileBytes(folder / "out.txt");
+  outcome.err = testsupport::readFileBytes(folder / "err.txt");
   return outcome;
 }
 

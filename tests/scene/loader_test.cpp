@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <array>
 #include <climits>
 #include <limits>
