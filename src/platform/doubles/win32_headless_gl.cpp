@@ -5,12 +5,12 @@
 // kept by Wine, not promised by Windows), so the window here only carries
 // the pixel format the context is made for, and is tiny.
 // Not here: the program's own windows (win32_window.cpp).
-// Depends on user32, gdi32, opengl32, and framebuffer objects (GL 3.0 or
-// ARB_framebuffer_object, or else EXT_framebuffer_object), looked up
-// through platform::glProcAddress since opengl32 exports only GL 1.1.
+// Depends on user32, gdi32, opengl32, and framebuffer objects, looked up in
+// the context (fixedgl/framebuffers.h) since opengl32 exports only GL 1.1.
 #include "platform/doubles/headless_gl.h"
 #include "platform/doubles/headless_gl_system.h"
 
+#include "fixedgl/framebuffers.h"
 #include "platform/platform.h"
 
 #include "platform/win32.h"
@@ -24,22 +24,12 @@ namespace {
 constexpr const char* HeadlessClass = "talvenhold headless GL";
 constexpr int CarrierSide = 1;  // pixels: the window is never drawn into
 
-struct FramebufferCalls {
-  PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-  PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-  PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-  PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-  PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-};
-
 struct Headless {
   HWND window = nullptr;
   HDC dc = nullptr;
   HGLRC context = nullptr;
-  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;  // of the context, for each bind
-  GLuint framebuffer = 0;                              // what the context draws into
+  void(FIXEDGL_APIENTRY* bindFramebuffer)(GLenum, GLuint) = nullptr;  // of the context, for each bind
+  GLuint framebuffer = 0;                                              // what the context draws into
 };
 Headless headless;
 
@@ -47,28 +37,11 @@ std::string lastError(const char* what) {
   return std::string(what) + " failed (Windows error " + std::to_string(GetLastError()) + ")";
 }
 
-// A call by its core (and ARB) name, else by its EXT name, whose calls and
-// enumerants are the same for what is used here.
-template <typename Call>
-bool lookUp(Call& call, const char* name) {
-  call = reinterpret_cast<Call>(glProcAddress(name));
-  if (!call) call = reinterpret_cast<Call>(glProcAddress((std::string(name) + "EXT").c_str()));
-  return call != nullptr;
-}
-
-bool framebufferCalls(FramebufferCalls& gl) {
-  return lookUp(gl.genFramebuffers, "glGenFramebuffers") && lookUp(gl.bindFramebuffer, "glBindFramebuffer") &&
-         lookUp(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-         lookUp(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
-         lookUp(gl.genRenderbuffers, "glGenRenderbuffers") && lookUp(gl.bindRenderbuffer, "glBindRenderbuffer") &&
-         lookUp(gl.renderbufferStorage, "glRenderbufferStorage");
-}
-
 // The context's framebuffer: 8-bit RGB without alpha, 16-bit depth, no
 // stencil, HeadlessGlWidth x HeadlessGlHeight. Needs the context current.
 bool makeFramebuffer(std::string& error) {
-  FramebufferCalls gl;
-  if (!framebufferCalls(gl)) {
+  fixedgl::FramebufferCalls gl;
+  if (!fixedgl::framebufferCalls(glProcAddress, gl)) {
     error = "this GL has no framebuffer objects to draw into";
     return false;
   }
