@@ -2,7 +2,7 @@
 // sound output: the recording's time minus the music's, found by
 // cross-correlation with the decoded music file at evenly spaced points, and
 // how far that place moves over the run. scripts/music-drift.sh records a
-// whole run and calls this; the figures are in the README.
+// whole run and calls this; the figures are in docs/watching.md.
 //
 //   talv_music_place RECORDING.wav MUSIC [POINTS]
 //

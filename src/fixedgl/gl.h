@@ -6,7 +6,8 @@
 // outside the subset does not compile; the same code then runs on the
 // system's OpenGL 1.x or on the layer over OpenGL ES 2.0. A file including
 // this one must not include <GL/gl.h> as well (their calls share names).
-// Not here: framebuffer objects, which the capture tool looks up itself.
+// Not here: framebuffer objects, looked up by what draws off screen
+// (framebuffers.h).
 // Depends on calls.h.
 #pragma once
 

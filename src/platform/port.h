@@ -159,7 +159,7 @@ void raiseFeedingPriority();
 // In the doubles library, not the program's: doubles/headless_gl.cpp opens it
 // once and keeps why it could not be; doubles/headless_gl.h says what it is.
 
-// Makes the hidden window and its context. Called once; false with a reason
+// Makes the context and what it draws into. Called once; false with a reason
 // when either cannot be had.
 bool systemOpenHeadlessGl(std::string& error);
 // Makes the opened context current; false with a reason when it cannot be.

@@ -1,6 +1,7 @@
 // capture_support.cpp - runCapture, scratchFolder, filesIn, brightnessOf.
 #include "capture_support.h"
 
+#include "support/fixture_writers.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace capturetest {
 
@@ -31,13 +30,6 @@ std::string quoted(const std::string& text) {
   }
   result += '\'';
   return result;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -64,8 +56,8 @@ Outcome runCapture(const std::vector<std::string>& args, const std::string& path
   const int status = std::system(command.c_str());
   Outcome outcome;
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = slurp(folder / "out.txt");
-  outcome.err = slurp(folder / "err.txt");
+  outcome.out = testsupport::readFileBytes(folder / "out.txt");
+  outcome.err = testsupport::readFileBytes(folder / "err.txt");
   return outcome;
 }
 

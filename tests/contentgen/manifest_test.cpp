@@ -5,6 +5,7 @@
 // written, unless forced. Most cases use a small set of three files; the
 // last runs the contentgen program itself.
 #include "manifest.h"
+#include "support/fixture_writers.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -55,11 +56,6 @@ const std::map<std::string, std::string> FirstSet = {
     {"data/scene.dat", "LIGHTS=ON\nEOF\n"},
 };
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void write(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -79,7 +75,7 @@ std::map<std::string, std::string> contents(const fs::path& folder) {
     } else if (it->is_directory()) {
       found[name + "/"] = "";
     } else {
-      found[name] = read(it->path());
+      found[name] = testsupport::readFileBytes(it->path());
     }
   }
   return found;
@@ -138,16 +134,16 @@ TEST(ContentManifest, ANewRunRenewsItsOwnFilesAndLeavesTheSameOnesAlone) {
   EXPECT_EQ(standingOf(outcome, "texture.dat"), Standing::Ours);
   EXPECT_EQ(standingOf(outcome, "textures/b.bmp"), Standing::New);
   EXPECT_EQ(standingOf(outcome, "textures/a.bmp"), Standing::Same);
-  EXPECT_EQ(read(folder / "texture.dat"), theSet["texture.dat"]);
+  EXPECT_EQ(testsupport::readFileBytes(folder / "texture.dat"), theSet["texture.dat"]);
   // A file that is already right is not written again (a watcher sees no change).
   EXPECT_EQ(inodeOf(folder / "textures/a.bmp"), unchanged);
   // A file outside the set is not the generator's business.
-  EXPECT_EQ(read(folder / "data/mine.3ds"), "the author's own mesh");
+  EXPECT_EQ(testsupport::readFileBytes(folder / "data/mine.3ds"), "the author's own mesh");
 
   // The renewed manifest vouches for the new bytes: a third run renews again.
   theSet["texture.dat"] = "textures/b.bmp\n";
   EXPECT_EQ(manifest::writeSetInto(folder.string(), writeTheSet, false).result, Result::Written);
-  EXPECT_EQ(read(folder / "texture.dat"), "textures/b.bmp\n");
+  EXPECT_EQ(testsupport::readFileBytes(folder / "texture.dat"), "textures/b.bmp\n");
 }
 
 TEST(ContentManifest, AnythingElseInTheWayStopsTheRunBeforeAnythingIsWritten) {
@@ -234,9 +230,9 @@ TEST(ContentManifest, ForceReplacesWhatIsInTheWayButNeverRemovesAFolder) {
   ASSERT_EQ(outcome.result, Result::Written) << outcome.error;
   EXPECT_EQ(standingOf(outcome, "data/scene.dat"), Standing::Changed);
   EXPECT_EQ(standingOf(outcome, "textures/b.bmp"), Standing::NotPlain);
-  EXPECT_EQ(read(folder / "data/scene.dat"), "LIGHTS=ON\nEOF\n");
+  EXPECT_EQ(testsupport::readFileBytes(folder / "data/scene.dat"), "LIGHTS=ON\nEOF\n");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / "textures/b.bmp")));
-  EXPECT_EQ(read(folder / "textures/b.bmp"), "BM second picture");
+  EXPECT_EQ(testsupport::readFileBytes(folder / "textures/b.bmp"), "BM second picture");
 
   // A folder where a file belongs: refused, and nothing else written.
   fs::remove(folder / "texture.dat");
@@ -245,7 +241,7 @@ TEST(ContentManifest, ForceReplacesWhatIsInTheWayButNeverRemovesAFolder) {
   const Outcome refused = manifest::writeSetInto(folder.string(), writeTheSet, true);
   EXPECT_EQ(refused.result, Result::Failed);
   EXPECT_NE(refused.error.find("texture.dat is a folder"), std::string::npos) << refused.error;
-  EXPECT_EQ(read(folder / "data/scene.dat"), "LIGHTS=ON\nEOF\n");
+  EXPECT_EQ(testsupport::readFileBytes(folder / "data/scene.dat"), "LIGHTS=ON\nEOF\n");
 }
 
 TEST(ContentManifest, AManifestThatCannotBeTrustedVouchesForNothing) {
@@ -257,7 +253,7 @@ TEST(ContentManifest, AManifestThatCannotBeTrustedVouchesForNothing) {
   const Case cases[] = {
       {"garbled lines",
        [](const fs::path& m) {
-         std::string text = read(m);
+         std::string text = testsupport::readFileBytes(m);
          for (char& c : text) {
            if (c == ' ') c = '\t';
          }
@@ -290,7 +286,7 @@ TEST(ContentManifest, AManifestThatCannotBeTrustedVouchesForNothing) {
     EXPECT_EQ(standingOf(outcome, "texture.dat"), Standing::Unknown);
     ASSERT_FALSE(outcome.warnings.empty());
     EXPECT_NE(outcome.warnings[0].find(c.warning), std::string::npos) << outcome.warnings[0];
-    EXPECT_EQ(read(folder / "texture.dat"), FirstSet.at("texture.dat"));
+    EXPECT_EQ(testsupport::readFileBytes(folder / "texture.dat"), FirstSet.at("texture.dat"));
   }
 }
 
@@ -337,12 +333,12 @@ TEST(ContentManifest, TheCommandKeepsAnEditedFileAndNamesIt) {
                                        .c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), option.empty() ? 1 : 0);
-    const std::string said = read(err);
+    const std::string said = testsupport::readFileBytes(err);
     EXPECT_NE(said.find("  texture.dat: changed since contentgen wrote it\n"), std::string::npos) << said;
     EXPECT_NE(said.find(option.empty() ? "nothing written" : "as it is (not regenerated)"), std::string::npos)
         << said;
     // The edit is kept and nothing of the set was added.
-    EXPECT_EQ(read(folder / "texture.dat"), "textures/mine.bmp\n");
+    EXPECT_EQ(testsupport::readFileBytes(folder / "texture.dat"), "textures/mine.bmp\n");
     EXPECT_EQ(contents(folder).size(), filesBefore);
   }
 }

@@ -6,13 +6,13 @@
 
 #include "formats/bytes.h"
 #include "formats/ogg.h"
+#include "support/fixture_writers.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.hh>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,6 @@ namespace {
 
 constexpr int Rate = 22050;
 constexpr int Frames = Rate / 2;
-
-std::string read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Half a second of a stereo tone as Ogg Vorbis, the way libsndfile writes it.
 std::string encodedTone(const std::string& path) {
@@ -35,7 +30,7 @@ std::string encodedTone(const std::string& path) {
     SndfileHandle file(path, SFM_WRITE, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, Rate);
     EXPECT_EQ(file.writef(samples.data(), Frames), Frames);
   }
-  return read(path);
+  return testsupport::readFileBytes(path);
 }
 
 uint32_t serialOfPage(const std::string& bytes, std::size_t at) {
@@ -51,8 +46,8 @@ TEST(OggSerial, TwoEncodingsOfTheSameSamplesBecomeTheSameBytesAndStillDecode) {
   std::string error;
   ASSERT_TRUE(music::setOggSerial(first, music::FixedOggSerial, error)) << error;
   ASSERT_TRUE(music::setOggSerial(second, music::FixedOggSerial, error)) << error;
-  const std::string bytes = read(first);
-  EXPECT_EQ(bytes, read(second));
+  const std::string bytes = testsupport::readFileBytes(first);
+  EXPECT_EQ(bytes, testsupport::readFileBytes(second));
 
   int pages = 0;
   for (std::size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1)) {

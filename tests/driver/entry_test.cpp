@@ -13,6 +13,7 @@
 #include "driver/run_state.h"
 #include "driver/runner.h"
 #include "platform/doubles/doubles.h"
+#include "support/fixture_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -467,12 +467,7 @@ pid_t start(const std::vector<std::string>& environment) {
   return pid;
 }
 
-std::string readErrors() {
-  std::ifstream in("errors.txt");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string readErrors() { return testsupport::readFileBytes("errors.txt"); }
 
 // Waits for the program to end; one that has not ended after a minute is
 // killed and reported with exit code -1.

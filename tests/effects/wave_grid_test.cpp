@@ -6,6 +6,8 @@
 
 #include "support/gl_context.h"
 
+#include <GL/gl.h>
+
 #include <array>
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Needs: es2
 #include "both_ways.h"
 
-#include "platform/doubles/headless_gl.h"
+#include "support/gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ std::string Comparison::describe() const {
 
 Frame drawWith(fixedgl::Api api, const std::function<void()>& draw) {
   std::string error;
-  if (!platform::makeHeadlessGlCurrent(api, error)) {
+  if (!testsupport::useGlContext(api, error)) {
     ADD_FAILURE() << "no " << fixedgl::apiName(api) << " context: " << error;
     return {};
   }
@@ -87,7 +87,7 @@ Frame drawWith(fixedgl::Api api, const std::function<void()>& draw) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  platform::makeHeadlessGlCurrent(error);  // back to GL 1.x for the other tests of the program
+  testsupport::ensureGlContext();  // back to GL 1.x for the other tests of the program
   return frame;
 }
 

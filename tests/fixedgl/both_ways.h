@@ -12,6 +12,7 @@
 #pragma once
 
 #include "fixedgl/gl.h"
+#include "support/gl_context.h"
 
 #include <array>
 #include <cstdint>
@@ -21,8 +22,8 @@
 
 namespace bothways {
 
-constexpr int Width = 800;  // pixels, the headless contexts' size
-constexpr int Height = 600;
+constexpr int Width = testsupport::GlWidth;  // pixels, the tests' contexts' size
+constexpr int Height = testsupport::GlHeight;
 
 struct Frame {
   std::vector<uint8_t> rgb;  // Width x Height, bottom row first, read through glReadPixels

@@ -6,7 +6,7 @@
 // Uses the system's GL directly (glGetTexImage is no call of the subset).
 // Needs: es2
 #include "fixedgl/glu_math.h"
-#include "platform/doubles/headless_gl.h"
+#include "support/gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,10 @@ std::vector<uint8_t> noise(int width, int height, unsigned seed) {
   return bytes;
 }
 
-class GluMath : public ::testing::Test {
+class GluMath : public testsupport::GlTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::makeHeadlessGlCurrent(error)) << error;
+    GlTest::SetUp();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
   }

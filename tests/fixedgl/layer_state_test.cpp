@@ -5,7 +5,7 @@
 #include "both_ways.h"
 
 #include "fixedgl/es2_programs.h"
-#include "platform/doubles/headless_gl.h"
+#include "support/gl_context.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST(LayerState, APictureDrawnAsPixelsLandsWhereGlPutsIt) {
 
 TEST(LayerState, WhatIsOutsideTheSubsetIsReportedOnceEachAndCounted) {
   std::string error;
-  ASSERT_TRUE(platform::makeHeadlessGlCurrent(fixedgl::Api::Es2, error)) << error;
+  ASSERT_TRUE(testsupport::useGlContext(fixedgl::Api::Es2, error)) << error;
   fixedgl::clearLayerFaults();
   GLint value = 0;
   glGetIntegerv(0x0B21, &value);  // GL_LINE_WIDTH: the program never reads it
@@ -225,7 +225,7 @@ TEST(LayerState, WhatIsOutsideTheSubsetIsReportedOnceEachAndCounted) {
   EXPECT_EQ(fixedgl::layerFaults(), 3);
   EXPECT_EQ(glIsEnabled(0x0B10), GL_FALSE);
   fixedgl::clearLayerFaults();
-  ASSERT_TRUE(platform::makeHeadlessGlCurrent(error)) << error;
+  ASSERT_TRUE(testsupport::useGlContext(fixedgl::Api::Gl1, error)) << error;
 }
 
 TEST(LayerState, StateThatLeavesThePictureAloneBuildsNoProgramAndRunsGoAsOneDraw) {
@@ -264,8 +264,8 @@ void* lackingCreateShader(const char* name) {
 
 TEST(LayerStart, AContextLackingACallDoesNotStartAndSaysWhich) {
   std::string error;
-  ASSERT_TRUE(platform::makeHeadlessGlCurrent(fixedgl::Api::Es2, error)) << error;
-  ASSERT_TRUE(platform::makeHeadlessGlCurrent(error)) << error;  // the record on GL 1.x
+  ASSERT_TRUE(testsupport::useGlContext(fixedgl::Api::Es2, error)) << error;
+  ASSERT_TRUE(testsupport::useGlContext(fixedgl::Api::Gl1, error)) << error;  // the record on GL 1.x
   EXPECT_FALSE(fixedgl::startContext(fixedgl::Api::Es2, lackingCreateShader, error));
   EXPECT_NE(error.find("glCreateShader"), std::string::npos) << error;
   EXPECT_EQ(fixedgl::running(), fixedgl::Api::Gl1);
@@ -274,14 +274,14 @@ TEST(LayerStart, AContextLackingACallDoesNotStartAndSaysWhich) {
 
 TEST(LayerStart, AShaderThatDoesNotCompileGivesTheCompilersWords) {
   std::string error;
-  ASSERT_TRUE(platform::makeHeadlessGlCurrent(fixedgl::Api::Es2, error)) << error;
+  ASSERT_TRUE(testsupport::useGlContext(fixedgl::Api::Es2, error)) << error;
   const GLuint program =
       fixedgl::es2::buildProgram("#version 100\nvoid main() { gl_Position = vec4(1.0) }\n",
                                  "#version 100\nvoid main() { gl_FragColor = vec4(1.0); }\n", error);
   EXPECT_EQ(program, 0u);
   EXPECT_NE(error.find("vertex shader:"), std::string::npos) << error;
   EXPECT_GT(error.size(), std::string("vertex shader: ").size()) << "the compiler's own words follow";
-  ASSERT_TRUE(platform::makeHeadlessGlCurrent(error)) << error;
+  ASSERT_TRUE(testsupport::useGlContext(fixedgl::Api::Gl1, error)) << error;
 }
 
 TEST(LayerStart, TheKindsAreNamedAsTheFlagsNameThem) {

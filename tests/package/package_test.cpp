@@ -8,6 +8,7 @@
 // Depends on cpack, dpkg-deb, desktop-file-validate, appstreamcli, man and
 // lintian on PATH (scripts/install-deps.sh), the build's CPackConfig.cmake
 // and its content in TALV_BIN_DIR.
+#include "support/fixture_writers.h"
 #include "support/scratch.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,11 +58,6 @@ std::string quoted(const fs::path& path) {
   text += path.string();
   text += '\'';
   return text;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The two packages, built and unpacked once for every case.
@@ -236,7 +230,7 @@ TEST(Packages, ContentIsTheGeneratedSetFileForFile) {
   EXPECT_GT(shippedFiles.size(), 20u);
   for (const std::string& file : shippedFiles) {
     if (builtFiles.count(file)) {
-      EXPECT_TRUE(readFile(shipped / file) == readFile(built / file)) << file;
+      EXPECT_TRUE(testsupport::readFileBytes(shipped / file) == testsupport::readFileBytes(built / file)) << file;
     }
   }
 }
@@ -262,7 +256,7 @@ TEST(Packages, IconsAreRgbaPngsOfTheirNamedSizes) {
     const std::string edge = std::to_string(size);
     const fs::path path =
         packages().root / ("usr/share/icons/hicolor/" + edge + "x" + edge + "/apps/talvenhold.png");
-    const std::string png = readFile(path);
+    const std::string png = testsupport::readFileBytes(path);
     ASSERT_GT(png.size(), 33u) << path;
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << path;
     auto be32 = [&](size_t at) {
@@ -282,7 +276,7 @@ TEST(Packages, DesktopEntryPassesItsValidatorAndStartsTheProgram) {
   EXPECT_EQ(validate.status, 0) << validate.output;
   EXPECT_EQ(validate.output, "");
   std::string exec, icon;
-  std::istringstream lines(readFile(entry));
+  std::istringstream lines(testsupport::readFileBytes(entry));
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("Exec=", 0) == 0) exec = line.substr(5);
     if (line.rfind("Icon=", 0) == 0) icon = line.substr(5);
@@ -301,7 +295,7 @@ TEST(Packages, MetainfoPassesItsValidator) {
   const fs::path metainfo = packages().root / ("usr/share/metainfo/" + std::string(AppId) + ".metainfo.xml");
   const Outcome validate = run("appstreamcli validate --no-net --pedantic " + quoted(metainfo));
   EXPECT_EQ(validate.status, 0) << validate.output;
-  const std::string xml = readFile(metainfo);
+  const std::string xml = testsupport::readFileBytes(metainfo);
   EXPECT_NE(xml.find("<release version=\"" + Version + "\""), std::string::npos);
   EXPECT_NE(xml.find("<launchable type=\"desktop-id\">" + std::string(AppId) + ".desktop<"),
             std::string::npos);
@@ -334,7 +328,7 @@ TEST(Packages, EveryCommandHasAManPageThatRenders) {
     }
     EXPECT_EQ(nameLine.rfind(name + " - ", 0), 0u) << name << ":\n" << render.output;
     EXPECT_NE(render.output.find(Version), std::string::npos) << name;
-    EXPECT_EQ(readFile(errors), "") << name;
+    EXPECT_EQ(testsupport::readFileBytes(errors), "") << name;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "audio/audio.h"
 #include "audio/silent_audio_device.h"
 #include "wav_files.h"
+#include "support/fixture_writers.h"
 #include "platform/audio_device.h"
 #include "audio/audio_mix.h"
 #include "audio/music_stream.h"
@@ -37,7 +38,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,11 +170,7 @@ TEST_F(AudioLibraryTest, OpensOnceRefusesBadStreamsAndClosesCleanly) {
   // another frequency than the output's is refused (nothing is resampled).
   const std::string square = (folder / "square.voc").string();
   testwav::writeSquareWav(square, 16000, 8000, 2);
-  std::string slow;
-  {
-    std::ifstream in(square, std::ios::binary);
-    slow.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string slow = testsupport::readFileBytes(square);
   slow.replace(24, 8, std::string("\x22\x56\0\0\x88\x58\x01\0", 8));  // 22050 Hz, its byte rate
   std::ofstream(folder / "slow.voc", std::ios::binary) << slow;
   EXPECT_EQ(audioStreamCreateFile((folder / "slow.voc").string().c_str(), 0, 0, 0), 0u);

@@ -4,14 +4,22 @@
 
 #include "platform/platform.h"
 
+#include <GL/gl.h>
+
 using testsupport::GlTest;
 using testsupport::readPixel;
 
 TEST_F(GlTest, ContextHasTheRequestedBuffers) {
-  GLint depth = 0, alpha = -1, stencil = -1;
+  GLint red = 0, green = 0, blue = 0, depth = 0, alpha = -1, stencil = -1;
+  glGetIntegerv(GL_RED_BITS, &red);
+  glGetIntegerv(GL_GREEN_BITS, &green);
+  glGetIntegerv(GL_BLUE_BITS, &blue);
   glGetIntegerv(GL_DEPTH_BITS, &depth);
   glGetIntegerv(GL_ALPHA_BITS, &alpha);
   glGetIntegerv(GL_STENCIL_BITS, &stencil);
+  EXPECT_EQ(red, 8);
+  EXPECT_EQ(green, 8);
+  EXPECT_EQ(blue, 8);
   EXPECT_GE(depth, 16);
   EXPECT_EQ(stencil, 0);
   // Double buffering is asked for, but the offscreen driver's pbuffer
@@ -31,10 +39,13 @@ TEST_F(GlTest, ClearAndDrawAreReadBack) {
   glFinish();
   auto inside = readPixel(100, 100);
   auto outside = readPixel(700, 500);
+  auto corner = readPixel(testsupport::GlWidth - 1, testsupport::GlHeight - 1);  // the whole size is drawn
   EXPECT_EQ(inside[0], 0);
   EXPECT_EQ(inside[1], 255);
   EXPECT_EQ(outside[0], 255);
   EXPECT_EQ(outside[1], 0);
+  EXPECT_EQ(corner[0], 255);
+  EXPECT_EQ(corner[1], 0);
 }
 
 TEST(GlContext, QueryFollowsTheBinding) {

@@ -5,6 +5,7 @@
 // The music is the generated content's (data/matrix2.voc beside this
 // build's programs, TALV_BIN_DIR).
 #include "wav_files.h"
+#include "support/fixture_writers.h"
 #include "audio/audio_mix.h"
 #include "audio/music_stream.h"
 
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,11 +43,6 @@ fs::path scratch(const std::string& test) {
 std::string flipped(std::string bytes, size_t at, unsigned char mask) {
   if (at < bytes.size()) bytes[at] = char((unsigned char)bytes[at] ^ mask);
   return bytes;
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
@@ -106,7 +101,7 @@ TEST_F(MusicStreamTest, DecodesTheContentMusicTheSameInBlocksAsInOneRead) {
 
 TEST_F(MusicStreamTest, ReadsTheRangeOfAFileItIsGiven) {
   const fs::path folder = scratch("range");
-  const std::string ogg = readBytes(music);
+  const std::string ogg = testsupport::readFileBytes(music);
   const std::string head(1000, 'h'), tail(3000, 't');
   writeBytes(folder / "inside.bin", head + ogg + tail);
 
@@ -141,7 +136,7 @@ TEST_F(MusicStreamTest, ReadsTheRangeOfAFileItIsGiven) {
 
 TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
   const fs::path folder = scratch("refused");
-  const std::string ogg = readBytes(music);
+  const std::string ogg = testsupport::readFileBytes(music);
   struct Case {
     const char* name;
     std::string bytes;  // written unless empty and `folderInstead`
@@ -197,7 +192,7 @@ TEST(MusicSample, DecodedValuesAreRoundedAndHeldToSixteenBits) {
 
 TEST_F(MusicStreamTest, DamageInsideTheStreamEndsItWithoutHarm) {
   const fs::path folder = scratch("damage");
-  const std::string ogg = readBytes(music);
+  const std::string ogg = testsupport::readFileBytes(music);
   std::string scrambled = ogg;
   for (size_t i = 20000; i < scrambled.size(); i += 997) scrambled[i] = char(scrambled[i] ^ 0x5A);
   struct Case {
@@ -506,7 +501,7 @@ TEST(MusicStreamWave, ReadsSixteenBitPcmExactly) {
   EXPECT_EQ(turned, (std::vector<int16_t>{-16000, -8000}));
 
   // Inside a larger file, by offset and length.
-  const std::string wav = readBytes(path);
+  const std::string wav = testsupport::readFileBytes(path);
   writeBytes(folder / "inside.bin", std::string(333, 'h') + wav + std::string(77, 't'));
   MusicStream inside;
   ASSERT_TRUE(openMusicStream(inside, (folder / "inside.bin").string().c_str(), 333, wav.size(), &error))
@@ -519,7 +514,7 @@ TEST(MusicStreamWave, RefusesWhatItCannotPlayAndBoundsWhatIsCut) {
   const fs::path folder = scratch("wave_refused");
   const std::string path = (folder / "square.voc").string();
   testwav::writeSquareWav(path, 1000, 1000, 1);
-  const std::string wav = readBytes(path);  // RIFF, fmt at 12 (16 bytes), data at 36
+  const std::string wav = testsupport::readFileBytes(path);  // RIFF, fmt at 12 (16 bytes), data at 36
   auto with = [&](size_t at, const std::string& bytes) {
     std::string changed = wav;
     changed.replace(at, bytes.size(), bytes);

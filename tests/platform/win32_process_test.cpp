@@ -8,6 +8,7 @@
 #include "platform/doubles/headless_gl.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
+#include "support/fixture_writers.h"
 
 #include "platform/win32/win32.h"
 #include <mmsystem.h>
@@ -17,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,13 +130,10 @@ TEST(Win32ProgramFolder, OutsideTheCodePageFolderAndArgumentsArriveInUtf8) {
   ASSERT_EQ(waited, WAIT_OBJECT_0);
   EXPECT_EQ(exitCode, 0u);
 
-  std::ifstream in(folder / L"report.txt", std::ios::binary);
-  ASSERT_TRUE(in) << "the copy wrote no report";
-  std::ostringstream report;
-  report << in.rdbuf();
+  const std::string report = testsupport::readFileBytes(folder / L"report.txt");
+  ASSERT_FALSE(report.empty()) << "the copy wrote no report";
   const std::string folderName = root.string() + "\\Дмитрий 東京";  // the root is ASCII
-  EXPECT_EQ(report.str(), folderName + "\n" + folderName + "\n" + "аргумент с пробелом\nΩmega\nsay \"да\"\n");
-  in.close();
+  EXPECT_EQ(report, folderName + "\n" + folderName + "\n" + "аргумент с пробелом\nΩmega\nsay \"да\"\n");
   std::error_code ignored;
   fs::remove_all(root, ignored);
 }

@@ -2,6 +2,7 @@
 // arguments and content folders it cannot read.
 #include "options.h"
 #include "preview_support.h"
+#include "support/fixture_writers.h"
 #include "session.h"
 
 #include "driver/segments.h"
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace preview;
 namespace fs = std::filesystem;
@@ -26,13 +26,6 @@ struct Outcome {
   int exitCode = -1;  // -1 when it did not exit normally
   std::string out, err;
 };
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 fs::path scratch(const std::string& name) { return previewtest::scratchFolder(name); }
 
@@ -47,8 +40,8 @@ Outcome runPreviewProgram(const std::vector<std::string>& args) {
   const int status = std::system(command.c_str());
   Outcome outcome;
   if (status != -1 && WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
-  outcome.out = slurp(folder / "out.txt");
-  outcome.err = slurp(folder / "err.txt");
+  outcome.out = testsupport::readFileBytes(folder / "out.txt");
+  outcome.err = testsupport::readFileBytes(folder / "err.txt");
   return outcome;
 }
 

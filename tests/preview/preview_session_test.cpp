@@ -3,6 +3,7 @@
 // copy to edit), with the audio recorded. Ten frames a second: a sixth of
 // the frames of the real step, the same rules.
 #include "preview_support.h"
+#include "support/fixture_writers.h"
 #include "session.h"
 
 #include "common/picture.h"
@@ -29,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <regex>
@@ -37,7 +37,7 @@
 
 using namespace preview;
 using previewtest::contentCopy;
-using previewtest::readText;
+using testsupport::readFileBytes;
 using previewtest::writeText;
 namespace fs = std::filesystem;
 using platform::doubles::AudioCall;
@@ -407,7 +407,7 @@ TEST_F(PreviewSession, SWritesThePictureOutsideTheContentWithoutOverwriting) {
   act('S');
   ASSERT_EQ(session.shots.size(), 2u);
   EXPECT_NE(session.shots[0], session.shots[1]);
-  EXPECT_EQ(readText(shots / "talvenhold-50.0s.png"), "the author's own");
+  EXPECT_EQ(readFileBytes(shots / "talvenhold-50.0s.png"), "the author's own");
   for (const auto& entry : fs::recursive_directory_iterator(content))
     EXPECT_NE(entry.path().extension(), ".png") << entry.path();
   for (const std::string& shot : session.shots) {
@@ -483,7 +483,7 @@ namespace {
 
 // Replaces the first line starting with `key` in a text file.
 void replaceLine(const fs::path& path, const std::string& key, const std::string& line) {
-  std::string text = readText(path);
+  std::string text = readFileBytes(path);
   const size_t at = text.find(key);
   ASSERT_NE(at, std::string::npos) << key;
   const size_t end = text.find('\n', at);
@@ -557,7 +557,7 @@ TEST_F(PreviewSession, ABrokenFileKeepsTheLastGoodContentAndSaysWhere) {
   const fs::path content = contentCopy("broken");
   start(frameAt(70.0), content);
   const driver::DemoContent* good = driver::demoContent();
-  const std::string scene3 = readText(content / "data" / "scene3.dat");
+  const std::string scene3 = readFileBytes(content / "data" / "scene3.dat");
 
   // An entry the loader does not know, on line 3.
   {
@@ -640,7 +640,7 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
 
   // A bitmap the list names cannot be read: the textures made before it
   // are deleted again and the table stays.
-  const std::string list = readText(content / "texture.dat");
+  const std::string list = readFileBytes(content / "texture.dat");
   const std::string secondLine =
       list.substr(list.find('\n') + 1, list.find('\n', list.find('\n') + 1) - list.find('\n') - 1);
   fs::remove(content / secondLine);
@@ -655,7 +655,7 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
 
 TEST_F(PreviewSession, AStartOnABrokenSceneShowsTheTroubleAndAMissingMeshRefusesToStart) {
   const fs::path content = contentCopy("start");
-  const std::string scene5 = readText(content / "data" / "scene5.dat");
+  const std::string scene5 = readFileBytes(content / "data" / "scene5.dat");
   writeText(content / "data" / "scene5.dat", "NOSUCHKEY=1\n" + scene5);
   start(frameAt(100.0), content);
   EXPECT_NE(session.problem.find("data/scene5.dat:1: unrecognised keyword \"NOSUCHKEY\""), std::string::npos)
@@ -701,7 +701,7 @@ TEST_F(PreviewSession, APipeOrADeviceInTheTextureListsPlaceIsNeitherWaitedOnNorR
   start(frameAt(10.0), content);
   const driver::DemoContent* good = driver::demoContent();
   const fs::path list = content / "texture.dat";
-  const std::string kept = readText(list);
+  const std::string kept = readFileBytes(list);
   struct Special {
     const char* what;
     std::function<void()> make;

@@ -1,4 +1,4 @@
-// preview_support.cpp - scratchFolder, contentCopy, readText, writeText.
+// preview_support.cpp - scratchFolder, contentCopy, writeText.
 #include "preview_support.h"
 
 #include "support/scratch.h"
@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace previewtest {
 
@@ -30,13 +29,6 @@ fs::path contentCopy(const std::string& name) {
   for (const auto& entry : fs::directory_iterator(from / "data"))
     fs::copy(entry.path(), to / "data" / entry.path().filename(), fs::copy_options::recursive);
   return to;
-}
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 void writeText(const fs::path& path, const std::string& text) {

@@ -17,8 +17,7 @@ std::filesystem::path contentCopy(const std::string& name);
 // The generated content's folder (the build's bin folder).
 std::filesystem::path generatedContent();
 
-// A whole file as text, and written back.
-std::string readText(const std::filesystem::path& path);
+// A whole file written as text (testsupport::readFileBytes reads it back).
 void writeText(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace previewtest

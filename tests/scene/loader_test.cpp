@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <array>
 #include <climits>
 #include <limits>

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 namespace {
 
 using scene::Scene;

@@ -205,7 +205,7 @@ std::string writeTempFile(const std::string& name, const Bytes& bytes) {
   return path;
 }
 
-std::string readFileBytes(const std::string& path) {
+std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,7 +107,9 @@ std::vector<OggPageSpan> oggPageSpans(const Bytes& file);
 std::string tempDirectory();
 // Writes bytes to tempDirectory()/name and returns the path.
 std::string writeTempFile(const std::string& name, const Bytes& bytes);
-std::string readFileBytes(const std::string& path);
+// The whole file as bytes; empty when it cannot be read. The one file
+// reader of the tests.
+std::string readFileBytes(const std::filesystem::path& path);
 // A named pipe at tempDirectory()/name with no writer: opening it for
 // reading would wait for ever. Linux only (support/system_posix.cpp).
 std::string makeTempPipe(const std::string& name);

@@ -4,15 +4,19 @@
 #include "platform/doubles/headless_gl.h"
 #include "support/capabilities.h"
 
+#include <GL/gl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace testsupport {
 
+bool useGlContext(fixedgl::Api api, std::string& error) { return platform::makeHeadlessGlCurrent(api, error); }
+
 void ensureGlContext() {
   std::string error;
-  if (!platform::makeHeadlessGlCurrent(error)) {
+  if (!useGlContext(fixedgl::Api::Gl1, error)) {
     std::fprintf(stderr, "GL test context: %s\n", error.c_str());
     std::abort();
   }

@@ -1,20 +1,23 @@
 // gl_context.h - a real Mesa GL context for tests, headless.
 //
 // The context is the platform doubles' headless one (platform/doubles/
-// headless_gl.h: SDL's offscreen driver, llvmpipe, 800 x 600), made once per
-// test program and kept current; GlTest resets the state that tests commonly
-// touch.
-// Depends on platform/doubles/headless_gl.h and GL.
+// headless_gl.h: SDL's offscreen driver or WGL, llvmpipe, 800 x 600), made
+// once per test program and kept current; GlTest resets the state that tests
+// commonly touch. The one place the tests make a context current: GlTest,
+// the layer's tests drawing both ways and the GLU arithmetic's tests
+// (tests/fixedgl) come through it; only the platform's own test of what is
+// current (win32_process_test) asks the doubles directly.
+// Depends on platform/doubles/headless_gl.h; declares no GL call, so that
+// code on the system's <GL/gl.h> and code on the GL subset can both use it.
 #pragma once
 
 #include "platform/doubles/headless_gl.h"
 
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -25,6 +28,10 @@ constexpr int GlHeight = platform::HeadlessGlHeight;
 // Opens the shared context on first use (aborts the test program with a
 // clear message when no context can be had) and makes it current.
 void ensureGlContext();
+// The same for a context of either kind (the ES 2.0 one on Linux only), the
+// GL subset's record following it; false with the reason when it cannot be
+// had, for tests that fail on their own.
+bool useGlContext(fixedgl::Api api, std::string& error);
 // Drops the shared context's current binding and makes it current again
 // (for code that asks whether a context is current).
 void releaseGlContext();

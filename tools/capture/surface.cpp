@@ -1,52 +1,17 @@
 // surface.cpp - openSurface, closeSurface, largestFrameSide.
 //
 // Framebuffer objects are beyond OpenGL 1.1, so their functions are looked
-// up in the context (Windows' opengl32 exports only 1.1's); ES 2.0 has them
-// under the same names, so either kind of context serves.
+// up in the context (fixedgl/framebuffers.h); either kind of context serves.
 #include "surface.h"
 
 #include "platform/platform.h"
 
+#include "fixedgl/framebuffers.h"
 #include "fixedgl/gl.h"
 
 #include <algorithm>
 
 namespace capture {
-
-namespace {
-
-struct FramebufferCalls {
-  void(FIXEDGL_APIENTRY* genFramebuffers)(GLsizei, GLuint*);
-  void(FIXEDGL_APIENTRY* deleteFramebuffers)(GLsizei, const GLuint*);
-  void(FIXEDGL_APIENTRY* bindFramebuffer)(GLenum, GLuint);
-  void(FIXEDGL_APIENTRY* framebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
-  GLenum(FIXEDGL_APIENTRY* checkFramebufferStatus)(GLenum);
-  void(FIXEDGL_APIENTRY* genRenderbuffers)(GLsizei, GLuint*);
-  void(FIXEDGL_APIENTRY* deleteRenderbuffers)(GLsizei, const GLuint*);
-  void(FIXEDGL_APIENTRY* bindRenderbuffer)(GLenum, GLuint);
-  void(FIXEDGL_APIENTRY* renderbufferStorage)(GLenum, GLenum, GLsizei, GLsizei);
-};
-
-template <typename Call>
-bool lookUp(Call& call, const char* name) {
-  call = reinterpret_cast<Call>(platform::glProcAddress(name));
-  return call != nullptr;
-}
-
-// The calls of the current context; false when it lacks one of them.
-bool framebufferCalls(FramebufferCalls& gl) {
-  return lookUp(gl.genFramebuffers, "glGenFramebuffers") &&
-         lookUp(gl.deleteFramebuffers, "glDeleteFramebuffers") &&
-         lookUp(gl.bindFramebuffer, "glBindFramebuffer") &&
-         lookUp(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-         lookUp(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
-         lookUp(gl.genRenderbuffers, "glGenRenderbuffers") &&
-         lookUp(gl.deleteRenderbuffers, "glDeleteRenderbuffers") &&
-         lookUp(gl.bindRenderbuffer, "glBindRenderbuffer") &&
-         lookUp(gl.renderbufferStorage, "glRenderbufferStorage");
-}
-
-}  // namespace
 
 int largestFrameSide() {
   GLint renderbuffer = 0, viewport[2] = {0, 0};
@@ -66,8 +31,8 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
   // The window's depth precision, so that depth tests decide as they do there.
   GLint windowDepthBits = 16;
   glGetIntegerv(GL_DEPTH_BITS, &windowDepthBits);
-  FramebufferCalls gl;
-  if (!framebufferCalls(gl)) {
+  fixedgl::FramebufferCalls gl;
+  if (!fixedgl::framebufferCalls(platform::glProcAddress, gl)) {
     error = "this GL has no framebuffer objects to draw a frame off screen";
     return false;
   }
@@ -97,9 +62,9 @@ bool openSurface(FrameSurface& surface, int width, int height, std::string& erro
 }
 
 void closeSurface(FrameSurface& surface) {
-  FramebufferCalls gl;
+  fixedgl::FramebufferCalls gl;
   // Without the calls no surface was ever made.
-  if (framebufferCalls(gl)) {
+  if (fixedgl::framebufferCalls(platform::glProcAddress, gl)) {
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
     if (surface.framebuffer) gl.deleteFramebuffers(1, &surface.framebuffer);
     if (surface.colour) gl.deleteRenderbuffers(1, &surface.colour);

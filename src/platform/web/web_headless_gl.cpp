@@ -4,6 +4,7 @@
 // reason and a test that needs GL ends at its first draw (the web suite
 // leaves those tests out).
 // Depends on nothing.
+#include "platform/doubles/headless_gl.h"
 #include "platform/port.h"
 
 namespace platform {
@@ -19,5 +20,8 @@ bool systemBindHeadlessGl(std::string& error) {
 }
 
 void systemReleaseHeadlessGl() {}
+
+// Neither kind is had here, for the reason the one-kind call gives.
+bool makeHeadlessGlCurrent(fixedgl::Api, std::string& error) { return makeHeadlessGlCurrent(error); }
 
 }  // namespace platform
