@@ -1,8 +1,10 @@
 // capture_program_test.cpp - the capture program as a user runs it: repeatable
 // PNG frames that show the demo, the range of frames, and the refusals.
 #include "capture_support.h"
+#include "driver/segments.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -74,6 +76,32 @@ TEST(CaptureProgram, RangeWritesEveryFrameNamedInTimeOrder) {
                                                        "frame-0001.067.png", "frame-0001.100.png"}));
 }
 
+TEST(CaptureProgram, PartsAreEachPartsFirstFrameAndTheShowsLengthAtTheStep) {
+  for (const int fps : {60, 7}) {
+    SCOPED_TRACE(fps);
+    const auto outcome = runCapture({"--fps", std::to_string(fps), "--parts"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    const nlohmann::json report = nlohmann::json::parse(outcome.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << outcome.out;
+    EXPECT_EQ(report["fps"], fps);
+    ASSERT_EQ(report["parts_ms"].size(), size_t(driver::SegmentCount));
+    // A part starts at the first frame drawn at or after the one before it
+    // ends: within one step past its end mark (tenths of a second).
+    const double stepMs = 1000.0 / fps;
+    EXPECT_EQ(report["parts_ms"][0], 0);
+    for (int k = 1; k < driver::SegmentCount; ++k) {
+      const double mark = driver::Segments[k - 1].endMark * 100.0;
+      const double at = report["parts_ms"][k];
+      EXPECT_GE(at, mark - 1) << "part " << k + 1;
+      EXPECT_LT(at, mark + stepMs + 1) << "part " << k + 1;
+    }
+    // The show ends where the music's fade does, at the first frame past it.
+    const double length = report["length_ms"];
+    EXPECT_GE(length, driver::showSeconds() * 1000.0 - 1);
+    EXPECT_LT(length, driver::showSeconds() * 1000.0 + stepMs + 1);
+  }
+}
+
 TEST(CaptureProgram, BadArgumentsAreRefusedWithTheReason) {
   struct Case {
     std::vector<std::string> args;
@@ -96,8 +124,10 @@ TEST(CaptureProgram, BadArgumentsAreRefusedWithTheReason) {
       {{"--sheet", "a.png", "--from", "2"}, "--from and --to do not go with"},
       {{"--look", "--to", "20"}, "--from and --to do not go with"},
       {{"--look", "--bench"}, "choose one of"},
+      {{"--parts", "--sheet", "a.png"}, "choose one of"},
+      {{"--parts", "--from", "2"}, "--from and --to do not go with"},
       {{"--video", "a.mp4", "--png", "d"}, "--png goes with"},
-      {{"--sheet", "a.png", "--json", "b.json"}, "--json goes with --bench only"},
+      {{"--sheet", "a.png", "--json", "b.json"}, "--json goes with --bench and --parts only"},
       {{"--sheet", "a.png", "--size", "800"}, "--size: \"800\""},
       {{"--sheet", "a.png", "--size", "0x600"}, "--size: \"0x600\""},
       {{"--sheet", "a.png", "--size", "16385x10"}, "--size: \"16385x10\""},

@@ -61,7 +61,7 @@ function makeSite(name, leaveOut = '', { unpacked = false, finished = false, dat
   };
   for (const [file, bytes] of Object.entries(files))
     if (file !== leaveOut) fs.writeFileSync(path.join(folder, `${file}.gz`), unpacked ? bytes : zlib.gzipSync(bytes));
-  const version = finished ? finish(path.join(Repository, 'web'), folder, null) : '';
+  const version = finished ? finish(path.join(Repository, 'web'), folder) : '';
   return { root, folder, version };
 }
 
@@ -334,7 +334,7 @@ test('a first visit keeps the page for the next without the network; a new build
 test('the link preview\'s absolute addresses are there only when the build is told the page\'s address', () => {
   const head = (site) => fs.readFileSync(path.join(site.folder, 'index.html'), 'utf8');
   const told = makeSite('preview-told');
-  finish(path.join(Repository, 'web'), told.folder, 'https://example.org/demos/talvenhold');
+  finish(path.join(Repository, 'web'), told.folder, { url: 'https://example.org/demos/talvenhold' });
   const page = head(told);
   assert.match(page, /<meta property="og:image" content="https:\/\/example\.org\/demos\/talvenhold\/poster\.png">/);
   assert.match(page, /<meta property="og:url" content="https:\/\/example\.org\/demos\/talvenhold\/">/);
@@ -344,5 +344,16 @@ test('the link preview\'s absolute addresses are there only when the build is to
   assert.match(head(untold), /<meta property="og:description" content="[^"]+">/);
   // Not an address: refused, the page left as it was.
   for (const bad of ['', 'example.org', 'javascript:alert(1)', 'https://x/"><script>'])
-    assert.throws(() => finish(path.join(Repository, 'web'), untold.folder, bad), /not an http\(s\) address/);
+    assert.throws(() => finish(path.join(Repository, 'web'), untold.folder, { url: bad }), /not an http\(s\) address/);
+});
+
+test('the Start screen says the show\'s length as capture\'s parts report gives it', () => {
+  const site = makeSite('length');
+  const report = path.join(site.root, 'parts.json');
+  fs.writeFileSync(report, JSON.stringify({ fps: 60, parts_ms: [0, 26000], length_ms: 211150 }));
+  finish(path.join(Repository, 'web'), site.folder, { parts: report });
+  assert.match(fs.readFileSync(path.join(site.folder, 'index.html'), 'utf8'),
+               /<p id="about"><span id="length">3:31<\/span> &middot; a quorvane production/);
+  fs.writeFileSync(report, JSON.stringify({ fps: 60, parts_ms: [0] }));
+  assert.throws(() => finish(path.join(Repository, 'web'), site.folder, { parts: report }), /names no length/);
 });

@@ -1,6 +1,7 @@
 // capture - runs the demo headless and silent at a fixed frame step and
 // writes what it draws: PNG frames, an MP4 with the music, a contact sheet,
-// a frame-time benchmark or the look figures (see usageText in options.cpp).
+// a frame-time benchmark, the look figures or the parts' moments (see
+// usageText in options.cpp).
 //
 // Paths given on the command line are taken relative to the folder capture
 // is started in; the demo itself runs in its content folder (by default
@@ -10,6 +11,7 @@
 #include "bench.h"
 #include "look.h"
 #include "options.h"
+#include "parts.h"
 #include "platform/platform.h"
 #include "pictures.h"
 #include "sheet.h"
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     case capture::Mode::Sheet: return capture::writeSheet(options);
     case capture::Mode::Bench: return capture::runBench(options);
     case capture::Mode::Look: return capture::runLook(options);
+    case capture::Mode::Parts: return capture::printParts(options);
     case capture::Mode::Help: break;
   }
   return 0;

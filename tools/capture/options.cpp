@@ -68,15 +68,16 @@ bool parseSeconds(const std::string& text, int64_t& ms) {
 
 bool parseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   options = Options{};
-  bool help = false, bench = false, look = false, haveFrom = false, haveTo = false, haveShots = false;
+  bool help = false, bench = false, look = false, parts = false, haveFrom = false, haveTo = false,
+       haveShots = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       help = true;
       continue;
     }
-    if (arg == "--bench" || arg == "--look") {
-      (arg == "--bench" ? bench : look) = true;
+    if (arg == "--bench" || arg == "--look" || arg == "--parts") {
+      (arg == "--bench" ? bench : arg == "--look" ? look : parts) = true;
       continue;
     }
     static const char* const valued[] = {"--fps",   "--content", "--shots", "--png",  "--from", "--to",
@@ -136,9 +137,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   }
 
   const int outputs = int(haveShots) + int(!options.videoPath.empty()) + int(!options.sheetPath.empty()) +
-                      int(bench) + int(look);
+                      int(bench) + int(look) + int(parts);
   if (outputs > 1) {
-    error = "choose one of --shots, --video, --sheet, --bench and --look";
+    error = "choose one of --shots, --video, --sheet, --bench, --look and --parts";
     return false;
   }
   if (options.bothGl && !bench) {
@@ -155,10 +156,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     options.mode = Mode::Bench;
   else if (look)
     options.mode = Mode::Look;
+  else if (parts)
+    options.mode = Mode::Parts;
   else if (!options.pngDir.empty())
     options.mode = Mode::Range;
   else {
-    error = "nothing to do: give --shots, --from/--to with --png, --video, --sheet, --bench or --look";
+    error =
+        "nothing to do: give --shots, --from/--to with --png, --video, --sheet, --bench, --look or --parts";
     return false;
   }
 
@@ -171,13 +175,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = "--png goes with --shots or --from/--to only";
     return false;
   }
-  if ((haveFrom || haveTo) &&
-      (options.mode == Mode::Shots || options.mode == Mode::Sheet || options.mode == Mode::Look)) {
-    error = "--from and --to do not go with --shots, --sheet or --look";
+  if ((haveFrom || haveTo) && (options.mode == Mode::Shots || options.mode == Mode::Sheet ||
+                               options.mode == Mode::Look || options.mode == Mode::Parts)) {
+    error = "--from and --to do not go with --shots, --sheet, --look or --parts";
     return false;
   }
-  if (!options.jsonPath.empty() && options.mode != Mode::Bench) {
-    error = "--json goes with --bench only";
+  if (!options.jsonPath.empty() && options.mode != Mode::Bench && options.mode != Mode::Parts) {
+    error = "--json goes with --bench and --parts only";
     return false;
   }
   if (haveTo && options.toMs < options.fromMs) {
@@ -201,6 +205,9 @@ const char* usageText() {
          "                                 bench.json beside the build's bin folder)\n"
          "  --look                         luma, contrast and colourfulness at 25, 50 and 75 %\n"
          "                                 of each segment, and each segment's darkest frame\n"
+         "  --parts [--json FILE]          each part's first moment and the show's length, ms\n"
+         "                                 at the frame step, as JSON (no frame is drawn), on\n"
+         "                                 standard output or into FILE\n"
          "Options:\n"
          "  --fps N        frames per second of demo time, 1 to 1000 (default 60)\n"
          "  --size WxH     frame size in pixels (default 800x600); the picture stays 4:3,\n"

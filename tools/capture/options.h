@@ -2,7 +2,7 @@
 //
 //   capture [--gl gl1|es2] [--fps N] [--size WxH] [--content DIR] (--shots T1,T2,... --png DIR
 //           | [--from T0] [--to T1] --png DIR | --video FILE.mp4 [--from T0] [--to T1]
-//           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1] | --look)
+//           | --sheet FILE.png | --bench [--json FILE] [--from T0] [--to T1] | --look | --parts)
 //   --gl gl1|es2 for every mode; --gl both with --bench only
 //
 // Times are seconds of demo time, kept to the millisecond, read by the
@@ -28,7 +28,7 @@ constexpr int DefaultWidth = 800;  // the window's size
 constexpr int DefaultHeight = 600;
 constexpr int MaxFrameSide = 16384;  // pixels a side; the GL in use is asked for its own limit
 
-enum class Mode { Help, Shots, Range, Video, Sheet, Bench, Look };
+enum class Mode { Help, Shots, Range, Video, Sheet, Bench, Look, Parts };
 
 struct Options {
   Mode mode = Mode::Help;
