@@ -8,9 +8,10 @@
 // module, as golden_test.js has it in Chromium) within the engine's limits;
 // the real show: the Start click starts it, the picture moves, the music
 // plays (its level above zero, its position moving with the page's clock,
-// heard at the context's output), one part per Escape (after the first,
-// which leaves full screen where the engine keeps Escape for itself: the
-// page says so), the end screen and Watch again; no console error.
+// heard at the context's output), the player's pause, seek and next part by
+// their keys, one part per Escape (after the first, which leaves full
+// screen where the engine keeps Escape for itself: the page says so), the
+// end screen and Watch again; no console error.
 //
 // The pages are served with a script of the test's first in the document
 // (classic WebDriver has no hook before a document's scripts): the show's
@@ -124,7 +125,7 @@ test(`the golden frames drawn in ${Engine} match the desktop references`, async 
   }
 });
 
-test(`the show plays in ${Engine}: the picture moves, the music plays, one part per Escape, the end and again`,
+test(`the show plays in ${Engine}: the picture moves, the music plays, pause, seek and parts, the end and again`,
      async () => {
   const address = hookedSite(ShowSite, 'show/', showHook());
   const page = await browser.open();
@@ -173,10 +174,28 @@ test(`the show plays in ${Engine}: the picture moves, the music plays, one part 
       await page.press('Escape');
       await page.waitFor('document.fullscreenElement === null', 10000);
     }
-    for (let press = 1; press <= 7; ++press) {
+    // The player's controls by their keys: K pauses and goes on, Right is
+    // 5 s on, N the next part.
+    const player = () => page.evaluate('window.talvModule.talvPlayer');
+    await page.press('k');
+    await page.waitFor('document.body.dataset.state === "paused" && window.talvModule.talvPlayer.paused', 5000);
+    const held = await player();
+    await sleep(300);
+    assert.equal((await player()).frame, held.frame, 'the picture moved while paused');
+    await page.press('k');
+    await page.waitFor(`document.body.dataset.state === "running" && window.talvModule.talvPlayer.frame > ${held.frame + 5}`,
+                       5000);
+    const before = await player();
+    await page.press('ArrowRight');
+    await page.waitFor(`window.talvModule.talvPlayer.ms >= ${before.ms + 5000}`, 10000);
+    assert.ok((await player()).ms < before.ms + 7000, 'Right went more than 5 s on');
+    await page.press('n');
+    await page.waitFor('window.talvModule.talvPlayer.part === 2', 10000);
+
+    // Escape, one part a press, to the eighth.
+    for (let part = 2; part < 8; ++part) {
       await page.press('Escape');
-      const now = await shownFrames(page);
-      await page.waitFor(`window.talvModule.talvShown > ${now + 3}`, 10000);
+      await page.waitFor(`window.talvModule.talvPlayer.part === ${part + 1}`, 10000);
     }
     const now = await shownFrames(page);
     await page.waitFor(`window.talvModule.talvShown > ${now + 30}`, 10000);
