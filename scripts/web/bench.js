@@ -2,11 +2,13 @@
 // side by side per segment (make web-bench):
 //
 //   1. natively: `capture --bench --gl es2` and `--gl gl1` (the reference);
-//   2. in headless Chromium (SwiftShader WebGL): the same bench, capture's,
-//      compiled for the web, on its own test page (tests/web/bench_page.cpp,
+//   2. in headless Chromium, once on each rasteriser (SwiftShader, Chromium's
+//      own, and Mesa's llvmpipe through ANGLE over the system's GL, the one
+//      the native bench draws with): the same bench, capture's, compiled for
+//      the web, on its own test page (tests/web/bench_page.cpp,
 //      fixtures/bench_page.html), each swap given its animation frame at
 //      once and each glFinish made to wait for the GPU process (the page
-//      says how);
+//      says how); each segment's median set against native ES 2.0's;
 //   3. the show itself on its own page, paced by the browser's animation
 //      frames (sound on, muted by the browser): the frames it presents per
 //      second over each segment, and the first frame's time after Start;
@@ -14,7 +16,7 @@
 //      raw and gzipped, and the content's largest files by kind.
 //
 // Usage: node scripts/web/bench.js --capture BIN --bench-site DIR --show-site DIR
-//          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]
+//          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,llvmpipe,show]
 //          [--profile S0:S1]
 // --profile runs the bench page once more over show times S0 to S1 (s) with
 // the DevTools protocol's sampling profiler on, and names where the page's
@@ -43,7 +45,7 @@ const LargestListed = 6;                // largest content files named per kind
 
 function usage(message) {
   process.stderr.write(`bench.js: ${message}\nusage: node scripts/web/bench.js --capture BIN --bench-site DIR ` +
-                       '--show-site DIR --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]\n');
+                       '--show-site DIR --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,llvmpipe,show]\n');
   process.exit(2);
 }
 
@@ -92,17 +94,29 @@ function nativeBench(options, gl) {
   return report;
 }
 
-// The bench page's run: its report and the segments' first drawing times.
-async function pageBench(options, browser, server) {
+// What draws the page's WebGL, as the browser names it.
+const rendererQuery = `(() => {
+  const gl = document.createElement('canvas').getContext('webgl');
+  if (!gl) return 'no WebGL';
+  const info = gl.getExtension('WEBGL_debug_renderer_info');
+  return gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+})()`;
+
+// The bench page's run: its report, the segments' first drawing times and
+// the renderer that drew it.
+async function pageBench(options, browser, server, label = 'page') {
   const args = ['--bench', '--gl', 'es2', ...rangeArgs(options)];
-  process.stderr.write(`page: ${args.join(' ')} (load ${load()})\n`);
+  process.stderr.write(`${label}: ${args.join(' ')} (load ${load()})\n`);
   const page = await browser.open();
   try {
     await page.navigate(`${server.url}?args=${args.join(',')}&pace=now&finish=read`);
+    const renderer = await page.evaluate(rendererQuery);
+    process.stderr.write(`${label}: WebGL drawn by ${renderer}\n`);
     await page.waitFor('window.talvBench && window.talvBench.state === "ended"', BenchTimeoutMs);
     const bench = await page.evaluate('window.talvBench');
     if (bench.code !== 0 || !bench.report)
       throw new Error(`the bench page ended with ${bench.code}: ${bench.errors.slice(-3).join(' / ')}`);
+    bench.renderer = renderer;
     return bench;
   } finally {
     await page.close();
@@ -261,23 +275,34 @@ function sizes(options) {
 const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(2).padStart(7));
 const ratio = (a, b) => (a && b ? (a / b).toFixed(2).padStart(6) : '     -');
 
+const count = (v, width) => (v === undefined || v === null ? '-' : String(Math.round(v))).padStart(width);
+
 function table(result) {
   const lines = [];
-  lines.push('per segment, ms (es2/gl1: capture --bench natively; page: the same bench in headless Chromium)');
-  lines.push('           es2 med  es2 p99  gl1 med  gl1 p99  page med page p99  med x es2  p99 x es2   show fps  fewest/s  longest gap');
+  lines.push('per segment, ms (es2/gl1: capture --bench natively; page: the same bench in headless Chromium on ' +
+             'SwiftShader, llvm: on llvmpipe; x es2: the page\'s median over native ES 2.0\'s)');
+  lines.push('           es2 med  es2 p99  gl1 med  gl1 p99  page med page p99  page x es2  llvm med llvm p99  llvm x es2' +
+             '   draws/frame  bytes/frame   show fps  fewest/s  longest gap');
   for (let k = 0; k < SegmentCount; ++k) {
     const seg = (r) => r && r.segments[k];
     const es2 = seg(result.nativeEs2), gl1 = seg(result.nativeGl1), web = seg(result.page && result.page.report);
+    const llvm = seg(result.pageLlvmpipe && result.pageLlvmpipe.report);
     const show = result.show && result.show.segments[k];
+    const sent = es2 && es2.sent;
     lines.push(`segment ${k + 1} ${ms(es2 && es2.median_ms)}  ${ms(es2 && es2.p99_ms)}  ${ms(gl1 && gl1.median_ms)}  ` +
-               `${ms(gl1 && gl1.p99_ms)}  ${ms(web && web.median_ms)}  ${ms(web && web.p99_ms)}     ` +
-               `${ratio(web && web.median_ms, es2 && es2.median_ms)}      ${ratio(web && web.p99_ms, es2 && es2.p99_ms)}` +
+               `${ms(gl1 && gl1.p99_ms)}  ${ms(web && web.median_ms)}  ${ms(web && web.p99_ms)}      ` +
+               `${ratio(web && web.median_ms, es2 && es2.median_ms)}   ${ms(llvm && llvm.median_ms)}  ` +
+               `${ms(llvm && llvm.p99_ms)}      ${ratio(llvm && llvm.median_ms, es2 && es2.median_ms)}` +
+               `   ${count(sent && sent.draws_per_frame, 11)}  ${count(sent && sent.bytes_per_frame, 11)}` +
                `   ${show ? show.fps.toFixed(1).padStart(8) : '       -'}  ${show ? String(show.fewestInASecond).padStart(8) : '       -'}` +
                `  ${show ? show.longestGapMs.toFixed(1).padStart(9) : '        -'}`);
   }
-  if (result.page) {
-    const r = result.page.report;
-    lines.push(`page: floor (clear and swap) median ${r.floor.median_ms} ms; start-up: content ${r.startup_ms.content_loading} ms, ` +
+  for (const [name, run] of [['page', result.page], ['llvm', result.pageLlvmpipe]])
+    if (run) lines.push(`${name}: WebGL drawn by ${run.renderer}`);
+  for (const [name, run] of [['page', result.page], ['llvm', result.pageLlvmpipe]]) {
+    if (!run) continue;
+    const r = run.report;
+    lines.push(`${name}: floor (clear and swap) median ${r.floor.median_ms} ms; start-up: content ${r.startup_ms.content_loading} ms, ` +
                `textures ${r.startup_ms.texture_building} ms`);
   }
   if (result.show) {
@@ -310,10 +335,13 @@ async function main() {
   }
   const needBrowser = !options.skip.has('page') || !options.skip.has('show') || options.profile;
   const browser = needBrowser ? await launch({ width: 1024, height: 768 }) : null;
-  const benchServer = needBrowser ? await serve(options['bench-site']) : null;
+  const llvmpipe = !options.skip.has('llvmpipe')
+    ? await launch({ width: 1024, height: 768, rasteriser: 'llvmpipe' }) : null;
+  const benchServer = needBrowser || llvmpipe ? await serve(options['bench-site']) : null;
   const showServer = needBrowser ? await serve(options['show-site']) : null;
   try {
     if (!options.skip.has('page')) result.page = await pageBench(options, browser, benchServer);
+    if (llvmpipe) result.pageLlvmpipe = await pageBench(options, llvmpipe, benchServer, 'llvm');
     if (!options.skip.has('show')) {
       // The segments' starts come from the bench page's plan of the timeline.
       const starts = result.page ? result.page.segmentStartMs
@@ -323,6 +351,7 @@ async function main() {
     if (options.profile) result.profile = await profileRange(options, browser, benchServer);
   } finally {
     if (browser) await browser.close();
+    if (llvmpipe) await llvmpipe.close();
     if (benchServer) await benchServer.close();
     if (showServer) await showServer.close();
   }

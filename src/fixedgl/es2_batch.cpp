@@ -1,0 +1,187 @@
+// es2_batch.cpp - startBatches, drawBatch, endFrame: each attribute of a
+// batch left off, made constant, drawn from a stored buffer or streamed
+// (es2_batch.h says when which).
+#include "fixedgl/es2_batch.h"
+
+#include "fixedgl/gl.h"
+
+#include <cstring>
+
+namespace fixedgl::es2 {
+
+namespace {
+
+// The values as 32-bit words, mixed (a multiply-rotate per word); a hit is
+// compared value for value anyway, so this only has to spread.
+uint64_t hashOf(const std::vector<float>& values, int attribute) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(values.size()) << 3) ^ uint64_t(attribute);
+  const size_t n = values.size();
+  const float* v = values.data();
+  for (size_t i = 0; i < n; ++i) {
+    uint32_t word;
+    std::memcpy(&word, v + i, sizeof word);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  return h;
+}
+
+void bind(Batches& b, GLuint buffer) {
+  if (b.bound == buffer) return;
+  gl.bindBuffer(ARRAY_BUFFER, buffer);
+  b.bound = buffer;
+}
+
+// The attribute's array on, pointing at offset bytes into buffer.
+void pointAt(Batches& b, int attribute, GLuint buffer, size_t offset) {
+  Binding& binding = b.bindings[attribute];
+  if (!binding.array) {
+    gl.enableVertexAttribArray(GLuint(attribute));
+    binding.array = true;
+  }
+  if (binding.buffer == buffer && binding.offset == offset) return;
+  bind(b, buffer);
+  gl.vertexAttribPointer(GLuint(attribute), AttributeSize[attribute], FLOAT, GL_FALSE, 0,
+                         reinterpret_cast<const void*>(offset));
+  binding.buffer = buffer;
+  binding.offset = offset;
+}
+
+void arrayOff(Batches& b, int attribute) {
+  Binding& binding = b.bindings[attribute];
+  if (!binding.array) return;
+  gl.disableVertexAttribArray(GLuint(attribute));
+  binding.array = false;
+}
+
+// The attribute's array off and its constant value v.
+void constant(Batches& b, int attribute, const float* v, int64_t& sent) {
+  arrayOff(b, attribute);
+  Binding& binding = b.bindings[attribute];
+  float value[4] = {0, 0, 0, 1};
+  std::memcpy(value, v, sizeof(float) * size_t(AttributeSize[attribute]));
+  if (binding.valueSet && std::memcmp(binding.value, value, sizeof value) == 0) return;
+  gl.vertexAttrib4fv(GLuint(attribute), value);
+  std::memcpy(binding.value, value, sizeof value);
+  binding.valueSet = true;
+  sent += int64_t(sizeof value);
+}
+
+// The attribute's values of the batch into b.values[attribute]; true when
+// every vertex has the same.
+bool gather(Batches& b, const Vertex* vertices, size_t count, int attribute) {
+  const int size = AttributeSize[attribute], offset = AttributeOffset[attribute];
+  std::vector<float>& out = b.values[attribute];
+  out.resize(count * size_t(size));
+  const float* first = reinterpret_cast<const float*>(&vertices[0]) + offset;
+  bool same = true;
+  float* o = out.data();
+  for (size_t i = 0; i < count; ++i) {
+    const float* in = reinterpret_cast<const float*>(&vertices[i]) + offset;
+    for (int k = 0; k < size; ++k) {
+      o[k] = in[k];
+      same = same && std::memcmp(&in[k], &first[k], sizeof(float)) == 0;
+    }
+    o += size;
+  }
+  return same;
+}
+
+// The stored buffer holding exactly these values, or null.
+Stored* storedFor(Batches& b, uint64_t hash, const std::vector<float>& values) {
+  auto range = b.stored.equal_range(hash);
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second.values == values) return &it->second;
+  return nullptr;
+}
+
+}  // namespace
+
+void startBatches(Batches& b) {
+  b = Batches{};
+  gl.genBuffers(1, &b.stream);
+  // Attribute 0 is never off (WebGL emulates an attribute 0 without an
+  // array at a cost); the others start off, reading their current values.
+  gl.enableVertexAttribArray(0);
+  b.bindings[0].array = true;
+  for (int a = 1; a < AttributeCount; ++a) gl.disableVertexAttribArray(GLuint(a));
+}
+
+void drawBatch(Batches& b, const Vertex* vertices, size_t count, uint32_t reads, int64_t& sent) {
+  if (count == 0) return;
+  reads |= 1u;  // the position, always
+  // Where each streamed attribute goes in this batch's upload (floats).
+  size_t streamedAt[AttributeCount] = {};
+  bool streamed[AttributeCount] = {};
+  b.streaming.clear();
+  for (int a = 0; a < AttributeCount; ++a) {
+    if (!(reads & (1u << a))) {
+      if (a != 0) arrayOff(b, a);
+      continue;
+    }
+    const bool same = gather(b, vertices, count, a);
+    if (same && a != 0) {
+      constant(b, a, b.values[a].data(), sent);
+      continue;
+    }
+    const uint64_t hash = hashOf(b.values[a], a);
+    if (Stored* s = storedFor(b, hash, b.values[a])) {
+      s->lastFrame = b.frame;
+      pointAt(b, a, s->buffer, 0);
+      continue;
+    }
+    const size_t bytes = b.values[a].size() * sizeof(float);
+    auto seen = b.streamedAt.find(hash);
+    if (seen != b.streamedAt.end() && seen->second + 1 >= b.frame && b.storedBytes + bytes <= MaxStoredBytes) {
+      // Streamed in this frame or the last one already: from now on it is kept.
+      Stored s;
+      s.values = b.values[a];
+      s.lastFrame = b.frame;
+      gl.genBuffers(1, &s.buffer);
+      bind(b, s.buffer);
+      gl.bufferData(ARRAY_BUFFER, std::ptrdiff_t(bytes), s.values.data(), STATIC_DRAW);
+      sent += int64_t(bytes);
+      b.storedBytes += bytes;
+      b.streamedAt.erase(seen);
+      const GLuint buffer = s.buffer;
+      b.stored.emplace(hash, std::move(s));
+      pointAt(b, a, buffer, 0);
+      continue;
+    }
+    if (b.streamedAt.size() >= MaxRemembered) b.streamedAt.clear();
+    b.streamedAt[hash] = b.frame;
+    streamed[a] = true;
+    streamedAt[a] = b.streaming.size();
+    b.streaming.insert(b.streaming.end(), b.values[a].begin(), b.values[a].end());
+  }
+  if (!b.streaming.empty()) {
+    const size_t bytes = b.streaming.size() * sizeof(float);
+    bind(b, b.stream);
+    gl.bufferData(ARRAY_BUFFER, std::ptrdiff_t(bytes), b.streaming.data(), STREAM_DRAW);
+    sent += int64_t(bytes);
+    for (int a = 0; a < AttributeCount; ++a)
+      if (streamed[a]) pointAt(b, a, b.stream, streamedAt[a] * sizeof(float));
+  }
+  gl.drawArrays(GL_TRIANGLES, 0, GLsizei(count));
+}
+
+void endFrame(Batches& b) {
+  for (auto it = b.stored.begin(); it != b.stored.end();) {
+    if (it->second.lastFrame + KeepFrames >= b.frame + 1) {
+      ++it;
+      continue;
+    }
+    const GLuint buffer = it->second.buffer;
+    for (int a = 0; a < AttributeCount; ++a)
+      if (b.bindings[a].buffer == buffer) b.bindings[a].buffer = 0, b.bindings[a].offset = 0;
+    if (b.bound == buffer) b.bound = 0;  // GL unbinds a deleted buffer
+    gl.deleteBuffers(1, &buffer);
+    b.storedBytes -= it->second.values.size() * sizeof(float);
+    it = b.stored.erase(it);
+  }
+  ++b.frame;
+}
+
+size_t storedCount(const Batches& b) { return b.stored.size(); }
+
+}  // namespace fixedgl::es2
