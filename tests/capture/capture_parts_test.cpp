@@ -356,11 +356,13 @@ TEST(CaptureBench, StatisticsAndReport) {
   report.floor = statsOf({2, 2, 2});
   report.segments[7] = statsOf({6, 6, 8});
   report.slowest[7] = {{200.25, 8}, {199.5, 6}};
+  report.sent[7] = {5.5, 1234.0};
   report.startUp = {120.0, 340.0};
   const std::string json = benchJson(report);
   EXPECT_NE(json.find("\"segment\": 8, \"frames\": 3, \"median_ms\": 6.000, \"p95_ms\": 8.000, "
                       "\"p99_ms\": 8.000, \"max_ms\": 8.000, \"over_budget\": 0, "
-                      "\"fps\": 166.7, \"median_to_floor\": 3.00, \"slowest\": "
+                      "\"fps\": 166.7, \"median_to_floor\": 3.00, "
+                      "\"sent\": {\"draws_per_frame\": 5.50, \"bytes_per_frame\": 1234.0}, \"slowest\": "
                       "[{\"at_s\": 200.250, \"ms\": 8.000}, {\"at_s\": 199.500, \"ms\": 6.000}]}"),
             std::string::npos)
       << json;
@@ -369,7 +371,13 @@ TEST(CaptureBench, StatisticsAndReport) {
       << benchTable(report);
   EXPECT_NE(json.find("\"content_loading\": 120.0, \"texture_building\": 340.0"), std::string::npos);
   EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
-                                    "    8.00          0"),
+                                    "    8.00          0\n"),
+            std::string::npos)
+      << benchTable(report);
+  // What the layer sent is the layer's alone: fixed function's table has no figures for it.
+  report.gl = fixedgl::Api::Es2;
+  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
+                                    "    8.00          0          5.5         1234\n"),
             std::string::npos)
       << benchTable(report);
 }
