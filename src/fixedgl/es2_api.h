@@ -37,6 +37,7 @@ namespace fixedgl::es2 {
   FIXEDGL_ES2(void, glDisable, disable, (GLenum))                                                        \
   FIXEDGL_ES2(void, glDisableVertexAttribArray, disableVertexAttribArray, (GLuint))                      \
   FIXEDGL_ES2(void, glDrawArrays, drawArrays, (GLenum, GLint, GLsizei))                                  \
+  FIXEDGL_ES2(void, glDrawElements, drawElements, (GLenum, GLsizei, GLenum, const void*))                 \
   FIXEDGL_ES2(void, glEnable, enable, (GLenum))                                                          \
   FIXEDGL_ES2(void, glEnableVertexAttribArray, enableVertexAttribArray, (GLuint))                        \
   FIXEDGL_ES2(void, glFinish, finish, ())                                                                \
@@ -88,6 +89,8 @@ constexpr GLenum CLAMP_TO_EDGE = 0x812F;
 constexpr GLenum RGBA = 0x1908;
 constexpr GLenum FLOAT = 0x1406;
 constexpr GLenum ARRAY_BUFFER = 0x8892;
+constexpr GLenum ELEMENT_ARRAY_BUFFER = 0x8893;
+constexpr GLenum UNSIGNED_SHORT = 0x1403;
 constexpr GLenum STREAM_DRAW = 0x88E0;
 constexpr GLenum STATIC_DRAW = 0x88E4;
 constexpr GLenum FRAGMENT_SHADER = 0x8B30;

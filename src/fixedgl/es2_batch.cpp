@@ -1,11 +1,13 @@
-// es2_batch.cpp - startBatches, drawBatch, endFrame: each attribute of a
-// batch left off, made constant, drawn from a stored buffer or streamed
-// (es2_batch.h says when which).
+// es2_batch.cpp - startBatches, drawBatch, endFrame: a batch's shared
+// vertices found or taken from an earlier batch, then each attribute of its
+// distinct vertices left off, made constant, drawn from a stored buffer or
+// streamed (es2_batch.h says when which).
 #include "fixedgl/es2_batch.h"
 
 #include "fixedgl/gl.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace fixedgl::es2 {
 
@@ -95,6 +97,60 @@ Stored* storedFor(Batches& b, uint64_t hash, const std::vector<float>& values) {
   return nullptr;
 }
 
+bool sameVertex(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
+
+// Whether the batch shares its vertices as s says.
+bool sharesAs(const Sharing& s, const Vertex* vertices, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (!sameVertex(vertices[i], vertices[s.first[s.indices[i]]])) return false;
+  return true;
+}
+
+// The batch's sharing found afresh (equal vertices, byte for byte, are one);
+// false when there are too many distinct vertices for 16-bit indices or too
+// few shared to be worth an index.
+bool findSharing(const Vertex* vertices, size_t count, Sharing& s) {
+  std::unordered_map<std::string_view, uint16_t> seen;
+  seen.reserve(count);
+  s.indices.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view key(reinterpret_cast<const char*>(&vertices[i]), sizeof(Vertex));
+    auto found = seen.find(key);
+    if (found != seen.end()) {
+      s.indices[i] = found->second;
+      continue;
+    }
+    if (s.first.size() >= MaxSharedVertices) return false;
+    const uint16_t index = uint16_t(s.first.size());
+    seen.emplace(key, index);
+    s.first.push_back(uint32_t(i));
+    s.indices[i] = index;
+  }
+  return s.first.size() * 4 <= count * 3;  // a quarter of the vertices shared at least
+}
+
+// The sharing a batch is drawn with: a kept one it matches, or one found
+// now (and kept); null when the batch is drawn as it comes.
+Sharing* sharingFor(Batches& b, const Vertex* vertices, size_t count, int64_t& sent) {
+  if (count < MinSharedVertices) return nullptr;
+  auto range = b.sharings.equal_range(count);
+  for (auto it = range.first; it != range.second; ++it)
+    if (sharesAs(it->second, vertices, count)) {
+      it->second.lastFrame = b.frame;
+      return &it->second;
+    }
+  Sharing s;
+  if (!findSharing(vertices, count, s)) return nullptr;
+  s.lastFrame = b.frame;
+  gl.genBuffers(1, &s.buffer);
+  gl.bindBuffer(ELEMENT_ARRAY_BUFFER, s.buffer);
+  b.boundIndices = s.buffer;
+  const size_t bytes = s.indices.size() * sizeof(uint16_t);
+  gl.bufferData(ELEMENT_ARRAY_BUFFER, std::ptrdiff_t(bytes), s.indices.data(), STATIC_DRAW);
+  sent += int64_t(bytes);
+  return &b.sharings.emplace(count, std::move(s))->second;
+}
+
 }  // namespace
 
 void startBatches(Batches& b) {
@@ -107,9 +163,18 @@ void startBatches(Batches& b) {
   for (int a = 1; a < AttributeCount; ++a) gl.disableVertexAttribArray(GLuint(a));
 }
 
-void drawBatch(Batches& b, const Vertex* vertices, size_t count, uint32_t reads, int64_t& sent) {
-  if (count == 0) return;
+void drawBatch(Batches& b, const Vertex* batch, size_t batchCount, uint32_t reads, int64_t& sent) {
+  if (batchCount == 0) return;
   reads |= 1u;  // the position, always
+  Sharing* sharing = sharingFor(b, batch, batchCount, sent);
+  const Vertex* vertices = batch;
+  size_t count = batchCount;
+  if (sharing) {
+    b.distinct.resize(sharing->first.size());
+    for (size_t j = 0; j < sharing->first.size(); ++j) b.distinct[j] = batch[sharing->first[j]];
+    vertices = b.distinct.data();
+    count = b.distinct.size();
+  }
   // Where each streamed attribute goes in this batch's upload (floats).
   size_t streamedAt[AttributeCount] = {};
   bool streamed[AttributeCount] = {};
@@ -162,7 +227,15 @@ void drawBatch(Batches& b, const Vertex* vertices, size_t count, uint32_t reads,
     for (int a = 0; a < AttributeCount; ++a)
       if (streamed[a]) pointAt(b, a, b.stream, streamedAt[a] * sizeof(float));
   }
-  gl.drawArrays(GL_TRIANGLES, 0, GLsizei(count));
+  if (!sharing) {
+    gl.drawArrays(GL_TRIANGLES, 0, GLsizei(count));
+    return;
+  }
+  if (b.boundIndices != sharing->buffer) {
+    gl.bindBuffer(ELEMENT_ARRAY_BUFFER, sharing->buffer);
+    b.boundIndices = sharing->buffer;
+  }
+  gl.drawElements(GL_TRIANGLES, GLsizei(batchCount), UNSIGNED_SHORT, nullptr);
 }
 
 void endFrame(Batches& b) {
@@ -178,6 +251,15 @@ void endFrame(Batches& b) {
     gl.deleteBuffers(1, &buffer);
     b.storedBytes -= it->second.values.size() * sizeof(float);
     it = b.stored.erase(it);
+  }
+  for (auto it = b.sharings.begin(); it != b.sharings.end();) {
+    if (it->second.lastFrame + KeepFrames >= b.frame + 1) {
+      ++it;
+      continue;
+    }
+    if (b.boundIndices == it->second.buffer) b.boundIndices = 0;
+    gl.deleteBuffers(1, &it->second.buffer);
+    it = b.sharings.erase(it);
   }
   ++b.frame;
 }

@@ -2,7 +2,14 @@
 // per batch (the triangles gathered under one state), each vertex
 // attribute sent on its own and only as far as it has to be.
 //
-// Per attribute of a batch, in this order of preference:
+// A batch's triangles share vertices (a mesh's corners, a quad's diagonal):
+// a batch of at least MinSharedVertices is drawn by index, each distinct
+// vertex once. The batch's sharing (which vertex is which distinct one) is
+// found once and kept, with its index buffer, while batches of that length
+// keep it: a later batch takes it when every vertex equals the one it is
+// said to share with, which a deformed mesh keeps doing frame after frame.
+//
+// Per attribute of a batch's distinct vertices, in this order of preference:
 //   - not read by the program: nothing is sent, the array is off;
 //   - the same for every vertex (a mesh's colour, a card's normal): one
 //     constant value, sent only when it differs from the one set;
@@ -44,6 +51,8 @@ constexpr int AttributeSize[AttributeCount] = {3, 3, 2, 4};    // floats: positi
 constexpr int AttributeOffset[AttributeCount] = {0, 3, 6, 8};  // floats into a Vertex
 
 constexpr int KeepFrames = 4;                          // frames a stored buffer outlives its last draw
+constexpr size_t MinSharedVertices = 24;               // shorter batches are drawn as they come
+constexpr size_t MaxSharedVertices = 65535;            // distinct vertices an index of 16 bits reaches
 constexpr size_t MaxStoredBytes = size_t(48) << 20;    // bytes all stored buffers may hold
 constexpr size_t MaxRemembered = 4096;                 // streamed contents remembered for storing
 
@@ -63,9 +72,19 @@ struct Stored {
   uint64_t lastFrame = 0;  // the frame it was last drawn in
 };
 
+// How a batch of `indices.size()` vertices shares them, with its index buffer.
+struct Sharing {
+  std::vector<uint32_t> first;     // per distinct vertex: where it first comes in the batch
+  std::vector<uint16_t> indices;   // per vertex of the batch: its distinct vertex
+  GLuint buffer = 0;               // ELEMENT_ARRAY_BUFFER holding indices
+  uint64_t lastFrame = 0;
+};
+
 struct Batches {
   GLuint stream = 0;  // the buffer streamed values go through
   GLuint bound = 0;   // bound to ARRAY_BUFFER
+  GLuint boundIndices = 0;  // bound to ELEMENT_ARRAY_BUFFER
+  std::unordered_multimap<size_t, Sharing> sharings;  // by the batch's vertex count
   Binding bindings[AttributeCount];
   std::unordered_multimap<uint64_t, Stored> stored;      // by hash of the values
   std::unordered_map<uint64_t, uint64_t> streamedAt;     // hash of streamed values -> frame
@@ -73,6 +92,7 @@ struct Batches {
   uint64_t frame = 1;
   std::vector<float> values[AttributeCount];  // scratch: one attribute's values of a batch
   std::vector<float> streaming;               // scratch: a batch's streamed values
+  std::vector<Vertex> distinct;               // scratch: a shared batch's distinct vertices
 };
 
 // Makes the stream buffer in a fresh context.
@@ -86,7 +106,7 @@ void drawBatch(Batches& b, const Vertex* vertices, size_t count, uint32_t reads,
 // A frame ended: stored buffers not drawn for KeepFrames frames go.
 void endFrame(Batches& b);
 
-// How many stored buffers there are and the bytes they hold (for tests).
+// How many stored buffers there are (for tests).
 size_t storedCount(const Batches& b);
 
 }  // namespace fixedgl::es2

@@ -130,8 +130,10 @@ void frameOf(float shift, float sphereRadius) {
   glPopMatrix();
 }
 
-constexpr int GroundVertices = 12 * 12 * 6;
-constexpr int SphereVertices = 24 * 16 * 6;
+// Distinct vertices: the ground's grid corners, the sphere's (a seam and
+// poles of their own texture coordinates).
+constexpr int GroundVertices = 13 * 13;
+constexpr int SphereVertices = 25 * 17;
 constexpr int64_t UniformAllowance = 1024;  // bytes: a frame's matrices and lights, at most
 
 struct Sequence {
@@ -162,8 +164,9 @@ TEST(LayerBatches, GeometryThatStaysGoesOnceAndWhatMovesIsDrawnWhereItIs) {
   fixedgl::clearLayerFaults();
   const Sequence es2 = frames(fixedgl::Api::Es2, Frames);
   EXPECT_EQ(fixedgl::layerFaults(), 0);
-  // The first frame sends every attribute the programs read; from the third
-  // on the sphere comes from kept buffers and only the ground's positions go.
+  // The first frame sends every attribute the programs read, each distinct
+  // vertex once; from the third on the sphere comes from kept buffers and
+  // only the ground's positions go.
   const int64_t groundPositions = int64_t(GroundVertices) * 3 * int64_t(sizeof(float));
   const int64_t spherePositions = int64_t(SphereVertices) * 3 * int64_t(sizeof(float));
   ASSERT_EQ(es2.bytes.size(), size_t(Frames));
