@@ -436,6 +436,8 @@ void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdou
 }
 
 void viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  const GLint box[4] = {x, y, width, height};
+  if (std::memcmp(box, layer->s.viewport, sizeof box) == 0) return;
   changing();
   GLint* v = layer->s.viewport;
   v[0] = x, v[1] = y, v[2] = width, v[3] = height;
@@ -623,6 +625,8 @@ void cullFace(GLenum mode) {
 }
 
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  const GLint box[4] = {x, y, width, height};
+  if (std::memcmp(box, layer->s.scissorBox, sizeof box) == 0) return;
   changing();
   GLint* b = layer->s.scissorBox;
   b[0] = x, b[1] = y, b[2] = width, b[3] = height;
@@ -792,12 +796,15 @@ GLint scaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum typeIn, co
 // ---- the calls: frames ----------------------------------------------------
 
 void clearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+  const float colour[4] = {r, g, b, a};
+  if (std::memcmp(colour, layer->s.clearColour, sizeof colour) == 0) return;
   float* c = layer->s.clearColour;
   c[0] = r, c[1] = g, c[2] = b, c[3] = a;
   gl.clearColor(r, g, b, a);
 }
 
 void clearDepth(GLclampd depth) {
+  if (layer->s.clearDepth == depth) return;
   layer->s.clearDepth = depth;
   gl.clearDepthf(float(depth));
 }

@@ -34,7 +34,9 @@ void pixelStorei(GLenum pname, GLint value) {
     return;
   }
   if (value != 1 && value != 2 && value != 4 && value != 8) return;  // GL refuses it
-  (pname == GL_PACK_ALIGNMENT ? layer->pixels.pack : layer->pixels.unpack) = value;
+  GLint& alignment = pname == GL_PACK_ALIGNMENT ? layer->pixels.pack : layer->pixels.unpack;
+  if (alignment == value) return;
+  alignment = value;
   gl.pixelStorei(pname, value);
 }
 
