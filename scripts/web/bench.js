@@ -17,7 +17,12 @@
 //
 // Usage: node scripts/web/bench.js --capture BIN --bench-site DIR --show-site DIR
 //          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,llvmpipe,show]
-//          [--profile S0:S1]
+//          [--profile S0:S1] [--rounds N]
+// --rounds N runs 1 and 2 segment by segment instead, the three kinds
+// (native ES 2.0, the page on SwiftShader, on llvmpipe) taking turns, N
+// rounds over, each segment's figures the median of its rounds': on a
+// machine whose load drifts, the ratios then compare runs made within
+// seconds of each other (fixed function is left out).
 // --profile runs the bench page once more over show times S0 to S1 (s) with
 // the DevTools protocol's sampling profiler on, and names where the page's
 // main thread spends its time (self time by function, the GPU process's
@@ -52,7 +57,7 @@ function usage(message) {
 function parseArgs(argv) {
   const options = { skip: new Set() };
   const valued = ['--capture', '--bench-site', '--show-site', '--content', '--from', '--to', '--json', '--skip',
-                  '--profile'];
+                  '--profile', '--rounds'];
   for (let i = 0; i < argv.length; ++i) {
     if (!valued.includes(argv[i])) usage(`unknown argument ${argv[i]}`);
     if (i + 1 >= argv.length) usage(`${argv[i]} needs a value`);
@@ -64,7 +69,10 @@ function parseArgs(argv) {
       if (!m || Number(m[2]) <= Number(m[1])) usage(`--profile takes S0:S1 with S1 after S0, not ${value}`);
       options.profile = { from: m[1], to: m[2] };
     }
-    else if (key === 'from' || key === 'to') {
+    else if (key === 'rounds') {
+      if (!/^[1-9]\d*$/.test(value)) usage(`--rounds takes a count, not ${value}`);
+      options.rounds = Number(value);
+    } else if (key === 'from' || key === 'to') {
       if (!/^\d+(\.\d+)?$/.test(value)) usage(`--${key} takes seconds, not ${value}`);
       options[key] = value;
     } else options[key] = value;
@@ -121,6 +129,48 @@ async function pageBench(options, browser, server, label = 'page') {
   } finally {
     await page.close();
   }
+}
+
+const median = (values) => {
+  const v = values.filter((x) => typeof x === 'number').sort((a, b) => a - b);
+  if (v.length === 0) return null;
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+
+// Native ES 2.0 and the page on each rasteriser, segment by segment, taking
+// turns (the order turns each time), options.rounds rounds: each kind's
+// report with every segment's median and 99th percentile the median of its
+// rounds'. The frames before a segment run hidden in every kind alike.
+async function interleaved(options, browsers, server, result) {
+  const plan = await pageBench({ ...options, from: undefined, to: '0' }, browsers[0] || browsers[1], server, 'plan');
+  const starts = plan.segmentStartMs;
+  const kinds = [{ name: 'es2' }, { name: 'page', browser: browsers[0] }, { name: 'llvm', browser: browsers[1] }]
+    .filter((k) => k.name === 'es2' ? !options.skip.has('native') : k.browser);
+  const runs = Object.fromEntries(kinds.map((k) => [k.name, []]));  // [segment][round] -> segment entry
+  let first = {};
+  let turn = 0;
+  for (let round = 0; round < options.rounds; ++round)
+    for (let k = 0; k < SegmentCount; ++k) {
+      const range = { ...options, from: String(starts[k] / 1000), to: k + 1 < SegmentCount ? String((starts[k + 1] - 1) / 1000) : undefined };
+      for (let i = 0; i < kinds.length; ++i) {
+        const kind = kinds[(i + turn) % kinds.length];
+        const report = kind.name === 'es2' ? nativeBench(range, 'es2')
+          : await pageBench(range, kind.browser, server, kind.name);
+        if (!first[kind.name]) first[kind.name] = report;
+        const segments = kind.name === 'es2' ? report.segments : report.report.segments;
+        (runs[kind.name][k] = runs[kind.name][k] || []).push(segments[k]);
+      }
+      ++turn;
+    }
+  const pooled = (name) => runs[name].map((rounds, k) => ({
+    ...rounds[0], segment: k + 1, rounds: rounds.length,
+    median_ms: median(rounds.map((r) => r.median_ms)), p99_ms: median(rounds.map((r) => r.p99_ms)),
+    round_medians_ms: rounds.map((r) => r.median_ms),
+  }));
+  if (runs.es2) result.nativeEs2 = { ...first.es2, segments: pooled('es2') };
+  for (const [name, key] of [['page', 'page'], ['llvm', 'pageLlvmpipe']])
+    if (runs[name]) result[key] = { ...first[name], report: { ...first[name].report, segments: pooled(name) } };
+  result.rounds = options.rounds;
 }
 
 const ProfileListed = 15;        // functions named in a profile
@@ -322,6 +372,7 @@ function table(result) {
                `(${result.profile.samples} samples, self time):`);
     for (const f of result.profile.top) lines.push(`  ${(f.share * 100).toFixed(1).padStart(5)} %  ${f.name}`);
   }
+  if (result.rounds) lines.push(`interleaved: the kinds taking turns segment by segment, ${result.rounds} rounds, medians of the rounds'`);
   lines.push(`load: ${result.loadBefore} before, ${result.loadAfter} after`);
   return lines.join('\n');
 }
@@ -329,7 +380,7 @@ function table(result) {
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   const result = { loadBefore: load() };
-  if (!options.skip.has('native')) {
+  if (!options.skip.has('native') && !options.rounds) {
     result.nativeEs2 = nativeBench(options, 'es2');
     result.nativeGl1 = nativeBench(options, 'gl1');
   }
@@ -340,8 +391,11 @@ async function main() {
   const benchServer = needBrowser || llvmpipe ? await serve(options['bench-site']) : null;
   const showServer = needBrowser ? await serve(options['show-site']) : null;
   try {
-    if (!options.skip.has('page')) result.page = await pageBench(options, browser, benchServer);
-    if (llvmpipe) result.pageLlvmpipe = await pageBench(options, llvmpipe, benchServer, 'llvm');
+    if (options.rounds) await interleaved(options, [options.skip.has('page') ? null : browser, llvmpipe], benchServer, result);
+    else {
+      if (!options.skip.has('page')) result.page = await pageBench(options, browser, benchServer);
+      if (llvmpipe) result.pageLlvmpipe = await pageBench(options, llvmpipe, benchServer, 'llvm');
+    }
     if (!options.skip.has('show')) {
       // The segments' starts come from the bench page's plan of the timeline.
       const starts = result.page ? result.page.segmentStartMs

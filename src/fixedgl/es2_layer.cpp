@@ -14,7 +14,7 @@
 // glNormal, glTexCoord, glColor, glEnd): any other call is refused as GL
 // refuses it, a fault (GL's GL_INVALID_OPERATION) and nothing done.
 //
-// Sections: starting (the calls looked up, the Layer made), faults,
+// Sections: starting (the calls looked up; the Layer made), faults,
 // programs and uniforms, drawing what was gathered, capabilities, the
 // calls (immediate mode, matrices, lights and fog, per-fragment state,
 // state read back, textures, frames), the dispatch record with its guard.
@@ -43,6 +43,8 @@ namespace fixedgl {
 bool es2Built() { return true; }
 
 namespace es2 {
+
+// ---- starting: the calls looked up -----------------------------------------
 
 Api gl = {};
 
@@ -865,6 +867,8 @@ namespace guarded {
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 }  // namespace guarded
+
+// ---- starting: the Layer made in a fresh context ---------------------------
 
 bool start(Lookup lookup, std::string& error) {
   if (!lookup) {
