@@ -322,7 +322,7 @@ function sizes(options) {
   };
 }
 
-const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(2).padStart(7));
+const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(2)).padStart(7);
 const ratio = (a, b) => (a && b ? (a / b).toFixed(2).padStart(6) : '     -');
 
 const count = (v, width) => (v === undefined || v === null ? '-' : String(Math.round(v))).padStart(width);
