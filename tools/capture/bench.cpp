@@ -143,7 +143,7 @@ std::string benchTable(const BenchReport& report) {
   };
   row("floor", report.floor, nullptr);
   for (int k = 0; k < driver::SegmentCount; ++k) {
-    char name[16];
+    char name[24];  // "segment " and any int
     std::snprintf(name, sizeof name, "segment %d", k + 1);
     row(name, report.segments[k], &report.sent[k]);
   }
