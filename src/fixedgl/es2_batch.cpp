@@ -139,8 +139,16 @@ Sharing* sharingFor(Batches& b, const Vertex* vertices, size_t count, int64_t& s
       it->second.lastFrame = b.frame;
       return &it->second;
     }
+  // A batch of this length that shared too little lately is not searched
+  // again every frame (it is drawn as it comes, which is always right).
+  auto failed = b.unshared.find(count);
+  if (failed != b.unshared.end() && failed->second + KeepFrames > b.frame) return nullptr;
   Sharing s;
-  if (!findSharing(vertices, count, s)) return nullptr;
+  if (!findSharing(vertices, count, s)) {
+    if (b.unshared.size() >= MaxRemembered) b.unshared.clear();
+    b.unshared[count] = b.frame;
+    return nullptr;
+  }
   s.lastFrame = b.frame;
   gl.genBuffers(1, &s.buffer);
   gl.bindBuffer(ELEMENT_ARRAY_BUFFER, s.buffer);

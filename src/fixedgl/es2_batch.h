@@ -85,6 +85,7 @@ struct Batches {
   GLuint bound = 0;   // bound to ARRAY_BUFFER
   GLuint boundIndices = 0;  // bound to ELEMENT_ARRAY_BUFFER
   std::unordered_multimap<size_t, Sharing> sharings;  // by the batch's vertex count
+  std::unordered_map<size_t, uint64_t> unshared;      // vertex count -> frame a batch of it shared too little
   Binding bindings[AttributeCount];
   std::unordered_multimap<uint64_t, Stored> stored;      // by hash of the values
   std::unordered_map<uint64_t, uint64_t> streamedAt;     // hash of streamed values -> frame
