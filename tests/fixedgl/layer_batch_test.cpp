@@ -186,6 +186,32 @@ TEST(LayerBatches, GeometryThatStaysGoesOnceAndWhatMovesIsDrawnWhereItIs) {
   EXPECT_LE(double(d.overEight), MostOffShare * double(d.litReference)) << d.describe();
 }
 
+TEST(LayerBatches, TrianglesSharingNoVertexAreDrawnAsTheyCome) {
+  // Forty triangles of their own corners, frame after frame: nothing to
+  // index, drawn as gathered, the same picture as fixed function's.
+  auto steps = [] {
+    for (int f = 0; f < 3; ++f) {
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glLoadIdentity();
+      glTranslatef(0, 0, -8);
+      glDisable(GL_TEXTURE_2D);
+      glBegin(GL_TRIANGLES);
+      for (int i = 0; i < 40; ++i) {
+        const float x = float(i % 8) - 4.0f, y = float(i / 8) - 2.5f;
+        glColor4f(float(i) / 40.0f, 0.5f, 1.0f - float(i) / 40.0f, 1);
+        glVertex3f(x, y, 0), glVertex3f(x + 0.9f, y, 0), glVertex3f(x, y + 0.9f, 0);
+      }
+      glEnd();
+    }
+  };
+  const Frame gl1 = drawWith(fixedgl::Api::Gl1, steps);
+  const Frame es2 = drawWith(fixedgl::Api::Es2, steps);
+  const Comparison d = compare(gl1, es2);
+  ASSERT_GE(d.litReference, MinLit) << d.describe();
+  EXPECT_GE(d.psnr, MinPsnr) << d.describe();
+  EXPECT_LE(double(d.overEight), MostOffShare * double(d.litReference)) << d.describe();
+}
+
 TEST(LayerBatches, AKeptBufferNotDrawnForSomeFramesIsLetGo) {
   drawWith(fixedgl::Api::Es2, [] {
     for (int f = 0; f < 3; ++f) frameOf(0.0f, 1.2f);  // the ground stays too now
