@@ -2,11 +2,13 @@
 // side by side per segment (make web-bench):
 //
 //   1. natively: `capture --bench --gl es2` and `--gl gl1` (the reference);
-//   2. in headless Chromium (SwiftShader WebGL): the same bench, capture's,
-//      compiled for the web, on its own test page (tests/web/bench_page.cpp,
+//   2. in headless Chromium, once on each rasteriser (SwiftShader, Chromium's
+//      own, and Mesa's llvmpipe through ANGLE over the system's GL, the one
+//      the native bench draws with): the same bench, capture's, compiled for
+//      the web, on its own test page (tests/web/bench_page.cpp,
 //      fixtures/bench_page.html), each swap given its animation frame at
 //      once and each glFinish made to wait for the GPU process (the page
-//      says how);
+//      says how); each segment's median set against native ES 2.0's;
 //   3. the show itself on its own page, paced by the browser's animation
 //      frames (sound on, muted by the browser): the frames it presents per
 //      second over each segment, and the first frame's time after Start;
@@ -14,8 +16,13 @@
 //      raw and gzipped, and the content's largest files by kind.
 //
 // Usage: node scripts/web/bench.js --capture BIN --bench-site DIR --show-site DIR
-//          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]
-//          [--profile S0:S1]
+//          --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,llvmpipe,show]
+//          [--profile S0:S1] [--rounds N]
+// --rounds N runs 1 and 2 segment by segment instead, the three kinds
+// (native ES 2.0, the page on SwiftShader, on llvmpipe) taking turns, N
+// rounds over, each segment's figures the median of its rounds': on a
+// machine whose load drifts, the ratios then compare runs made within
+// seconds of each other (fixed function is left out).
 // --profile runs the bench page once more over show times S0 to S1 (s) with
 // the DevTools protocol's sampling profiler on, and names where the page's
 // main thread spends its time (self time by function, the GPU process's
@@ -43,14 +50,14 @@ const LargestListed = 6;                // largest content files named per kind
 
 function usage(message) {
   process.stderr.write(`bench.js: ${message}\nusage: node scripts/web/bench.js --capture BIN --bench-site DIR ` +
-                       '--show-site DIR --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,show]\n');
+                       '--show-site DIR --content DIR [--from S] [--to S] [--json FILE] [--skip native,page,llvmpipe,show]\n');
   process.exit(2);
 }
 
 function parseArgs(argv) {
   const options = { skip: new Set() };
   const valued = ['--capture', '--bench-site', '--show-site', '--content', '--from', '--to', '--json', '--skip',
-                  '--profile'];
+                  '--profile', '--rounds'];
   for (let i = 0; i < argv.length; ++i) {
     if (!valued.includes(argv[i])) usage(`unknown argument ${argv[i]}`);
     if (i + 1 >= argv.length) usage(`${argv[i]} needs a value`);
@@ -62,7 +69,10 @@ function parseArgs(argv) {
       if (!m || Number(m[2]) <= Number(m[1])) usage(`--profile takes S0:S1 with S1 after S0, not ${value}`);
       options.profile = { from: m[1], to: m[2] };
     }
-    else if (key === 'from' || key === 'to') {
+    else if (key === 'rounds') {
+      if (!/^[1-9]\d*$/.test(value)) usage(`--rounds takes a count, not ${value}`);
+      options.rounds = Number(value);
+    } else if (key === 'from' || key === 'to') {
       if (!/^\d+(\.\d+)?$/.test(value)) usage(`--${key} takes seconds, not ${value}`);
       options[key] = value;
     } else options[key] = value;
@@ -92,21 +102,75 @@ function nativeBench(options, gl) {
   return report;
 }
 
-// The bench page's run: its report and the segments' first drawing times.
-async function pageBench(options, browser, server) {
+// What draws the page's WebGL, as the browser names it.
+const rendererQuery = `(() => {
+  const gl = document.createElement('canvas').getContext('webgl');
+  if (!gl) return 'no WebGL';
+  const info = gl.getExtension('WEBGL_debug_renderer_info');
+  return gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER);
+})()`;
+
+// The bench page's run: its report, the segments' first drawing times and
+// the renderer that drew it.
+async function pageBench(options, browser, server, label = 'page') {
   const args = ['--bench', '--gl', 'es2', ...rangeArgs(options)];
-  process.stderr.write(`page: ${args.join(' ')} (load ${load()})\n`);
+  process.stderr.write(`${label}: ${args.join(' ')} (load ${load()})\n`);
   const page = await browser.open();
   try {
     await page.navigate(`${server.url}?args=${args.join(',')}&pace=now&finish=read`);
+    const renderer = await page.evaluate(rendererQuery);
+    process.stderr.write(`${label}: WebGL drawn by ${renderer}\n`);
     await page.waitFor('window.talvBench && window.talvBench.state === "ended"', BenchTimeoutMs);
     const bench = await page.evaluate('window.talvBench');
     if (bench.code !== 0 || !bench.report)
       throw new Error(`the bench page ended with ${bench.code}: ${bench.errors.slice(-3).join(' / ')}`);
+    bench.renderer = renderer;
     return bench;
   } finally {
     await page.close();
   }
+}
+
+const median = (values) => {
+  const v = values.filter((x) => typeof x === 'number').sort((a, b) => a - b);
+  if (v.length === 0) return null;
+  return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+};
+
+// Native ES 2.0 and the page on each rasteriser, segment by segment, taking
+// turns (the order turns each time), options.rounds rounds: each kind's
+// report with every segment's median and 99th percentile the median of its
+// rounds'. The frames before a segment run hidden in every kind alike.
+async function interleaved(options, browsers, server, result) {
+  const plan = await pageBench({ ...options, from: undefined, to: '0' }, browsers[0] || browsers[1], server, 'plan');
+  const starts = plan.segmentStartMs;
+  const kinds = [{ name: 'es2' }, { name: 'page', browser: browsers[0] }, { name: 'llvm', browser: browsers[1] }]
+    .filter((k) => k.name === 'es2' ? !options.skip.has('native') : k.browser);
+  const runs = Object.fromEntries(kinds.map((k) => [k.name, []]));  // [segment][round] -> segment entry
+  let first = {};
+  let turn = 0;
+  for (let round = 0; round < options.rounds; ++round)
+    for (let k = 0; k < SegmentCount; ++k) {
+      const range = { ...options, from: String(starts[k] / 1000), to: k + 1 < SegmentCount ? String((starts[k + 1] - 1) / 1000) : undefined };
+      for (let i = 0; i < kinds.length; ++i) {
+        const kind = kinds[(i + turn) % kinds.length];
+        const report = kind.name === 'es2' ? nativeBench(range, 'es2')
+          : await pageBench(range, kind.browser, server, kind.name);
+        if (!first[kind.name]) first[kind.name] = report;
+        const segments = kind.name === 'es2' ? report.segments : report.report.segments;
+        (runs[kind.name][k] = runs[kind.name][k] || []).push(segments[k]);
+      }
+      ++turn;
+    }
+  const pooled = (name) => runs[name].map((rounds, k) => ({
+    ...rounds[0], segment: k + 1, rounds: rounds.length,
+    median_ms: median(rounds.map((r) => r.median_ms)), p99_ms: median(rounds.map((r) => r.p99_ms)),
+    round_medians_ms: rounds.map((r) => r.median_ms),
+  }));
+  if (runs.es2) result.nativeEs2 = { ...first.es2, segments: pooled('es2') };
+  for (const [name, key] of [['page', 'page'], ['llvm', 'pageLlvmpipe']])
+    if (runs[name]) result[key] = { ...first[name], report: { ...first[name].report, segments: pooled(name) } };
+  result.rounds = options.rounds;
 }
 
 const ProfileListed = 15;        // functions named in a profile
@@ -261,26 +325,37 @@ function sizes(options) {
   };
 }
 
-const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(2).padStart(7));
+const ms = (v) => (v === undefined || v === null ? '-' : v.toFixed(2)).padStart(7);
 const ratio = (a, b) => (a && b ? (a / b).toFixed(2).padStart(6) : '     -');
+
+const count = (v, width) => (v === undefined || v === null ? '-' : String(Math.round(v))).padStart(width);
 
 function table(result) {
   const lines = [];
-  lines.push('per segment, ms (es2/gl1: capture --bench natively; page: the same bench in headless Chromium)');
-  lines.push('           es2 med  es2 p99  gl1 med  gl1 p99  page med page p99  med x es2  p99 x es2   show fps  fewest/s  longest gap');
+  lines.push('per segment, ms (es2/gl1: capture --bench natively; page: the same bench in headless Chromium on ' +
+             'SwiftShader, llvm: on llvmpipe; x es2: the page\'s median over native ES 2.0\'s)');
+  lines.push('           es2 med  es2 p99  gl1 med  gl1 p99  page med page p99  page x es2  llvm med llvm p99  llvm x es2' +
+             '   draws/frame  bytes/frame   show fps  fewest/s  longest gap');
   for (let k = 0; k < SegmentCount; ++k) {
     const seg = (r) => r && r.segments[k];
     const es2 = seg(result.nativeEs2), gl1 = seg(result.nativeGl1), web = seg(result.page && result.page.report);
+    const llvm = seg(result.pageLlvmpipe && result.pageLlvmpipe.report);
     const show = result.show && result.show.segments[k];
+    const sent = es2 && es2.sent;
     lines.push(`segment ${k + 1} ${ms(es2 && es2.median_ms)}  ${ms(es2 && es2.p99_ms)}  ${ms(gl1 && gl1.median_ms)}  ` +
-               `${ms(gl1 && gl1.p99_ms)}  ${ms(web && web.median_ms)}  ${ms(web && web.p99_ms)}     ` +
-               `${ratio(web && web.median_ms, es2 && es2.median_ms)}      ${ratio(web && web.p99_ms, es2 && es2.p99_ms)}` +
+               `${ms(gl1 && gl1.p99_ms)}  ${ms(web && web.median_ms)}  ${ms(web && web.p99_ms)}      ` +
+               `${ratio(web && web.median_ms, es2 && es2.median_ms)}   ${ms(llvm && llvm.median_ms)}  ` +
+               `${ms(llvm && llvm.p99_ms)}      ${ratio(llvm && llvm.median_ms, es2 && es2.median_ms)}` +
+               `   ${count(sent && sent.draws_per_frame, 11)}  ${count(sent && sent.bytes_per_frame, 11)}` +
                `   ${show ? show.fps.toFixed(1).padStart(8) : '       -'}  ${show ? String(show.fewestInASecond).padStart(8) : '       -'}` +
                `  ${show ? show.longestGapMs.toFixed(1).padStart(9) : '        -'}`);
   }
-  if (result.page) {
-    const r = result.page.report;
-    lines.push(`page: floor (clear and swap) median ${r.floor.median_ms} ms; start-up: content ${r.startup_ms.content_loading} ms, ` +
+  for (const [name, run] of [['page', result.page], ['llvm', result.pageLlvmpipe]])
+    if (run) lines.push(`${name}: WebGL drawn by ${run.renderer}`);
+  for (const [name, run] of [['page', result.page], ['llvm', result.pageLlvmpipe]]) {
+    if (!run) continue;
+    const r = run.report;
+    lines.push(`${name}: floor (clear and swap) median ${r.floor.median_ms} ms; start-up: content ${r.startup_ms.content_loading} ms, ` +
                `textures ${r.startup_ms.texture_building} ms`);
   }
   if (result.show) {
@@ -300,6 +375,7 @@ function table(result) {
                `(${result.profile.samples} samples, self time):`);
     for (const f of result.profile.top) lines.push(`  ${(f.share * 100).toFixed(1).padStart(5)} %  ${f.name}`);
   }
+  if (result.rounds) lines.push(`interleaved: the kinds taking turns segment by segment, ${result.rounds} rounds, medians of the rounds'`);
   lines.push(`load: ${result.loadBefore} before, ${result.loadAfter} after`);
   return lines.join('\n');
 }
@@ -307,16 +383,22 @@ function table(result) {
 async function main() {
   const options = parseArgs(process.argv.slice(2));
   const result = { loadBefore: load() };
-  if (!options.skip.has('native')) {
+  if (!options.skip.has('native') && !options.rounds) {
     result.nativeEs2 = nativeBench(options, 'es2');
     result.nativeGl1 = nativeBench(options, 'gl1');
   }
   const needBrowser = !options.skip.has('page') || !options.skip.has('show') || options.profile;
   const browser = needBrowser ? await launch({ width: 1024, height: 768 }) : null;
-  const benchServer = needBrowser ? await serve(options['bench-site']) : null;
+  const llvmpipe = !options.skip.has('llvmpipe')
+    ? await launch({ width: 1024, height: 768, rasteriser: 'llvmpipe' }) : null;
+  const benchServer = needBrowser || llvmpipe ? await serve(options['bench-site']) : null;
   const showServer = needBrowser ? await serve(options['show-site']) : null;
   try {
-    if (!options.skip.has('page')) result.page = await pageBench(options, browser, benchServer);
+    if (options.rounds) await interleaved(options, [options.skip.has('page') ? null : browser, llvmpipe], benchServer, result);
+    else {
+      if (!options.skip.has('page')) result.page = await pageBench(options, browser, benchServer);
+      if (llvmpipe) result.pageLlvmpipe = await pageBench(options, llvmpipe, benchServer, 'llvm');
+    }
     if (!options.skip.has('show')) {
       // The segments' starts come from the bench page's plan of the timeline.
       const starts = result.page ? result.page.segmentStartMs
@@ -326,6 +408,7 @@ async function main() {
     if (options.profile) result.profile = await profileRange(options, browser, benchServer);
   } finally {
     if (browser) await browser.close();
+    if (llvmpipe) await llvmpipe.close();
     if (benchServer) await benchServer.close();
     if (showServer) await showServer.close();
   }

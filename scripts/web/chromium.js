@@ -9,11 +9,12 @@
 // asks of localhost, and no sandbox only when running as root (Chromium
 // refuses to start as root with it). WebGL comes from SwiftShader, the
 // software renderer Chromium ships (ANGLE over it), so pages draw the same
-// on a machine without a GPU or a display.
+// on a machine without a GPU or a display; or, asked for, from ANGLE over
+// the system's GL (Mesa's llvmpipe here).
 //
 // Use:
 //   const { launch } = require('./chromium.js');
-//   const browser = await launch({ webgl: true });
+//   const browser = await launch({ webgl: true });  // rasteriser: 'llvmpipe' for Mesa's
 //   const page = await browser.open('http://127.0.0.1:8000/');
 //   await page.evaluate('document.title');
 //   await page.click('#start');
@@ -52,19 +53,23 @@ function browserFlags(profile, options) {
     '--disable-component-update',
     '--disable-sync',
     '--disable-quic',
-    '--disable-gpu',
     '--disable-dev-shm-usage',
     '--autoplay-policy=user-gesture-required',
     `--window-size=${options.width || 1024},${options.height || 768}`,
   ];
   if (options.webgl === false) {
     // The page meets a browser that refuses WebGL, as some do.
-    flags.push('--disable-webgl', '--disable-3d-apis');
+    flags.push('--disable-gpu', '--disable-webgl', '--disable-3d-apis');
+  } else if (options.rasteriser === 'llvmpipe') {
+    // WebGL through ANGLE over the system's EGL and GL, which on a machine
+    // without a GPU is Mesa's llvmpipe: the rasteriser the native program
+    // draws with, so the page and the program can be set side by side.
+    flags.push('--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist');
   } else {
     // With the GPU off, WebGL is drawn by SwiftShader through ANGLE, named
     // here rather than left to the browser's fallback (which Chromium means
     // to make depend on the last flag alone).
-    flags.push('--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader');
+    flags.push('--disable-gpu', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader');
   }
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   return flags.concat(options.extraFlags || []);

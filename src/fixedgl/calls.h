@@ -12,6 +12,7 @@
 
 #include "fixedgl/types.h"
 
+#include <cstdint>
 #include <string>
 
 namespace fixedgl {
@@ -73,12 +74,16 @@ Api running();
 int layerFaults();
 void clearLayerFaults();
 
-// What the layer has done in its current context, for tests: the programs
-// it has built (one per state variant used, two of them at start) and the
-// draw calls it has made.
+// What the layer has done in its current context, for tests and the
+// bench: the programs it has built (one per state variant used, two of
+// them at start), the draw calls it has made, the bytes it has handed to
+// ES 2.0 (vertices, uniforms, constant attributes, images) and the vertex
+// buffers it keeps from frame to frame.
 struct LayerCounts {
   int programs = 0;
   long draws = 0;
+  int64_t bytesSent = 0;
+  int storedBuffers = 0;
 };
 LayerCounts layerCounts();
 

@@ -29,12 +29,15 @@ namespace fixedgl::es2 {
   FIXEDGL_ES2(GLuint, glCreateProgram, createProgram, ())                                                \
   FIXEDGL_ES2(GLuint, glCreateShader, createShader, (GLenum))                                            \
   FIXEDGL_ES2(void, glCullFace, cullFace, (GLenum))                                                      \
+  FIXEDGL_ES2(void, glDeleteBuffers, deleteBuffers, (GLsizei, const GLuint*))                            \
   FIXEDGL_ES2(void, glDeleteShader, deleteShader, (GLuint))                                              \
   FIXEDGL_ES2(void, glDeleteTextures, deleteTextures, (GLsizei, const GLuint*))                          \
   FIXEDGL_ES2(void, glDepthFunc, depthFunc, (GLenum))                                                    \
   FIXEDGL_ES2(void, glDepthMask, depthMask, (GLboolean))                                                 \
   FIXEDGL_ES2(void, glDisable, disable, (GLenum))                                                        \
+  FIXEDGL_ES2(void, glDisableVertexAttribArray, disableVertexAttribArray, (GLuint))                      \
   FIXEDGL_ES2(void, glDrawArrays, drawArrays, (GLenum, GLint, GLsizei))                                  \
+  FIXEDGL_ES2(void, glDrawElements, drawElements, (GLenum, GLsizei, GLenum, const void*))                 \
   FIXEDGL_ES2(void, glEnable, enable, (GLenum))                                                          \
   FIXEDGL_ES2(void, glEnableVertexAttribArray, enableVertexAttribArray, (GLuint))                        \
   FIXEDGL_ES2(void, glFinish, finish, ())                                                                \
@@ -64,6 +67,7 @@ namespace fixedgl::es2 {
   FIXEDGL_ES2(void, glUniformMatrix3fv, uniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))   \
   FIXEDGL_ES2(void, glUniformMatrix4fv, uniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))   \
   FIXEDGL_ES2(void, glUseProgram, useProgram, (GLuint))                                                  \
+  FIXEDGL_ES2(void, glVertexAttrib4fv, vertexAttrib4fv, (GLuint, const GLfloat*))                        \
   FIXEDGL_ES2(void, glVertexAttribPointer, vertexAttribPointer,                                          \
               (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                                  \
   FIXEDGL_ES2(void, glViewport, viewport, (GLint, GLint, GLsizei, GLsizei))
@@ -85,7 +89,10 @@ constexpr GLenum CLAMP_TO_EDGE = 0x812F;
 constexpr GLenum RGBA = 0x1908;
 constexpr GLenum FLOAT = 0x1406;
 constexpr GLenum ARRAY_BUFFER = 0x8892;
+constexpr GLenum ELEMENT_ARRAY_BUFFER = 0x8893;
+constexpr GLenum UNSIGNED_SHORT = 0x1403;
 constexpr GLenum STREAM_DRAW = 0x88E0;
+constexpr GLenum STATIC_DRAW = 0x88E4;
 constexpr GLenum FRAGMENT_SHADER = 0x8B30;
 constexpr GLenum VERTEX_SHADER = 0x8B31;
 constexpr GLenum COMPILE_STATUS = 0x8B81;

@@ -1,20 +1,31 @@
 // es2_layer.cpp - the GL 1.x subset of gl.h drawn with OpenGL ES 2.0.
 //
-// The fixed-function state lives here, in one record (what glPushAttrib
-// saves) beside the matrix stacks and the pixel store; ES 2.0 holds only
-// what it has itself (blending, depth, culling, scissor, viewport, clear
-// values, textures), set as each call comes. Vertices of glBegin/glEnd runs
-// are gathered as triangles (a quad as (0, 1, 2) and (0, 2, 3), the split
-// Mesa makes) and sent as one buffer and one draw when something that
-// changes the picture changes, or the frame is flushed: the particles and
-// flares of a frame, each its own run, go as one draw. Uniforms are sent to
-// a program only when their part of the state has changed since it last
-// had them.
-// Not here: the shaders (es2_programs.cpp), the CPU arithmetic (glu_math.cpp).
+// The fixed-function state lives in one record (es2_state.h) beside the
+// matrix stacks and the pixel store; ES 2.0 holds only what it has itself
+// (blending, depth, culling, scissor, viewport, clear values, textures),
+// set as each call comes and only when it changes. Vertices of glBegin/glEnd
+// runs are gathered as triangles (a quad as (0, 1, 2) and (0, 2, 3), the
+// split Mesa makes) and drawn as one batch when something that changes the
+// picture changes, or the frame is flushed: the particles and flares of a
+// frame, each its own run, go as one draw. What a batch sends is
+// es2_batch.h's business. Uniforms go to a program only when their values
+// differ from what it last had.
+// Between glBegin and glEnd only the vertex calls are taken (glVertex,
+// glNormal, glTexCoord, glColor, glEnd): any other call is refused as GL
+// refuses it, a fault (GL's GL_INVALID_OPERATION) and nothing done.
+//
+// Sections: starting (the calls looked up; the Layer made), faults,
+// programs and uniforms, drawing what was gathered, capabilities, the
+// calls (immediate mode, matrices, lights and fog, per-fragment state,
+// state read back, textures, frames), the dispatch record with its guard.
+// Not here: the pixel path (es2_pixels.cpp), sending a batch's vertices
+// (es2_batch.cpp), the shaders (es2_programs.cpp), the CPU arithmetic
+// (glu_math.cpp).
 // Depends on the ES 2.0 calls looked up at start (es2_api.h) and gl.h's
 // constants; no GL header or library.
 #include "fixedgl/es2_api.h"
 #include "fixedgl/es2_programs.h"
+#include "fixedgl/es2_state.h"
 #include "fixedgl/fault.h"
 #include "fixedgl/fixed_function.h"
 #include "fixedgl/gl.h"
@@ -23,9 +34,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace fixedgl {
@@ -33,6 +43,8 @@ namespace fixedgl {
 bool es2Built() { return true; }
 
 namespace es2 {
+
+// ---- starting: the calls looked up -----------------------------------------
 
 Api gl = {};
 
@@ -50,102 +62,9 @@ bool load(Lookup lookup, std::string& error) {
   return true;
 }
 
-namespace {
+std::unique_ptr<Layer> layer;
 
-// GL 1.x values the subset's callers never name but its defaults are.
-constexpr GLenum Exp = 0x0800;        // GL_EXP, the initial fog mode
-constexpr GLenum EyeLinear = 0x2400;  // GL_EYE_LINEAR, the initial texture generation
-constexpr GLenum Less = 0x0201;       // GL_LESS
-constexpr GLenum Zero = 0;            // GL_ZERO
-constexpr GLenum Rgba = 0x1908;       // GL_RGBA
-constexpr GLint GluInvalidEnum = 100900;
-constexpr GLint GluInvalidValue = 100901;
-constexpr int MatrixStackDepth = 32;  // Mesa's depth of both stacks
-constexpr int AttribStackDepth = 16;  // GL_MAX_ATTRIB_STACK_DEPTH
-
-struct Light {
-  float ambient[4] = {0, 0, 0, 1};
-  float diffuse[4] = {0, 0, 0, 1};
-  float specular[4] = {0, 0, 0, 1};
-  float position[4] = {0, 0, 1, 0};     // eye coordinates
-  float spotDirection[3] = {0, 0, -1};  // eye coordinates
-  float spotExponent = 0;               // 0 to 128
-  float spotCutoff = 180;               // degrees: 0 to 90, or 180 (no cone)
-  bool enabled = false;
-};
-
-// Everything glPushAttrib(GL_ALL_ATTRIB_BITS) saves, at GL's initial values.
-struct FixedState {
-  float colour[4] = {1, 1, 1, 1};
-  float normal[3] = {0, 0, 1};
-  float texCoord[2] = {0, 0};
-  bool lighting = false, fog = false, texture2d = false, genS = false, genT = false;
-  bool blend = false, depthTest = false, cullFace = false, scissorTest = false, alphaTest = false;
-  Light lights[MaxLights];
-  GLenum fogMode = Exp;
-  float fogStart = 0, fogEnd = 1, fogDensity = 1;
-  float fogColour[4] = {0, 0, 0, 0};
-  GLenum genModeS = EyeLinear, genModeT = EyeLinear;
-  GLenum blendSource = GL_ONE, blendDestination = Zero;
-  GLenum depthFunc = Less;
-  bool depthMask = true;
-  GLenum cullFaceMode = GL_BACK;
-  GLint scissorBox[4] = {0, 0, 0, 0};
-  GLint viewport[4] = {0, 0, 0, 0};
-  float clearColour[4] = {0, 0, 0, 0};
-  double clearDepth = 1;
-  GLenum matrixMode = GL_MODELVIEW;
-  GLuint texture = 0;  // bound to GL_TEXTURE_2D
-  GLenum shadeModel = GL_SMOOTH;
-  GLenum fogHint = GL_DONT_CARE;
-  float raster[3] = {0, 0, 0};  // window x, y (pixels) and depth (0 to 1)
-  bool rasterValid = true;
-  float zoomX = 1, zoomY = 1;
-};
-
-struct PixelStore {
-  GLint pack = 4, unpack = 4;  // bytes: 1, 2, 4 or 8
-};
-
-struct Vertex {
-  float position[3];
-  float normal[3];
-  float texCoord[2];
-  float colour[4];
-};
-
-struct Stack {
-  std::vector<std::vector<float>> matrices;  // back() is the current one
-  float* top() { return matrices.back().data(); }
-};
-
-struct Layer {
-  FixedState s;
-  PixelStore pixels;
-  std::vector<FixedState> attribStack;
-  std::vector<PixelStore> clientStack;
-  Stack modelview, projection;
-  // State generations: a program whose sent numbers differ gets that part
-  // of the uniforms again.
-  uint64_t matricesGeneration = 1, lightsGeneration = 1, fogGeneration = 1;
-  float mvp[16] = {}, normal[9] = {};
-  uint64_t derivedGeneration = 0;  // of mvp and normal
-  // The run of glBegin/glEnd under way.
-  bool inRun = false;
-  GLenum runMode = GL_TRIANGLES;
-  Vertex quad[4] = {};
-  int runCount = 0;             // vertices of the run's unfinished primitive
-  std::vector<Vertex> pending;  // triangles not drawn yet, all with the same state
-  std::vector<Program> programs;
-  Program* current = nullptr;  // the program last used (null after other programs)
-  PixelProgram pixelProgram;
-  GLuint buffer = 0, pixelTexture = 0;
-  std::unordered_set<GLuint> complete;  // texture names with every mipmap level
-  std::set<std::string> faultsSeen;
-  long draws = 0;  // draw calls made since start
-};
-
-Layer* layer = nullptr;
+// ---- faults ----------------------------------------------------------------
 
 void fault(const std::string& text) {
   if (layer->faultsSeen.insert(text).second) reportFault(text.c_str());
@@ -156,6 +75,14 @@ std::string hex(GLenum value) {
   std::snprintf(text, sizeof text, "0x%04X", value);
   return text;
 }
+
+namespace {
+
+constexpr GLint GluInvalidEnum = 100900;
+constexpr GLint GluInvalidValue = 100901;
+constexpr GLint GluInvalidOperation = 100904;
+
+// ---- programs and uniforms -------------------------------------------------
 
 Stack& currentStack() { return layer->s.matrixMode == GL_PROJECTION ? layer->projection : layer->modelview; }
 
@@ -205,10 +132,25 @@ Program& programFor(const Variant& variant) {
 void sendUniforms(Program& p) {
   const FixedState& s = layer->s;
   if (p.matricesSent != layer->matricesGeneration) {
+    // A matrix pushed and popped again comes back with the same numbers:
+    // what the program holds already is not sent again.
     updateDerived();
-    gl.uniformMatrix4fv(p.mvp, 1, GL_FALSE, layer->mvp);
-    if (p.modelview >= 0) gl.uniformMatrix4fv(p.modelview, 1, GL_FALSE, layer->modelview.top());
-    if (p.normalMatrix >= 0) gl.uniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, layer->normal);
+    const float* modelview = layer->modelview.top();
+    if (std::memcmp(p.sentMvp, layer->mvp, sizeof p.sentMvp) != 0) {
+      gl.uniformMatrix4fv(p.mvp, 1, GL_FALSE, layer->mvp);
+      std::memcpy(p.sentMvp, layer->mvp, sizeof p.sentMvp);
+      layer->sent += int64_t(sizeof p.sentMvp);
+    }
+    if (p.modelview >= 0 && std::memcmp(p.sentModelview, modelview, sizeof p.sentModelview) != 0) {
+      gl.uniformMatrix4fv(p.modelview, 1, GL_FALSE, modelview);
+      std::memcpy(p.sentModelview, modelview, sizeof p.sentModelview);
+      layer->sent += int64_t(sizeof p.sentModelview);
+    }
+    if (p.normalMatrix >= 0 && std::memcmp(p.sentNormal, layer->normal, sizeof p.sentNormal) != 0) {
+      gl.uniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, layer->normal);
+      std::memcpy(p.sentNormal, layer->normal, sizeof p.sentNormal);
+      layer->sent += int64_t(sizeof p.sentNormal);
+    }
     p.matricesSent = layer->matricesGeneration;
   }
   if (p.lightsSent != layer->lightsGeneration && p.sceneColour >= 0) {
@@ -216,6 +158,7 @@ void sendUniforms(Program& p) {
     // 0.8, 1), no emission; the light model's ambient (0.2, 0.2, 0.2, 1).
     const float scene[4] = {float(0.2 * 0.2), float(0.2 * 0.2), float(0.2 * 0.2), 1.0f};
     gl.uniform4fv(p.sceneColour, 1, scene);
+    layer->sent += int64_t(sizeof scene);
     for (int i = 0; i < MaxLights; ++i) {
       const LightUniforms& u = p.lights[i];
       if (u.ambient < 0) continue;
@@ -238,6 +181,7 @@ void sendUniforms(Program& p) {
       gl.uniform4fv(u.ambient, 1, ambient);
       gl.uniform4fv(u.diffuse, 1, diffuse);
       gl.uniform3fv(u.position, 1, position);
+      layer->sent += int64_t(sizeof ambient + sizeof diffuse + sizeof position);
       if (u.spotDirection >= 0) {
         const double x = l.spotDirection[0], y = l.spotDirection[1], z = l.spotDirection[2];
         const double length = std::sqrt(x * x + y * y + z * z);
@@ -246,6 +190,7 @@ void sendUniforms(Program& p) {
         gl.uniform3fv(u.spotDirection, 1, direction);
         gl.uniform1f(u.spotCos, float(std::cos(double(l.spotCutoff) * 3.14159265358979323846 / 180.0)));
         gl.uniform1f(u.spotExponent, l.spotExponent);
+        layer->sent += int64_t(sizeof direction + 2 * sizeof(float));
       }
     }
     p.lightsSent = layer->lightsGeneration;
@@ -256,30 +201,39 @@ void sendUniforms(Program& p) {
     const float bias = range != 0.0 ? float(double(s.fogEnd) / range) : 1.0f;
     gl.uniform2f(p.fog, scale, bias);
     gl.uniform3fv(p.fogColour, 1, s.fogColour);
+    layer->sent += int64_t(5 * sizeof(float));
     p.fogSent = layer->fogGeneration;
   }
 }
 
+// ---- drawing what was gathered ---------------------------------------------
+
 void draw() {
   std::vector<Vertex>& pending = layer->pending;
   if (pending.empty()) return;
-  Program& p = programFor(variantOf(layer->s));
+  const Variant variant = variantOf(layer->s);
+  Program& p = programFor(variant);
   if (layer->current != &p) {
     gl.useProgram(p.id);
     layer->current = &p;
   }
   sendUniforms(p);
-  gl.bufferData(ARRAY_BUFFER, std::ptrdiff_t(pending.size() * sizeof(Vertex)), pending.data(), STREAM_DRAW);
-  gl.drawArrays(GL_TRIANGLES, 0, GLsizei(pending.size()));
+  drawBatch(layer->batches, pending.data(), pending.size(), attributesRead(variant), layer->sent);
   ++layer->draws;
   pending.clear();
 }
+
+}  // namespace
 
 // Something that changes how later vertices are drawn is about to change:
 // what was gathered is drawn first, with the state it was gathered under.
 void changing() {
   if (!layer->pending.empty()) draw();
 }
+
+namespace {
+
+// ---- capabilities ----------------------------------------------------------
 
 void matricesChanged() { ++layer->matricesGeneration; }
 
@@ -347,13 +301,9 @@ void sendEsState(const FixedState& s) {
 
 void emit(const Vertex& v) { layer->pending.push_back(v); }
 
-// ---- the calls -------------------------------------------------------------
+// ---- the calls: immediate mode ---------------------------------------------
 
 void begin(GLenum mode) {
-  if (layer->inRun) {
-    fault("glBegin inside glBegin");
-    return;
-  }
   if (mode != GL_TRIANGLES && mode != GL_QUADS) {
     fault("glBegin of " + hex(mode));
     return;
@@ -361,6 +311,7 @@ void begin(GLenum mode) {
   layer->inRun = true;
   layer->runMode = mode;
   layer->runCount = 0;
+  layer->runStart = layer->pending.size();
 }
 
 void end() {
@@ -369,8 +320,10 @@ void end() {
     return;
   }
   // An unfinished triangle is dropped, as GL drops it; an unfinished quad
-  // was never emitted.
-  if (layer->runMode == GL_TRIANGLES) layer->pending.resize(layer->pending.size() - size_t(layer->runCount));
+  // was never emitted. Nothing in between draws the run (every call that
+  // could is refused inside it), so its triangles are all still there.
+  const size_t gathered = layer->pending.size() - layer->runStart;
+  layer->pending.resize(layer->runStart + gathered / 3 * 3);
   layer->inRun = false;
   layer->runCount = 0;
 }
@@ -414,6 +367,8 @@ void color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
 
 void color3f(GLfloat r, GLfloat g, GLfloat b) { color4f(r, g, b, 1.0f); }
 
+// ---- the calls: matrices --------------------------------------------------
+
 void matrixMode(GLenum mode) {
   if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
     fault("glMatrixMode of " + hex(mode));
@@ -430,21 +385,22 @@ void loadIdentity() {
 
 void pushMatrix() {
   Stack& stack = currentStack();
-  if (stack.matrices.size() >= size_t(MatrixStackDepth)) {
+  if (stack.depth >= MatrixStackDepth) {
     fault("a matrix stack deeper than 32");
     return;
   }
-  stack.matrices.push_back(stack.matrices.back());
+  std::memcpy(stack.matrices[stack.depth], stack.matrices[stack.depth - 1], sizeof(Matrix));
+  ++stack.depth;
 }
 
 void popMatrix() {
   Stack& stack = currentStack();
-  if (stack.matrices.size() <= 1) {
+  if (stack.depth <= 1) {
     fault("glPopMatrix of an empty stack");
     return;
   }
   changing();
-  stack.matrices.pop_back();
+  --stack.depth;
   matricesChanged();
 }
 
@@ -482,11 +438,15 @@ void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centreX, GLdou
 }
 
 void viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  const GLint box[4] = {x, y, width, height};
+  if (std::memcmp(box, layer->s.viewport, sizeof box) == 0) return;
   changing();
   GLint* v = layer->s.viewport;
   v[0] = x, v[1] = y, v[2] = width, v[3] = height;
   gl.viewport(x, y, width, height);
 }
+
+// ---- the calls: lights, fog, texture generation, shading -------------------
 
 Light* lightOf(GLenum light, const char* call) {
   if (light < GL_LIGHT0 || light >= GL_LIGHT0 + MaxLights) {
@@ -621,6 +581,8 @@ void hint(GLenum target, GLenum mode) {
     fault("glHint of " + hex(target));
 }
 
+// ---- the calls: capabilities and per-fragment state ------------------------
+
 void enable(GLenum cap) { setCapability(cap, true); }
 void disable(GLenum cap) { setCapability(cap, false); }
 
@@ -665,6 +627,8 @@ void cullFace(GLenum mode) {
 }
 
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
+  const GLint box[4] = {x, y, width, height};
+  if (std::memcmp(box, layer->s.scissorBox, sizeof box) == 0) return;
   changing();
   GLint* b = layer->s.scissorBox;
   b[0] = x, b[1] = y, b[2] = width, b[3] = height;
@@ -676,54 +640,26 @@ void pushAttrib(GLbitfield mask) {
     fault("glPushAttrib of other groups than all");
     return;
   }
-  if (layer->attribStack.size() >= size_t(AttribStackDepth)) {
+  if (layer->attribDepth >= AttribStackDepth) {
     fault("an attribute stack deeper than 16");
     return;
   }
-  layer->attribStack.push_back(layer->s);
+  layer->attribStack[layer->attribDepth++] = layer->s;
 }
 
 void popAttrib() {
-  if (layer->attribStack.empty()) {
+  if (layer->attribDepth == 0) {
     fault("glPopAttrib of an empty stack");
     return;
   }
   changing();
-  layer->s = layer->attribStack.back();
-  layer->attribStack.pop_back();
+  layer->s = layer->attribStack[--layer->attribDepth];
   sendEsState(layer->s);
   ++layer->lightsGeneration;
   ++layer->fogGeneration;
 }
 
-void pixelStorei(GLenum pname, GLint value) {
-  if (pname != GL_PACK_ALIGNMENT && pname != GL_UNPACK_ALIGNMENT) {
-    fault("glPixelStorei of " + hex(pname));
-    return;
-  }
-  if (value != 1 && value != 2 && value != 4 && value != 8) return;  // GL refuses it
-  (pname == GL_PACK_ALIGNMENT ? layer->pixels.pack : layer->pixels.unpack) = value;
-  gl.pixelStorei(pname, value);
-}
-
-void pushClientAttrib(GLbitfield mask) {
-  if (mask != GL_CLIENT_PIXEL_STORE_BIT) {
-    fault("glPushClientAttrib of other groups than the pixel store");
-    return;
-  }
-  layer->clientStack.push_back(layer->pixels);
-}
-
-void popClientAttrib() {
-  if (layer->clientStack.empty()) {
-    fault("glPopClientAttrib of an empty stack");
-    return;
-  }
-  layer->pixels = layer->clientStack.back();
-  layer->clientStack.pop_back();
-  gl.pixelStorei(GL_PACK_ALIGNMENT, layer->pixels.pack);
-  gl.pixelStorei(GL_UNPACK_ALIGNMENT, layer->pixels.unpack);
-}
+// ---- the calls: state read back --------------------------------------------
 
 void getIntegerv(GLenum pname, GLint* values) {
   const FixedState& s = layer->s;
@@ -757,6 +693,8 @@ void getBooleanv(GLenum pname, GLboolean* values) {
   else
     fault("glGetBooleanv of " + hex(pname));
 }
+
+// ---- the calls: textures --------------------------------------------------
 
 void genTextures(GLsizei count, GLuint* names) { gl.genTextures(count, names); }
 
@@ -827,6 +765,7 @@ GLint build2DMipmaps(GLenum target, GLint components, GLint width, GLint height,
   gl.pixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (GLint level = 0;; ++level) {
     gl.texImage2D(GL_TEXTURE_2D, level, GL_RGB, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, image.data());
+    layer->sent += int64_t(image.size());
     if (w == 1 && h == 1) break;
     image = halveImage(3, w, h, image.data());
     w = w > 1 ? w / 2 : 1;
@@ -856,91 +795,18 @@ GLint scaleImage(GLenum format, GLint widthIn, GLint heightIn, GLenum typeIn, co
   return 0;
 }
 
-void readPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels) {
-  if (type != GL_UNSIGNED_BYTE || (format != GL_RGB && format != Rgba)) {
-    fault("glReadPixels other than of RGB or RGBA bytes");
-    return;
-  }
-  if (width <= 0 || height <= 0) return;
-  changing();
-  // ES 2.0 reads RGBA bytes whatever the buffer; rows of 4-byte pixels are
-  // aligned to 4 whatever the pack alignment.
-  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-  gl.pixelStorei(GL_PACK_ALIGNMENT, 4);
-  gl.readPixels(x, y, width, height, Rgba, GL_UNSIGNED_BYTE, rgba.data());
-  gl.pixelStorei(GL_PACK_ALIGNMENT, layer->pixels.pack);
-  const size_t channels = format == GL_RGB ? 3 : 4;
-  const size_t row = size_t(width) * channels, a = size_t(layer->pixels.pack);
-  const size_t stride = (row + a - 1) / a * a;
-  uint8_t* out = static_cast<uint8_t*>(pixels);
-  for (GLsizei r = 0; r < height; ++r)
-    for (GLsizei c = 0; c < width; ++c)
-      for (size_t k = 0; k < channels; ++k)
-        out[stride * size_t(r) + size_t(c) * channels + k] =
-            rgba[(size_t(r) * size_t(width) + size_t(c)) * 4 + k];
-}
-
-void rasterPos2f(GLfloat x, GLfloat y) {
-  FixedState& s = layer->s;
-  const float object[4] = {x, y, 0.0f, 1.0f};
-  float eye[4], clip[4];
-  transform(layer->modelview.top(), object, eye);
-  transform(layer->projection.top(), eye, clip);
-  const float w = clip[3];
-  s.rasterValid = w > 0.0f && std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w;
-  if (!s.rasterValid) return;
-  const double nx = double(clip[0]) / w, ny = double(clip[1]) / w, nz = double(clip[2]) / w;
-  s.raster[0] = float(s.viewport[0] + (nx + 1.0) * 0.5 * s.viewport[2]);
-  s.raster[1] = float(s.viewport[1] + (ny + 1.0) * 0.5 * s.viewport[3]);
-  s.raster[2] = float((nz + 1.0) * 0.5);
-}
-
-void pixelZoom(GLfloat x, GLfloat y) {
-  layer->s.zoomX = x;
-  layer->s.zoomY = y;
-}
-
-void drawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels) {
-  if (format != GL_RGB || type != GL_UNSIGNED_BYTE) {
-    fault("glDrawPixels other than of RGB bytes");
-    return;
-  }
-  FixedState& s = layer->s;
-  if (width <= 0 || height <= 0 || !s.rasterValid) return;
-  if ((s.texture2d && layer->complete.count(s.texture)) || s.fog) {
-    fault("glDrawPixels with texturing or fog on");
-    return;
-  }
-  changing();
-  gl.bindTexture(GL_TEXTURE_2D, layer->pixelTexture);
-  gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-  // The rectangle in window pixels, then in normalised device coordinates.
-  const double x0 = s.raster[0], y0 = s.raster[1];
-  const double x1 = x0 + double(width) * s.zoomX, y1 = y0 + double(height) * s.zoomY;
-  auto nx = [&s](double x) { return float((x - s.viewport[0]) / s.viewport[2] * 2.0 - 1.0); };
-  auto ny = [&s](double y) { return float((y - s.viewport[1]) / s.viewport[3] * 2.0 - 1.0); };
-  const float z = float(double(s.raster[2]) * 2.0 - 1.0);
-  const Vertex corners[4] = {{{nx(x0), ny(y0), z}, {0, 0, 1}, {0, 0}, {1, 1, 1, 1}},
-                             {{nx(x1), ny(y0), z}, {0, 0, 1}, {1, 0}, {1, 1, 1, 1}},
-                             {{nx(x1), ny(y1), z}, {0, 0, 1}, {1, 1}, {1, 1, 1, 1}},
-                             {{nx(x0), ny(y1), z}, {0, 0, 1}, {0, 1}, {1, 1, 1, 1}}};
-  Vertex triangles[6];
-  int i = 0;
-  for (int k : {0, 1, 2, 0, 2, 3}) triangles[i++] = corners[k];
-  gl.useProgram(layer->pixelProgram.id);
-  layer->current = nullptr;
-  gl.bufferData(ARRAY_BUFFER, sizeof triangles, triangles, STREAM_DRAW);
-  gl.drawArrays(GL_TRIANGLES, 0, 6);
-  gl.bindTexture(GL_TEXTURE_2D, s.texture);
-}
+// ---- the calls: frames ----------------------------------------------------
 
 void clearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a) {
+  const float colour[4] = {r, g, b, a};
+  if (std::memcmp(colour, layer->s.clearColour, sizeof colour) == 0) return;
   float* c = layer->s.clearColour;
   c[0] = r, c[1] = g, c[2] = b, c[3] = a;
   gl.clearColor(r, g, b, a);
 }
 
 void clearDepth(GLclampd depth) {
+  if (layer->s.clearDepth == depth) return;
   layer->s.clearDepth = depth;
   gl.clearDepthf(float(depth));
 }
@@ -948,6 +814,8 @@ void clearDepth(GLclampd depth) {
 void clear(GLbitfield mask) {
   changing();
   gl.clear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
+  // The frame loop clears the colour once a frame: the batches' frame.
+  if (mask & GL_COLOR_BUFFER_BIT) endFrame(layer->batches);
 }
 
 void flush() {
@@ -962,6 +830,46 @@ void finish() {
 
 }  // namespace
 
+// ---- the dispatch record with its guard -----------------------------------
+
+// The calls GL takes between glBegin and glEnd (of the subset's).
+constexpr bool takenInRun(const char* name) {
+  for (const char* taken : {"glEnd", "glVertex3f", "glNormal3f", "glTexCoord2f", "glColor3f", "glColor4f"}) {
+    size_t i = 0;
+    while (taken[i] && taken[i] == name[i]) ++i;
+    if (taken[i] == name[i]) return true;
+  }
+  return false;
+}
+
+// GLU's calls answer a refused GL call with an error of their own.
+template <class Result>
+Result refusedResult() {
+  return Result();
+}
+template <>
+GLint refusedResult<GLint>() {
+  return GluInvalidOperation;
+}
+
+// Each call as the record holds it: inside a run, a call GL refuses there is
+// a fault and does nothing (returning 0 or GLU's invalid operation).
+namespace guarded {
+#define FIXEDGL_CALL(result, name, member, parameters, arguments)               \
+  result member parameters {                                                  \
+    constexpr bool taken = takenInRun(#name);                                 \
+    if (!taken && layer->inRun) {                                             \
+      fault(#name " between glBegin and glEnd (GL_INVALID_OPERATION)");       \
+      return refusedResult<result>();                                         \
+    }                                                                         \
+    return es2::member arguments;                                             \
+  }
+#include "fixedgl/call_list.h"
+#undef FIXEDGL_CALL
+}  // namespace guarded
+
+// ---- starting: the Layer made in a fresh context ---------------------------
+
 bool start(Lookup lookup, std::string& error) {
   if (!lookup) {
     error = "no way to look up the OpenGL ES 2.0 calls";
@@ -970,41 +878,16 @@ bool start(Lookup lookup, std::string& error) {
   if (!load(lookup, error)) return false;
   // A fresh context: whatever the layer made in an earlier one is gone
   // with it, so nothing is deleted, only forgotten.
-  delete layer;
-  layer = new Layer;
-  layer->modelview.matrices.assign(1, std::vector<float>(16));
-  layer->projection.matrices.assign(1, std::vector<float>(16));
+  layer = std::make_unique<Layer>();
   identity(layer->modelview.top());
   identity(layer->projection.top());
   // The initial viewport and scissor box are the window's.
   gl.getIntegerv(GL_VIEWPORT, layer->s.viewport);
   std::memcpy(layer->s.scissorBox, layer->s.viewport, sizeof layer->s.viewport);
 
-  gl.genBuffers(1, &layer->buffer);
-  gl.bindBuffer(ARRAY_BUFFER, layer->buffer);
-  const GLsizei stride = sizeof(Vertex);
-  gl.vertexAttribPointer(PositionAttribute, 3, FLOAT, GL_FALSE, stride,
-                         reinterpret_cast<const void*>(offsetof(Vertex, position)));
-  gl.vertexAttribPointer(NormalAttribute, 3, FLOAT, GL_FALSE, stride,
-                         reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-  gl.vertexAttribPointer(TexCoordAttribute, 2, FLOAT, GL_FALSE, stride,
-                         reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
-  gl.vertexAttribPointer(ColourAttribute, 4, FLOAT, GL_FALSE, stride,
-                         reinterpret_cast<const void*>(offsetof(Vertex, colour)));
-  for (GLuint a : {PositionAttribute, NormalAttribute, TexCoordAttribute, ColourAttribute})
-    gl.enableVertexAttribArray(a);
+  startBatches(layer->batches);
   gl.activeTexture(TEXTURE0);
-
-  if (!makePixelProgram(layer->pixelProgram, error)) {
-    error = "The OpenGL ES 2.0 shaders did not build: " + error;
-    return false;
-  }
-  gl.genTextures(1, &layer->pixelTexture);
-  gl.bindTexture(GL_TEXTURE_2D, layer->pixelTexture);
-  gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, NEAREST);
-  gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, NEAREST);
-  gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, CLAMP_TO_EDGE);
-  gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, CLAMP_TO_EDGE);
+  if (!pixelsStarted(error)) return false;
 
   // The plainest and the fullest variants are built now, so a driver that
   // cannot compile the layer's shaders is found at start-up.
@@ -1031,11 +914,12 @@ bool startEs2Layer(Lookup lookup, std::string& error) { return es2::start(lookup
 
 LayerCounts layerCounts() {
   if (!es2::layer) return {};
-  return {int(es2::layer->programs.size()), es2::layer->draws};
+  return {int(es2::layer->programs.size()), es2::layer->draws, es2::layer->sent,
+          int(es2::storedCount(es2::layer->batches))};
 }
 
 const Calls es2LayerCalls = {
-#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &es2::member,
+#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &es2::guarded::member,
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 };

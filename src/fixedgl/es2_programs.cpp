@@ -36,6 +36,14 @@ bool needsNormal(const Variant& v) { return v.lighting || (v.texture && (v.genS 
 
 }  // namespace
 
+uint32_t attributesRead(const Variant& v) {
+  uint32_t reads = 1u << PositionAttribute;
+  if (needsNormal(v)) reads |= 1u << NormalAttribute;
+  if (v.texture && !(v.genS && v.genT)) reads |= 1u << TexCoordAttribute;
+  if (!v.lighting) reads |= 1u << ColourAttribute;
+  return reads;
+}
+
 std::string vertexSource(const Variant& v) {
   std::string s =
       "#version 100\n"

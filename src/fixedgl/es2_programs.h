@@ -55,7 +55,15 @@ struct Program {
   GLint fog = -1, fogColour = -1, sampler = -1;
   // The state generations last sent (0: never).
   uint64_t matricesSent = 0, lightsSent = 0, fogSent = 0;
+  // The matrices it holds (sent only when they differ).
+  float sentMvp[16] = {}, sentModelview[16] = {}, sentNormal[9] = {};
 };
+
+// The attributes a variant's vertex stage reads (bits 1 << Attribute): the
+// position always, the normal for lighting or a sphere map, the texture
+// coordinate for a texture not generated in both coordinates, the colour
+// without lighting.
+uint32_t attributesRead(const Variant& variant);
 
 // The GLSL of a variant.
 std::string vertexSource(const Variant& variant);

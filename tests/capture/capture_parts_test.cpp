@@ -379,6 +379,7 @@ TEST(CaptureBench, StatisticsAndReport) {
   report.floor = statsOf({2, 2, 2});
   report.segments[7] = statsOf({6, 6, 8});
   report.slowest[7] = {{200.25, 8}, {199.5, 6}};
+  report.sent[7] = {5.5, 1234.0};
   report.startUp = {120.0, 340.0};
   // Fields in the order written, each figure to the table's places.
   const Json json = Json::parse(benchJson(report));
@@ -386,6 +387,7 @@ TEST(CaptureBench, StatisticsAndReport) {
   EXPECT_EQ(eighth.dump(),
             "{\"segment\":8,\"frames\":3,\"median_ms\":6.0,\"p95_ms\":8.0,\"p99_ms\":8.0,"
             "\"max_ms\":8.0,\"over_budget\":0,\"fps\":166.7,\"median_to_floor\":3.0,"
+            "\"sent\":{\"draws_per_frame\":5.5,\"bytes_per_frame\":1234.0},"
             "\"slowest\":[{\"at_s\":200.25,\"ms\":8.0},{\"at_s\":199.5,\"ms\":6.0}]}");
   EXPECT_EQ(json["segments"][0]["frames"], 0);
   EXPECT_EQ(json["segments"].size(), size_t(driver::SegmentCount));
@@ -401,7 +403,13 @@ TEST(CaptureBench, StatisticsAndReport) {
   EXPECT_EQ(json["draws"][7].dump(), "{\"segment\":8,\"parts\":[]}");
   EXPECT_DOUBLE_EQ(json["floor"]["median_to_floor"].get<double>(), 1.0);
   EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
-                                    "    8.00          0"),
+                                    "    8.00          0\n"),
+            std::string::npos)
+      << benchTable(report);
+  // What the layer sent is the layer's alone: fixed function's table has no figures for it.
+  report.gl = fixedgl::Api::Es2;
+  EXPECT_NE(benchTable(report).find("segment 8        3       6.00    8.00   166.7      3.0    8.00"
+                                    "    8.00          0          5.5         1234\n"),
             std::string::npos)
       << benchTable(report);
 }

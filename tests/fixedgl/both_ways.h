@@ -44,6 +44,12 @@ Frame drawWith(fixedgl::Api api, const std::function<void()>& draw);
 
 Comparison compare(const Frame& reference, const Frame& layer);
 
+// How near the layer's frame must come to fixed function's (the scene
+// table's header says why these figures).
+constexpr double MinPsnr = 40.0;        // dB
+constexpr double MostOffShare = 0.002;  // of the lit pixels, more than 8 levels off
+constexpr long MinLit = 2000;           // pixels a scene must light for its case to mean anything
+
 // The RGB of one pixel (x, y from the lower left).
 std::array<uint8_t, 3> pixel(const Frame& frame, int x, int y);
 

@@ -34,10 +34,6 @@ namespace {
 
 using namespace bothways;
 
-constexpr double MinPsnr = 40.0;        // dB
-constexpr double MostOffShare = 0.002;  // of the lit pixels, more than 8 levels off
-constexpr long MinLit = 2000;           // pixels a scene must light for its case to mean anything
-
 void camera() {
   glLoadIdentity();
   gluLookAt(0.0, 4.0, 12.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);

@@ -30,6 +30,10 @@ struct BenchJob {
   std::vector<double> floorMs;
   std::vector<SlowFrame> segmentFrames[driver::SegmentCount];
   SegmentProfile draws[driver::SegmentCount];
+  // The layer's counts summed over each segment's measured frames, and as
+  // they stood after the last frame's bookkeeping.
+  fixedgl::LayerCounts sentSum[driver::SegmentCount];
+  fixedgl::LayerCounts counted;
   Clock::time_point lastEnd;
   ProgressBar* progress = nullptr;
 };
@@ -49,6 +53,7 @@ void measureFloor(void* context) {
     job.floorMs.push_back(msBetween(last, now));
     last = now;
   }
+  job.counted = fixedgl::layerCounts();  // the textures built at start are no frame's
   job.lastEnd = Clock::now();
 }
 
@@ -61,12 +66,17 @@ bool onBenchFrame(const FrameInfo& frame, void* context) {
       frame.segment >= 1 && frame.segment <= driver::SegmentCount) {
     std::vector<SlowFrame>& frames = job.segmentFrames[frame.segment - 1];
     frames.push_back({double(frame.drawMs) / 1000.0, msBetween(job.lastEnd, now)});
+    const fixedgl::LayerCounts counts = fixedgl::layerCounts();
+    fixedgl::LayerCounts& sum = job.sentSum[frame.segment - 1];
+    sum.draws += counts.draws - job.counted.draws;
+    sum.bytesSent += counts.bytesSent - job.counted.bytesSent;
     // Mid-stride, so a segment's first frames (its fade card) are not sampled.
     if (frames.size() % ProfileStride == ProfileStride / 2)
       profileFrame(frame.segment, job.draws[frame.segment - 1]);
   }
   job.progress->update(frame.index + 1);
-  job.lastEnd = Clock::now();  // the bookkeeping above is no frame's time
+  job.counted = fixedgl::layerCounts();  // the breakdown's replays are no frame's
+  job.lastEnd = Clock::now();            // the bookkeeping above is no frame's time
   return options.toMs < 0 || frame.nextDrawMs <= options.toMs;
 }
 
@@ -107,6 +117,8 @@ Json benchObject(const BenchReport& report) {
   for (int k = 0; k < driver::SegmentCount; ++k) {
     Json entry = {{"segment", k + 1}};
     entry.update(statsObject(report.segments[k], report.floor.medianMs));
+    entry["sent"] = {{"draws_per_frame", places(report.sent[k].draws, 2)},
+                     {"bytes_per_frame", places(report.sent[k].bytes, 1)}};
     Json slowest = Json::array();
     for (const SlowFrame& slow : report.slowest[k])
       slowest.push_back({{"at_s", places(slow.atS, 3)}, {"ms", places(slow.ms, 3)}});
@@ -163,19 +175,26 @@ std::string benchTable(const BenchReport& report) {
       line, sizeof line, "frame times at a %d fps step, each frame finished with glFinish (%s)\n", report.fps,
       report.gl == fixedgl::Api::Es2 ? "the layer over OpenGL ES 2.0" : "OpenGL 1.x fixed function");
   table += line;
-  table += "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7\n";
-  auto row = [&](const char* name, const FrameStats& s) {
+  table +=
+      "            frames  median ms  p95 ms     fps  x floor  p99 ms  max ms  over 16.7  draws/frame  "
+      "bytes/frame\n";
+  auto row = [&](const char* name, const FrameStats& s, const SentPerFrame* sent) {
     std::snprintf(line, sizeof line,
-                  "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f %7.2f %7.2f %10" PRId64 "\n", name, s.frames,
+                  "%-10s %7" PRId64 " %10.2f %7.2f %7.1f %8.1f %7.2f %7.2f %10" PRId64, name, s.frames,
                   s.medianMs, s.p95Ms, s.fps, ratio(s.medianMs, report.floor.medianMs), s.p99Ms, s.maxMs,
                   s.overBudget);
     table += line;
+    if (sent && report.gl == fixedgl::Api::Es2) {
+      std::snprintf(line, sizeof line, " %12.1f %12.0f", sent->draws, sent->bytes);
+      table += line;
+    }
+    table += "\n";
   };
-  row("floor", report.floor);
+  row("floor", report.floor, nullptr);
   for (int k = 0; k < driver::SegmentCount; ++k) {
-    char name[16];
+    char name[24];  // "segment " and any int
     std::snprintf(name, sizeof name, "segment %d", k + 1);
-    row(name, report.segments[k]);
+    row(name, report.segments[k], &report.sent[k]);
   }
   table += "slowest frames (show time: ms)\n";
   for (int k = 0; k < driver::SegmentCount; ++k) {
@@ -231,6 +250,9 @@ BenchReport reportOf(const BenchJob& job, const RunRecord& record, const Options
     report.segments[k] = statsOf(std::move(times));
     report.slowest[k] = slowestOf(job.segmentFrames[k]);
     report.draws[k] = job.draws[k];
+    const double frames = double(job.segmentFrames[k].size());
+    if (frames > 0)
+      report.sent[k] = {double(job.sentSum[k].draws) / frames, double(job.sentSum[k].bytesSent) / frames};
   }
   report.peakMemoryMiB = platform::peakMemoryMiB();
   return report;
@@ -330,6 +352,8 @@ int runBench(const Options& options) {
         }
         std::vector<SlowFrame>& frames = all.segmentFrames[k];
         frames.insert(frames.end(), job.segmentFrames[k].begin(), job.segmentFrames[k].end());
+        all.sentSum[k].draws += job.sentSum[k].draws;
+        all.sentSum[k].bytesSent += job.sentSum[k].bytesSent;
         all.draws[k] = job.draws[k];  // the last round's breakdown
       }
     }

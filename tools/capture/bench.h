@@ -55,6 +55,13 @@ std::vector<SlowFrame> slowestOf(std::vector<SlowFrame> frames);
 // over the budget; all zero for none.
 FrameStats statsOf(std::vector<double> timesMs);
 
+// What the layer handed ES 2.0 per frame of a segment, on average (the
+// frames' own drawing, not the breakdown's replays); zero for fixed function.
+struct SentPerFrame {
+  double draws = 0.0;  // draw calls
+  double bytes = 0.0;  // vertices, uniforms, constant attributes, images
+};
+
 struct BenchReport {
   fixedgl::Api gl = fixedgl::Api::Gl1;                   // what drew the frames
   int fps = 60;                                          // frame step of the run
@@ -64,6 +71,7 @@ struct BenchReport {
   FrameStats segments[driver::SegmentCount];             // frames of each segment
   std::vector<SlowFrame> slowest[driver::SegmentCount];  // when each segment is slowest
   SegmentProfile draws[driver::SegmentCount];            // where each segment's time goes
+  SentPerFrame sent[driver::SegmentCount];               // what the layer sent
 };
 
 // The report as a table (standard output) and as JSON.
