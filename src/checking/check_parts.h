@@ -35,6 +35,23 @@ FileState fileState(const std::string& path);
 // "missing", "not a regular file", "not readable", "readable".
 const char* fileStateText(FileState state);
 
+// ---- Ranges of the authoring guide ----------------------------------------
+
+// Units from the origin beyond which nothing of a scene is ever seen: the
+// show's cameras stay within 25 units of the origin and GL draws nothing
+// beyond 100 units from the camera. A place beyond this is damage (a
+// flipped exponent, a scale meant for another model), not a design.
+constexpr double SceneReach = 1000.0;
+// SCALEVALUE magnitudes a model can be meant with.
+constexpr double SmallestScale = 0.001;
+constexpr double LargestScale = 1000.0;
+// A spot light's glow half-size: 0 (no glow) up to a square that covers the
+// whole view from any place in the scene a camera looks at.
+constexpr double LargestGlow = 50.0;
+// The share of a mesh's faces with no area (corners on one line) from which
+// it is reported: they draw nothing, and that many are no modelling choice.
+constexpr double FlatFaceShare = 0.5;
+
 // ---- Small helpers ----------------------------------------------------------
 
 // A log the readers report into without showing anything.
@@ -63,10 +80,12 @@ struct SceneWatch {
   ContentReport* report = nullptr;
   std::vector<MeshFileEntry> meshFiles;
   int lights = 0;
-  int32_t limitLine = 0;  // the line of the process's last entry, when it fell in this file
-  int32_t stopLine = 0;   // the line of the unrecognised keyword that ended the load; 0 none
-  std::string lastEntry;  // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
-  int32_t lastLine = 0;   // its line
+  int32_t limitLine = 0;   // the line of the process's last entry, when it fell in this file
+  int32_t stopLine = 0;    // the line of the unrecognised keyword that ended the load; 0 none
+  std::string lastEntry;   // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
+  int32_t lastLine = 0;    // its line
+  int32_t cameraLine = 0;  // the last CAMERAPOSITION or CAMERATARGET line; 0 none
+  int32_t fogLine = 0;     // the last FOG line; 0 none
 
   void problem(int32_t line, bool warning, const std::string& message) {
     report->problems.push_back({path, line, warning, message});
@@ -83,6 +102,14 @@ void checkTimelineTextures(ContentReport& report);
 
 // One bitmap of the list (check_bitmap.cpp): `listed` as its line names it.
 void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::string& listed);
+
+// The values of a scene that cannot be meant (check_scene_ranges.cpp),
+// judged apart from how each was read: per entry, the numbers the loader
+// stored (a scale, a light's place or a glow's size far outside the scene);
+// after the load, what the file left (a camera on its target, fog where the
+// show forbids it). The ranges are the authoring guide's.
+void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry);
+void checkSceneRanges(SceneWatch& watch, const scene::Scene& scene);
 
 // One scene file loaded as the program loads it (check_scene.cpp), with its
 // meshes, its tally and what the timeline moves in it.

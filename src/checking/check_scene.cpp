@@ -170,6 +170,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
                   "value longer than " + std::to_string(SceneTextLimit) +
                       " characters: the program keeps the first " + std::to_string(SceneTextLimit));
   checkRepeat(watch, entry);
+  checkEntryRanges(watch, entry);
 
   switch (code) {
     case KeywordFilename: {
@@ -316,6 +317,7 @@ void checkScene(ContentReport& report, const char* programPath) {
         "this is entry " + std::to_string(scene::SceneLineLimit) +
             " of all scene files: the program reads no further in this file (the lines after it are lost)");
   checkMeshes(watch, scene);
+  checkSceneRanges(watch, scene);
 
   for (std::size_t i = 0; i < std::size(driver::TimelineNeeds); ++i) {
     const driver::SceneNeeds& needs = driver::TimelineNeeds[i];

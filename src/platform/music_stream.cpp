@@ -158,10 +158,13 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
     return false;
   }
   // MaxMusicFileBytes keeps the size within stb_vorbis's int. How much
-  // memory the decoder needs shows only by trying.
+  // memory the decoder needs shows only by trying; what it may take follows
+  // the file's size, not what its headers claim.
+  const size_t memoryLimit =
+      std::clamp(stream.bytes.size() * DecoderBytesPerFileByte, 4 * FirstDecoderBytes, MaxDecoderBytes);
   int status = VORBIS_outofmem;
   for (size_t memory = FirstDecoderBytes;
-       !stream.decoder && status == VORBIS_outofmem && memory <= MaxDecoderBytes; memory *= 2) {
+       !stream.decoder && status == VORBIS_outofmem && memory <= memoryLimit; memory *= 2) {
     stream.decoderMemory.assign(memory, 0);
     const stb_vorbis_alloc arena{stream.decoderMemory.data(), int(memory)};
     stream.decoder.reset(

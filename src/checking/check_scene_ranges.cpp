@@ -1,0 +1,128 @@
+// check_scene_ranges.cpp - the scene values that read well and cannot be
+// meant: a SCALEVALUE of 0, below 0 or far beyond a model's, a light or
+// glow placed far outside the scene, a glow larger than the view, a camera
+// placed on its target, fog in the scene whose segment the fog blacks out.
+//
+// A pass of its own over what the loader stored, apart from how each entry
+// was read (check_scene.cpp): it sees the numbers of an entry once they are
+// stored, and the scene once the file is loaded. The ranges are named in
+// check_parts.h and given in the authoring guide.
+// Not here: values that do not read as written (check_scene.cpp), meshes
+// far outside the scene (check_mesh.cpp).
+// Depends on check_parts.h, the loader's entries, the scene records and the
+// driver's timeline (which scene segment 1 shows).
+#include "checking/check_parts.h"
+
+#include "driver/timeline.h"
+#include "platform/platform.h"
+#include "scene/scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace checking {
+namespace {
+
+// The scene segment 1 shows. Its fog ends 1 unit from the camera (GL's
+// default: the program sets a fog end first for segment 2), so fog there
+// turns the whole picture black.
+const char* const FoglessScene = driver::TimelineNeeds[0].path;
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+double distance(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
+
+bool allFinite(const float* numbers, int count) {
+  return std::all_of(numbers, numbers + count, [](float n) { return std::isfinite(n); });
+}
+
+std::string place(const float* n) {
+  return std::string("(") + number(n[0]) + ", " + number(n[1]) + ", " + number(n[2]) + ")";
+}
+
+// A light or glow at `n` beyond the scene's reach: the problem, "" when it is within.
+std::string farPlace(const char* what, const float* n) {
+  const double d = distance(n[0], n[1], n[2]);
+  if (d <= SceneReach) return "";
+  return std::string(what) + " at " + place(n) + " lies " + number(d) +
+         " units from the origin, far outside the scene (" + "nothing beyond " + number(SceneReach) +
+         " units is ever seen)";
+}
+
+void checkScale(SceneWatch& watch, const scene::SceneEntry& entry) {
+  const double scale = entry.read.numbers[0];
+  const std::string what = std::string("SCALEVALUE ") + number(scale);
+  if (scale == 0.0)
+    watch.problem(entry.line, false,
+                  what + ": the meshes after it shrink to a point and vanish from the picture");
+  else if (std::fabs(scale) < SmallestScale || std::fabs(scale) > LargestScale)
+    watch.problem(entry.line, false,
+                  what + " is outside " + number(SmallestScale) + " to " + number(LargestScale) +
+                      ": the meshes after it " +
+                      (std::fabs(scale) < SmallestScale ? "shrink to a dot" : "fill all space") +
+                      " and vanish from the picture");
+  if (scale < 0.0)
+    watch.problem(entry.line, true,
+                  what +
+                      " is below 0: the meshes after it are mirrored through the origin and turned inside "
+                      "out (CULLFACE then hides the side meant to be seen)");
+}
+
+}  // namespace
+
+void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry) {
+  using namespace scene;
+  const float* n = entry.read.numbers;
+  switch (entry.code) {
+    case KeywordScaleValue:
+      if (entry.read.fields == 1 && std::isfinite(n[0])) checkScale(watch, entry);
+      return;
+    case KeywordFog: watch.fogLine = entry.line; return;
+    case KeywordCameraPosition:
+    case KeywordCameraTarget: watch.cameraLine = entry.line; return;
+    case KeywordOmni:
+    case KeywordSpot: {
+      if (entry.read.fields < 4 || !allFinite(n, 4)) return;  // reported as read
+      const bool spot = entry.code == KeywordSpot;
+      // A light with w = 0 shines from a direction: its x, y, z are no place.
+      if (spot || n[3] != 0.0f) {
+        const std::string far = farPlace(spot ? "the spot light and its glow" : "the light", n);
+        if (!far.empty())
+          watch.problem(
+              entry.line, false,
+              far + (spot ? ": its glow is never seen" : ": it lights the scene as from no place in it"));
+      }
+      if (spot && (n[3] < 0.0f || n[3] > LargestGlow))
+        watch.problem(entry.line, false,
+                      std::string("SPOT glow half-size ") + number(n[3]) + " is outside 0 to " +
+                          number(LargestGlow) + ": " +
+                          (n[3] < 0.0f ? "a size below 0 is no size"
+                                       : "the glow covers the whole view wherever the camera sees it"));
+      return;
+    }
+    default: return;
+  }
+}
+
+void checkSceneRanges(SceneWatch& watch, const scene::Scene& scene) {
+  const geometry::Vector& eye = scene.camera.position;
+  const geometry::Vector& target = scene.camera.target;
+  if (watch.cameraLine > 0 && eye.x == target.x && eye.y == target.y && eye.z == target.z)
+    watch.problem(
+        watch.cameraLine, false,
+        "the camera is placed on its target " + place(&target.x) +
+            ": it looks in no direction, and where the show keeps the file's camera (segment 4, the "
+            "first frame of segments 2 and 8) the picture is lost");
+  if (scene.fogEnabled && watch.path == platform::mapPath(FoglessScene))
+    watch.problem(watch.fogLine, false,
+                  "FOG=ON in the scene of segment 1, where the fog ends 1 unit from the camera: the whole "
+                  "segment is black (keep FOG=OFF here)");
+}
+
+}  // namespace checking
