@@ -92,7 +92,7 @@ void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry) {
       const bool spot = entry.code == KeywordSpot;
       // A light with w = 0 shines from a direction: its x, y, z are no place.
       if (spot || n[3] != 0.0f) {
-        const std::string far = farPlace(spot ? "the spot light and its glow" : "the light", n);
+        const std::string far = farPlace(spot ? "the spot light" : "the light", n);
         if (!far.empty())
           watch.problem(
               entry.line, false,
