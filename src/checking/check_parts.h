@@ -32,6 +32,8 @@ enum class FileState { Regular, Missing, NotRegular, Unreadable };
 // device, pipe or folder, never to be opened: it might never end), or a
 // regular file that cannot be read.
 FileState fileState(const std::string& path);
+// The size of a regular file at path in bytes; 0 for anything else.
+int64_t fileBytes(const std::string& path);
 // "missing", "not a regular file", "not readable", "readable".
 const char* fileStateText(FileState state);
 

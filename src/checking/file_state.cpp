@@ -19,6 +19,8 @@ FileState fileState(const std::string& path) {
   return FileState::Regular;
 }
 
+int64_t fileBytes(const std::string& path) { return platform::fileInfo(path.c_str()).bytes; }
+
 const char* fileStateText(FileState state) {
   switch (state) {
     case FileState::Missing: return "missing";

@@ -9,6 +9,7 @@
 #include "platform/music_stream.h"
 
 #include "platform/audio_mix.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 
 #include <stb_vorbis.h>
@@ -40,11 +41,19 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::str
     return false;
   }
   bytes.clear();
+  // Refused before anything is read; the loop below keeps the limit for a
+  // file that grows while it is read.
+  if (openFileBytes(file.get()) > int64_t(MaxMusicFileBytes)) {
+    fail(error, std::string(path) + " is larger than a music file may be (" +
+                    std::to_string(MaxMusicFileBytes) + " bytes)");
+    return false;
+  }
   unsigned char chunk[ReadChunkBytes];
   for (;;) {
     const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
     if (bytes.size() + got > MaxMusicFileBytes) {
-      fail(error, std::string(path) + " is larger than a music file may be");
+      fail(error, std::string(path) + " is larger than a music file may be (" +
+                      std::to_string(MaxMusicFileBytes) + " bytes)");
       return false;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);

@@ -5,6 +5,7 @@
 #include "checking/content_check.h"
 #include "platform/bmp_files.h"
 #include "platform/doubles/doubles.h"
+#include "platform/music_stream.h"
 #include "platform/wav_files.h"
 #include "scene/loader.h"
 #include "support/fixture_writers.h"
@@ -622,6 +623,48 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
          return 0;
        },
        "data/matrix2.voc", "silent throughout (its loudest sample is 0 of 32768)", false, 2, 0},
+  };
+  expectFaults(faults);
+}
+
+// Music the program refuses is named for why, and what decoding would find
+// in music that never starts is not told as if it played.
+TEST(ContentCheck, MusicMessagesSayWhatTheProgramDoes) {
+  const std::string ends = ": the program ends at start-up (\"Can't play stream\")";
+  const std::vector<Fault> faults = {
+      {"a WAV of 6 channels names them",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(6, 44100, std::vector<int16_t>(6 * 4410, 1000)));
+         return 0;
+       },
+       "data/matrix2.voc", "6 channels; music plays in mono or stereo: the program ends at start-up", false,
+       1, 0},
+      {"a WAV over the size limit names the limit",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(2, 44100, std::vector<int16_t>(2 * 4410, 1000)));
+         fs::resize_file(c.root / "data/matrix2.voc", platform::MaxMusicFileBytes + 2);  // sparse
+         return 0;
+       },
+       "data/matrix2.voc", "bytes, more than the 268435456 a music file may have", false, 1, 0},
+      {"an Ogg whose end cannot be found never starts",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", c.read("data/matrix2.voc") + Bytes(70000, '\0'));
+         return 0;
+       },
+       "data/matrix2.voc", "its end cannot be found", false, 1, 0},
+      {"an Ogg cut short and padded never starts: no word of where it stops",
+       [](const ContentCopy& c) {
+         const Bytes music = c.read("data/matrix2.voc");
+         c.write("data/matrix2.voc", music.substr(0, music.size() / 2) + Bytes(70000, '\0'));
+         return 0;
+       },
+       "data/matrix2.voc", "its end cannot be found", false, 1, 0},
+      {"10 bytes of an Ogg are no other codec",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", c.read("data/matrix2.voc").substr(0, 10));
+         return 0;
+       },
+       "data/matrix2.voc", "does not decode (", false, 1, 0},
   };
   expectFaults(faults);
 }
