@@ -125,11 +125,12 @@ void checkObjectGeometry(SceneWatch& watch, const MeshFileEntry& file, const geo
 
 bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& path, bool& broken) {
   broken = false;
+  const std::string shown = shownName(path);  // in messages
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
     watch.problem(
         entry.line, false,
-        path + " is " + fileStateText(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
+        shown + fileStateWords(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
     return false;
   }
   display::FailureLog log = quietLog();
@@ -137,20 +138,20 @@ bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
   const display::Failure failure = scratch.import3ds(path.c_str(), entry.scale, log);
   const geometry::Check3ds structure = geometry::check3dsFile(path.c_str());
   if (!failure) {
-    for (const std::string& fault : structure.faults) watch.problem(entry.line, false, path + ": " + fault);
+    for (const std::string& fault : structure.faults) watch.problem(entry.line, false, shown + ": " + fault);
     if (structure.ignoredBytes > 0)
       watch.problem(entry.line, true,
-                    path + ": the " + count(std::size_t(structure.ignoredBytes), "byte", "bytes") +
+                    shown + ": the " + count(std::size_t(structure.ignoredBytes), "byte", "bytes") +
                         " after its last chunk are ignored");
     broken = !structure.faults.empty();
     return true;
   }
   if (failure.kind == display::FailureKind::MeshFileNot3ds)
     watch.problem(entry.line, false,
-                  path + " is " + geometry::first3dsProblem(structure) + ": the program ends at start-up");
+                  shown + " is " + geometry::first3dsProblem(structure) + ": the program ends at start-up");
   else
     watch.problem(entry.line, false,
-                  path + " is " + fileStateText(state == FileState::Regular ? FileState::Unreadable : state) +
+                  shown + fileStateWords(state == FileState::Regular ? FileState::Unreadable : state) +
                       ": the program ends at start-up (\"" + failure.text + "\")");
   return false;
 }

@@ -26,7 +26,7 @@ namespace checking {
 
 // ---- Files (file_state.cpp, the check's only system calls) ----------------
 
-enum class FileState { Regular, Missing, NotRegular, Unreadable };
+enum class FileState { Regular, Missing, NotRegular, Unreadable, Unreachable };
 
 // What is at path: a readable regular file, nothing, something else (a
 // device, pipe or folder, never to be opened: it might never end), or a
@@ -34,8 +34,12 @@ enum class FileState { Regular, Missing, NotRegular, Unreadable };
 FileState fileState(const std::string& path);
 // The size of a regular file at path in bytes; 0 for anything else.
 int64_t fileBytes(const std::string& path);
-// "missing", "not a regular file", "not readable", "readable".
+// "missing", "not a regular file", "not readable", "readable", and for
+// what lies behind a folder that cannot be entered or a looping link
+// "cannot be read (...)".
 const char* fileStateText(FileState state);
+// The state after a name: " is missing", " cannot be read (...)".
+std::string fileStateWords(FileState state);
 
 // ---- Ranges of the authoring guide ----------------------------------------
 
@@ -64,6 +68,15 @@ inline display::FailureLog quietLog() {
 }
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A file name as a message shows it: quoted when it is empty or a blank
+// starts or ends it, so that the blank can be seen (formatProblem escapes
+// what else does not show).
+inline std::string shownName(const std::string& name) {
+  const bool edge = name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '\t' ||
+                    name.back() == '\t';
+  return edge ? quoted(name) : name;
+}
 
 // ---- Scene files and their meshes -------------------------------------------
 

@@ -92,7 +92,9 @@ void reportUnrecognised(SceneWatch& watch, const scene::SceneEntry& entry) {
   }
   std::string hint;
   bool blank, lower;
-  if (hasBlankOrLowerCase(entry.keyword, blank, lower))
+  if (escapedText(entry.keyword) != entry.keyword)
+    hint = " (it holds a character that does not show, escaped here)";
+  else if (hasBlankOrLowerCase(entry.keyword, blank, lower))
     hint = blank ? " (no blank is allowed in a keyword or before its '=')" : " (keywords are upper case)";
   watch.problem(entry.line, false, "unrecognised keyword " + quoted(entry.keyword) + hint + stop);
 }

@@ -627,6 +627,47 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
   expectFaults(faults);
 }
 
+// Names and keywords show what is there: what does not show is escaped, a
+// blank at a name's end is quoted, and what lies behind a looping link is
+// "cannot be read", not missing.
+TEST(ContentCheck, MessagesShowWhatIsThere) {
+  const std::vector<Fault> faults = {
+      {"a byte-order mark before LIGHTS",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "LIGHTS=ON", "\xEF\xBB\xBFLIGHTS=ON");
+       },
+       "data/scene.dat",
+       "unrecognised keyword \"\\uFEFFLIGHTS\" (it holds a character that does not show, escaped here)",
+       false, 1, 0},
+      {"a blank after a bitmap's name",
+       [](const ContentCopy& c) {
+         return c.replaceLine("texture.dat", "textures/dot.bmp", "textures/dot.bmp ");
+       },
+       "texture.dat", "\"textures/dot.bmp \" is missing", false, 1, 0, true},
+      {"a control byte in a bitmap's name",
+       [](const ContentCopy& c) {
+         return c.replaceLine("texture.dat", "textures/gold.bmp", "textures/go\x01ld.bmp");
+       },
+       "texture.dat", "textures/go\\x01ld.bmp is missing", false, 1, 0, true},
+      {"a byte that is not UTF-8 in a mesh's name",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "FILENAME=data\\well_floor.3ds",
+                              "FILENAME=data\\well_fl\xF6or.3ds");
+       },
+       "data/scene.dat", "data/well_fl\\xF6or.3ds is missing", false, 1, 0},
+      {"a mesh file that is a link to itself",
+       [](const ContentCopy& c) {
+         c.remove("data/well_floor.3ds");
+         fs::create_symlink(c.root / "data/well_floor.3ds", c.root / "data/well_floor.3ds");
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat",
+       "data/well_floor.3ds cannot be read (a folder on its way cannot be entered, or a link loops)", false,
+       1, 0},
+  };
+  expectFaults(faults);
+}
+
 // Music the program refuses is named for why, and what decoding would find
 // in music that never starts is not told as if it played.
 TEST(ContentCheck, MusicMessagesSayWhatTheProgramDoes) {
