@@ -91,8 +91,12 @@ void checkObjectGeometry(SceneWatch& watch, const MeshFileEntry& file, const geo
   double farthest = 0.0;
   for (const geometry::Vertex& vertex : mesh.vertices) {
     const geometry::Vector& p = vertex.restPosition;
-    for (const float c : {p.x, p.y, p.z})
-      if (std::isfinite(c)) farthest = std::max(farthest, std::fabs(double(c)));
+    for (const float c : {p.x, p.y, p.z}) {
+      // Not finite: the file's number or the scale is reported as such,
+      // and what it does to the faces follows from that.
+      if (!std::isfinite(c)) return;
+      farthest = std::max(farthest, std::fabs(double(c)));
+    }
   }
   const std::string name = file.path + ": object " + std::to_string(object + 1);
   if (farthest > SceneReach)

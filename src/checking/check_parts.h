@@ -95,12 +95,13 @@ struct SceneWatch {
   ContentReport* report = nullptr;
   std::vector<MeshFileEntry> meshFiles;
   int lights = 0;
-  int32_t limitLine = 0;   // the line of the process's last entry, when it fell in this file
-  int32_t stopLine = 0;    // the line of the unrecognised keyword that ended the load; 0 none
-  std::string lastEntry;   // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
-  int32_t lastLine = 0;    // its line
-  int32_t cameraLine = 0;  // the last CAMERAPOSITION or CAMERATARGET line; 0 none
-  int32_t fogLine = 0;     // the last FOG line; 0 none
+  int32_t limitLine = 0;       // the line of the process's last entry, when it fell in this file
+  int32_t stopLine = 0;        // the line of the unrecognised keyword that ended the load; 0 none
+  std::string lastEntry;       // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
+  int32_t lastLine = 0;        // its line
+  bool cameraMisread = false;  // a camera line did not give its numbers (reported as read)
+  int32_t cameraLine = 0;      // the last CAMERAPOSITION or CAMERATARGET line; 0 none
+  int32_t fogLine = 0;         // the last FOG line; 0 none
 
   void problem(int32_t line, bool warning, const std::string& message) {
     report->problems.push_back({path, line, warning, message});

@@ -85,7 +85,10 @@ void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry) {
       return;
     case KeywordFog: watch.fogLine = entry.line; return;
     case KeywordCameraPosition:
-    case KeywordCameraTarget: watch.cameraLine = entry.line; return;
+    case KeywordCameraTarget:
+      watch.cameraLine = entry.line;
+      watch.cameraMisread = watch.cameraMisread || entry.read.fields < 4 || !allFinite(n, 3);
+      return;
     case KeywordOmni:
     case KeywordSpot: {
       if (entry.read.fields < 4 || !allFinite(n, 4)) return;  // reported as read
@@ -113,7 +116,10 @@ void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry) {
 void checkSceneRanges(SceneWatch& watch, const scene::Scene& scene) {
   const geometry::Vector& eye = scene.camera.position;
   const geometry::Vector& target = scene.camera.target;
-  if (watch.cameraLine > 0 && eye.x == target.x && eye.y == target.y && eye.z == target.z)
+  // A camera line that did not read as written is reported as such; where
+  // the camera then stands follows from it.
+  if (watch.cameraLine > 0 && !watch.cameraMisread && eye.x == target.x && eye.y == target.y &&
+      eye.z == target.z)
     watch.problem(
         watch.cameraLine, false,
         "the camera is placed on its target " + place(&target.x) +
