@@ -77,12 +77,6 @@ std::string count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string shortNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 // Where an object's points lie and how many of its faces have an area, as
 // the reader left them (SCALEVALUE applied): a point far outside the scene
 // is a damaged coordinate or scale, faces with no area draw nothing.

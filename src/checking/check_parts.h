@@ -69,6 +69,9 @@ inline display::FailureLog quietLog() {
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// A number as messages give it ("%g").
+std::string shortNumber(double value);
+
 // A file name as a message shows it: quoted when it is empty or a blank
 // starts or ends it, so that the blank can be seen (formatProblem escapes
 // what else does not show).

@@ -54,12 +54,6 @@ bool onlyBlanks(const char* text) {
   return true;
 }
 
-std::string shortNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 // A number value as the loader converted it ("%f"): the problem when the
 // program reads it otherwise than written, or stores what draws nothing.
 void checkNumber(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& keyword,

@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace checking {
@@ -30,12 +29,6 @@ namespace {
 // turns the whole picture black.
 const char* const FoglessScene = driver::TimelineNeeds[0].path;
 
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 double distance(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
 bool allFinite(const float* numbers, int count) {
@@ -43,27 +36,27 @@ bool allFinite(const float* numbers, int count) {
 }
 
 std::string place(const float* n) {
-  return std::string("(") + number(n[0]) + ", " + number(n[1]) + ", " + number(n[2]) + ")";
+  return std::string("(") + shortNumber(n[0]) + ", " + shortNumber(n[1]) + ", " + shortNumber(n[2]) + ")";
 }
 
 // A light or glow at `n` beyond the scene's reach: the problem, "" when it is within.
 std::string farPlace(const char* what, const float* n) {
   const double d = distance(n[0], n[1], n[2]);
   if (d <= SceneReach) return "";
-  return std::string(what) + " at " + place(n) + " lies " + number(d) +
-         " units from the origin, far outside the scene (" + "nothing beyond " + number(SceneReach) +
+  return std::string(what) + " at " + place(n) + " lies " + shortNumber(d) +
+         " units from the origin, far outside the scene (nothing beyond " + shortNumber(SceneReach) +
          " units is ever seen)";
 }
 
 void checkScale(SceneWatch& watch, const scene::SceneEntry& entry) {
   const double scale = entry.read.numbers[0];
-  const std::string what = std::string("SCALEVALUE ") + number(scale);
+  const std::string what = std::string("SCALEVALUE ") + shortNumber(scale);
   if (scale == 0.0)
     watch.problem(entry.line, false,
                   what + ": the meshes after it shrink to a point and vanish from the picture");
   else if (std::fabs(scale) < SmallestScale || std::fabs(scale) > LargestScale)
     watch.problem(entry.line, false,
-                  what + " is outside " + number(SmallestScale) + " to " + number(LargestScale) +
+                  what + " is outside " + shortNumber(SmallestScale) + " to " + shortNumber(LargestScale) +
                       ": the meshes after it " +
                       (std::fabs(scale) < SmallestScale ? "shrink to a dot" : "fill all space") +
                       " and vanish from the picture");
@@ -103,8 +96,8 @@ void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry) {
       }
       if (spot && (n[3] < 0.0f || n[3] > LargestGlow))
         watch.problem(entry.line, false,
-                      std::string("SPOT glow half-size ") + number(n[3]) + " is outside 0 to " +
-                          number(LargestGlow) + ": " +
+                      std::string("SPOT glow half-size ") + shortNumber(n[3]) + " is outside 0 to " +
+                          shortNumber(LargestGlow) + ": " +
                           (n[3] < 0.0f ? "a size below 0 is no size"
                                        : "the glow covers the whole view wherever the camera sees it"));
       return;

@@ -98,6 +98,12 @@ bool invisible(uint32_t point) {
 
 }  // namespace
 
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 std::string escapedText(const std::string& text) {
   std::string out;
   char code[16];
