@@ -35,15 +35,15 @@ bool allFinite(const float* numbers, int count) {
   return std::all_of(numbers, numbers + count, [](float n) { return std::isfinite(n); });
 }
 
-std::string place(const float* n) {
-  return std::string("(") + shortNumber(n[0]) + ", " + shortNumber(n[1]) + ", " + shortNumber(n[2]) + ")";
+std::string place(double x, double y, double z) {
+  return std::string("(") + shortNumber(x) + ", " + shortNumber(y) + ", " + shortNumber(z) + ")";
 }
 
 // A light or glow at `n` beyond the scene's reach: the problem, "" when it is within.
 std::string farPlace(const char* what, const float* n) {
   const double d = distance(n[0], n[1], n[2]);
   if (d <= SceneReach) return "";
-  return std::string(what) + " at " + place(n) + " lies " + shortNumber(d) +
+  return std::string(what) + " at " + place(n[0], n[1], n[2]) + " lies " + shortNumber(d) +
          " units from the origin, far outside the scene (nothing beyond " + shortNumber(SceneReach) +
          " units is ever seen)";
 }
@@ -115,7 +115,7 @@ void checkSceneRanges(SceneWatch& watch, const scene::Scene& scene) {
       eye.z == target.z)
     watch.problem(
         watch.cameraLine, false,
-        "the camera is placed on its target " + place(&target.x) +
+        "the camera is placed on its target " + place(target.x, target.y, target.z) +
             ": it looks in no direction, and where the show keeps the file's camera (segment 4, the "
             "first frame of segments 2 and 8) the picture is lost");
   if (scene.fogEnabled && watch.path == platform::mapPath(FoglessScene))
