@@ -13,6 +13,7 @@
 // driver's timeline (which scene segment 1 shows).
 #include "checking/check_parts.h"
 
+#include "driver/content.h"
 #include "driver/timeline.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
@@ -28,6 +29,17 @@ namespace {
 // default: the program sets a fog end first for segment 2), so fog there
 // turns the whole picture black.
 const char* const FoglessScene = driver::TimelineNeeds[0].path;
+
+// The scenes whose own camera the show uses (timeline.cpp): segment 4 keeps
+// scene5.dat's, segments 2 and 8 show scene3.dat's for their first frame.
+// The others' cameras are moved by the program from the first frame on.
+const char* const FileCameraScenes[] = {driver::SceneFilePaths[4], driver::SceneFilePaths[2]};
+
+bool usesFileCamera(const std::string& path) {
+  for (const char* scene : FileCameraScenes)
+    if (platform::mapPath(scene) == path) return true;
+  return false;
+}
 
 double distance(double x, double y, double z) { return std::sqrt(x * x + y * y + z * z); }
 
@@ -111,13 +123,12 @@ void checkSceneRanges(SceneWatch& watch, const scene::Scene& scene) {
   const geometry::Vector& target = scene.camera.target;
   // A camera line that did not read as written is reported as such; where
   // the camera then stands follows from it.
-  if (watch.cameraLine > 0 && !watch.cameraMisread && eye.x == target.x && eye.y == target.y &&
-      eye.z == target.z)
+  if (watch.cameraLine > 0 && !watch.cameraMisread && usesFileCamera(watch.path) && eye.x == target.x &&
+      eye.y == target.y && eye.z == target.z)
     watch.problem(
         watch.cameraLine, false,
         "the camera is placed on its target " + place(target.x, target.y, target.z) +
-            ": it looks in no direction, and where the show keeps the file's camera (segment 4, the "
-            "first frame of segments 2 and 8) the picture is lost");
+            ": it looks in no direction, and the picture is lost where the show keeps this file's camera");
   if (scene.fogEnabled && watch.path == platform::mapPath(FoglessScene))
     watch.problem(watch.fogLine, false,
                   "FOG=ON in the scene of segment 1, where the fog ends 1 unit from the camera: the whole "

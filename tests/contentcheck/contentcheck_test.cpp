@@ -884,6 +884,12 @@ TEST(ContentCheck, ValuesThatCannotBeMeantAreNamed) {
          return c.replaceLine("data/scene5.dat", "CAMERATARGET=0,0,16,0", "CAMERATARGET=-24,9,33,7");
        },
        "data/scene5.dat", "the camera is placed on its target (-24, 9, 33)", false, 1, 0},
+      {"a camera on its target where the program moves the camera from the first frame on",
+       [](const ContentCopy& c) {
+         c.replaceLine("data/scene4.dat", "CAMERATARGET=0,0,0,0", "CAMERATARGET=0,0,18,0");
+         return 0;
+       },
+       "data/scene4.dat", "", false, 0, 0},
       {"fog in the scene of segment 1",
        [](const ContentCopy& c) { return c.replaceLine("data/scene4.dat", "FOG=OFF", "FOG=ON"); },
        "data/scene4.dat", "FOG=ON in the scene of segment 1", false, 1, 0},
