@@ -60,6 +60,10 @@ const AudioBackend& systemAudio();
 // Length in seconds of a stream the system's backend made; negative for an
 // unknown stream or when the decoder cannot tell. For content checks.
 double systemAudioStreamSeconds(uint32_t stream);
+// Whether audioStreamPlay would start a stream the system's backend made
+// (it refuses one it cannot seek to its start: an Ogg Vorbis stream whose
+// end cannot be found). For content checks; nothing is played.
+bool systemAudioStreamStarts(uint32_t stream);
 // What the library plays, in words for authors ("every system plays Ogg
 // Vorbis and ..."), for the content check's message on music that does not
 // decode.

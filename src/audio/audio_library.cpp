@@ -321,6 +321,14 @@ uint32_t systemAudioPlayingStream() {
   return library.device ? library.playingStream : 0;
 }
 
+bool systemAudioStreamStarts(uint32_t handle) {
+  std::lock_guard<std::mutex> guard(library.lock);
+  MusicStream* stream = streamOf(handle);
+  // What libraryStreamPlay asks of it first; on a fresh stream the seek
+  // moves nothing.
+  return stream && seekMusicStream(*stream, 0.0);
+}
+
 double systemAudioStreamSeconds(uint32_t handle) {
   std::lock_guard<std::mutex> guard(library.lock);
   const MusicStream* stream = streamOf(handle);

@@ -66,8 +66,11 @@ std::string foreignMusicFormat(const unsigned char* bytes, size_t size) {
   if (isRiffForm(bytes, size, "WAVE")) return foreignWave(bytes, size);
   if (isRiffForm(bytes, size, "AVI ")) return "an AVI video";
   if (at0("OggS")) {
-    // The first page's first packet names the codec.
+    // The first page's first packet names the codec; a file that ends
+    // before it names none (it is cut short, not of another codec).
+    constexpr size_t CodecNameBytes = 8;  // the longest name below
     const size_t body = size > OggSegmentsAt ? OggPageHeaderBytes + bytes[OggSegmentsAt] : size;
+    if (body + CodecNameBytes > size) return "";
     if (startsWith(bytes, size, body, "\x01vorbis")) return "";
     if (startsWith(bytes, size, body, "OpusHead")) return "Ogg Opus";
     if (startsWith(bytes, size, body,

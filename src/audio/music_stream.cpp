@@ -11,6 +11,7 @@
 #include "audio/audio_mix.h"
 #include "formats/bytes.h"
 #include "formats/riff.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 
 #include <stb_vorbis.h>
@@ -42,11 +43,19 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& bytes, std::str
     return false;
   }
   bytes.clear();
+  // Refused before anything is read; the loop below keeps the limit for a
+  // file that grows while it is read.
+  if (openFileBytes(file.get()) > int64_t(MaxMusicFileBytes)) {
+    fail(error, std::string(path) + " is larger than a music file may be (" +
+                    std::to_string(MaxMusicFileBytes) + " bytes)");
+    return false;
+  }
   unsigned char chunk[ReadChunkBytes];
   for (;;) {
     const size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
     if (bytes.size() + got > MaxMusicFileBytes) {
-      fail(error, std::string(path) + " is larger than a music file may be");
+      fail(error, std::string(path) + " is larger than a music file may be (" +
+                      std::to_string(MaxMusicFileBytes) + " bytes)");
       return false;
     }
     bytes.insert(bytes.end(), chunk, chunk + got);
@@ -154,10 +163,13 @@ bool openMusicStream(MusicStream& stream, const char* path, uint64_t offset, uin
     return false;
   }
   // MaxMusicFileBytes keeps the size within stb_vorbis's int. How much
-  // memory the decoder needs shows only by trying.
+  // memory the decoder needs shows only by trying; what it may take follows
+  // the file's size, not what its headers claim.
+  const size_t memoryLimit =
+      std::clamp(stream.bytes.size() * DecoderBytesPerFileByte, 4 * FirstDecoderBytes, MaxDecoderBytes);
   int status = VORBIS_outofmem;
   for (size_t memory = FirstDecoderBytes;
-       !stream.decoder && status == VORBIS_outofmem && memory <= MaxDecoderBytes; memory *= 2) {
+       !stream.decoder && status == VORBIS_outofmem && memory <= memoryLimit; memory *= 2) {
     stream.decoderMemory.assign(memory, 0);
     const stb_vorbis_alloc arena{stream.decoderMemory.data(), int(memory)};
     stream.decoder.reset(

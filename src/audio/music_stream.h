@@ -30,7 +30,10 @@ namespace platform {
 constexpr uint64_t MaxMusicFileBytes = 256ull << 20;  // larger files are refused, not read
 constexpr uint32_t MaxMusicFrequency = 192000;        // Hz; above is taken as damage
 constexpr size_t FirstDecoderBytes = 256u << 10;      // the decoder's memory to begin with;
-constexpr size_t MaxDecoderBytes = 64u << 20;         // doubled up to this while it is short
+constexpr size_t MaxDecoderBytes = 64u << 20;         // doubled up to this while it is short,
+constexpr size_t DecoderBytesPerFileByte = 16;        // and to no more than this for each byte of the
+                                                      // file, 1 MiB at least (a header claiming huge
+                                                      // codebooks is refused)
 
 struct VorbisCloser {
   void operator()(stb_vorbis* decoder) const;

@@ -97,6 +97,7 @@ int64_t bytesAfterPixels(const formats::BitmapHeader& h) {
 
 void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::string& listed) {
   const std::string path = platform::mapPath(listed.c_str());
+  const std::string shown = shownName(path);  // in messages
   auto problem = [&](bool warning, const std::string& message) {
     report.problems.push_back({display::TextureListPath, line, warning, message, id});
   };
@@ -106,8 +107,8 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   }
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
-    problem(false, path + " is " + fileStateText(state) +
-                       ": the program stops at start-up (\"Unable to open " + listed + "\")");
+    problem(false, shown + fileStateWords(state) + ": the program stops at start-up (\"Unable to open " +
+                       listed + "\")");
     return;
   }
   // The sides the header announces, read before the reader is let at the
@@ -116,7 +117,7 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   if (header) {
     const int64_t width = header->width < 0 ? -header->width : header->width;
     if (width > TextureSideLimit || header->height > TextureSideLimit) {
-      problem(false, path + " is " + std::to_string(width) + " x " + std::to_string(header->height) +
+      problem(false, shown + " is " + std::to_string(width) + " x " + std::to_string(header->height) +
                          " pixels, larger than GL's limit of " + std::to_string(TextureSideLimit) +
                          " on a side");
       return;
@@ -125,27 +126,27 @@ void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::str
   const std::optional<platform::RgbImage> image = display::loadBitmap(path.c_str());
   const std::string refusal = state == FileState::Regular && header ? refusalText(*header) : std::string();
   if (!image) {
-    const std::string why = state != FileState::Regular ? std::string(" is ") + fileStateText(state)
+    const std::string why = state != FileState::Regular ? fileStateWords(state)
                             : refusal.empty()           ? " does not decode as a Windows bitmap (BMP)"
                                               : " does not decode as a Windows bitmap (BMP): " + refusal;
-    problem(false, path + why + ": the program stops at start-up (\"Unable to open " + listed + "\")");
+    problem(false, shown + why + ": the program stops at start-up (\"Unable to open " + listed + "\")");
     return;
   }
   // Whatever follows the pixels is no part of the picture; a whole row or
   // more of it may be a header that undercounts them (the picture then
   // shows the wrong bytes), so it is named, as a warning.
   if (header && bytesAfterPixels(*header) >= header->rowBytes()) {
-    problem(true, path + ": " + std::to_string(bytesAfterPixels(*header)) +
+    problem(true, shown + ": " + std::to_string(bytesAfterPixels(*header)) +
                       " bytes after its pixels, which the program ignores");
     return;
   }
   if (image->width > TextureSideLimit || image->height > TextureSideLimit) {
-    problem(false, path + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+    problem(false, shown + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
                        " pixels, larger than GL's limit of " + std::to_string(TextureSideLimit) +
                        " on a side");
   } else if (!isPowerOfTwo(image->width) || !isPowerOfTwo(image->height)) {
     problem(true,
-            path + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+            shown + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
                 " pixels, not a power of two on each side: the program rescales it (softer, slower start)");
   }
 }

@@ -20,6 +20,8 @@
 #include "platform/text_file.h"
 #include "scene/scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -75,15 +77,58 @@ std::string count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// Where an object's points lie and how many of its faces have an area, as
+// the reader left them (SCALEVALUE applied): a point far outside the scene
+// is a damaged coordinate or scale, faces with no area draw nothing.
+void checkObjectGeometry(SceneWatch& watch, const MeshFileEntry& file, const geometry::Mesh& mesh,
+                         std::size_t object, bool flare) {
+  double farthest = 0.0;
+  for (const geometry::Vertex& vertex : mesh.vertices) {
+    const geometry::Vector& p = vertex.restPosition;
+    for (const float c : {p.x, p.y, p.z}) {
+      // Not finite: the file's number or the scale is reported as such,
+      // and what it does to the faces follows from that.
+      if (!std::isfinite(c)) return;
+      farthest = std::max(farthest, std::fabs(double(c)));
+    }
+  }
+  const std::string name = file.path + ": object " + std::to_string(object + 1);
+  if (farthest > SceneReach)
+    watch.problem(file.line, false,
+                  name + " has a coordinate of " + shortNumber(farthest) +
+                      " (SCALEVALUE applied), far outside "
+                      "the scene: nothing beyond " +
+                      shortNumber(SceneReach) +
+                      " units of the origin is ever seen (a damaged coordinate or scale)");
+  if (flare || mesh.faces.empty()) return;  // flares draw no faces
+  std::size_t flat = 0, inRange = 0;
+  for (const geometry::Face& face : mesh.faces) {
+    if (!mesh.faceInRange(face)) continue;  // reported by the chunk walk
+    ++inRange;
+    // computeNormals keeps the cross product's length: 0 (or no number) for no area.
+    if (!(face.normal.length > 0.0f)) ++flat;
+  }
+  if (inRange == 0 || flat < FlatFaceShare * double(inRange)) return;
+  if (flat == inRange)
+    watch.problem(file.line, false,
+                  name + ": none of its " + count(inRange, "face has", "faces have") +
+                      " an area (the corners of each lie on one line): nothing of it is drawn");
+  else
+    watch.problem(file.line, true,
+                  name + ": " + std::to_string(flat) + " of its " + std::to_string(inRange) +
+                      " faces have no area (their corners lie on one line): they draw nothing");
+}
+
 }  // namespace
 
 bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& path, bool& broken) {
   broken = false;
+  const std::string shown = shownName(path);  // in messages
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
     watch.problem(
         entry.line, false,
-        path + " is " + fileStateText(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
+        shown + fileStateWords(state) + ": the program ends at start-up (\"cannot open 3ds-file\")");
     return false;
   }
   display::FailureLog log = quietLog();
@@ -91,16 +136,20 @@ bool tryMeshFile(SceneWatch& watch, const scene::SceneEntry& entry, const std::s
   const display::Failure failure = scratch.import3ds(path.c_str(), entry.scale, log);
   const geometry::Check3ds structure = geometry::check3dsFile(path.c_str());
   if (!failure) {
-    for (const std::string& fault : structure.faults) watch.problem(entry.line, false, path + ": " + fault);
+    for (const std::string& fault : structure.faults) watch.problem(entry.line, false, shown + ": " + fault);
+    if (structure.ignoredBytes > 0)
+      watch.problem(entry.line, true,
+                    shown + ": the " + count(std::size_t(structure.ignoredBytes), "byte", "bytes") +
+                        " after its last chunk are ignored");
     broken = !structure.faults.empty();
     return true;
   }
   if (failure.kind == display::FailureKind::MeshFileNot3ds)
     watch.problem(entry.line, false,
-                  path + " is " + geometry::first3dsProblem(structure) + ": the program ends at start-up");
+                  shown + " is " + geometry::first3dsProblem(structure) + ": the program ends at start-up");
   else
     watch.problem(entry.line, false,
-                  path + " is " + fileStateText(state == FileState::Regular ? FileState::Unreadable : state) +
+                  shown + fileStateWords(state == FileState::Regular ? FileState::Unreadable : state) +
                       ": the program ends at start-up (\"" + failure.text + "\")");
   return false;
 }
@@ -134,6 +183,9 @@ void checkMeshes(SceneWatch& watch, const scene::Scene& scene) {
                         " objects: this line's settings go to one mesh only, and the FILENAME lines after it "
                         "configure the others (give each object a file of its own)");
     }
+    for (std::size_t m = file.firstMesh; m < end; ++m)
+      checkObjectGeometry(watch, file, scene.meshes[m], m - file.firstMesh,
+                          m == i && scene.meshes[m].mappingMode == geometry::FlarePoints);
     // The i-th FILENAME line's settings go to the scene's i-th mesh: judged
     // only while that is this file's own (every file before gave one mesh),
     // since after a file of no or several objects the settings fall to

@@ -12,6 +12,7 @@
 #include "audio/audio.h"
 #include "driver/clock.h"
 #include "audio/music_scan.h"
+#include "audio/music_stream.h"
 #include "driver/segments.h"
 #include "platform/platform.h"
 
@@ -69,9 +70,10 @@ void checkMusicWhole(const platform::MusicScan& scan,
 void checkMusic(ContentReport& report) {
   const std::string path = platform::mapPath(driver::MusicPath);
   auto problem = [&](const std::string& message) { report.problems.push_back({path, 0, false, message}); };
+  const std::string ends = ": the program ends at start-up (\"Can't play stream\")";
   const FileState state = fileState(path);
   if (state == FileState::NotRegular) {  // never opened: a pipe or device might not end
-    problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
+    problem(std::string(fileStateText(state)) + ends);
     return;
   }
   // A player that checks its own content (preview) has the output open
@@ -86,15 +88,28 @@ void checkMusic(ContentReport& report) {
     problem(std::string(fileStateText(state)) + ": the program ends at start-up (\"Can't play stream\")");
   } else if (stream == 0) {
     const platform::MusicScan scan = platform::scanMusicFile(path.c_str());
-    const std::string ends = ": the program ends at start-up (\"Can't play stream\")";
+    const std::string waveRefused = path + " is a WAV file this player does not read: ";
     if (!scan.foreign.empty()) {
       problem("music is " + scan.foreign + ", not Ogg Vorbis or 16-bit PCM WAV" + ends);
     } else if (scan.opened && scan.frequency != uint32_t(driver::MusicFrequency)) {
       problem("its frequency is " + std::to_string(scan.frequency) + " Hz; the program plays music at " +
               std::to_string(driver::MusicFrequency) + " Hz and resamples nothing" + ends);
+    } else if (fileBytes(path) > int64_t(platform::MaxMusicFileBytes)) {
+      problem(std::to_string(fileBytes(path)) + " bytes, more than the " +
+              std::to_string(platform::MaxMusicFileBytes) + " a music file may have" + ends);
+    } else if (scan.error.rfind(waveRefused, 0) == 0) {  // 16-bit PCM in a form the reader does not take
+      problem("a WAV file the program does not play: " + scan.error.substr(waveRefused.size()) + ends);
     } else {
       problem(std::string("does not decode (") + platform::systemAudioFormats() + ")" + ends);
     }
+  } else if (!platform::systemAudioStreamStarts(stream)) {
+    // Whatever decoding it would find, the music never starts.
+    problem(std::string(platform::systemAudioStreamSeconds(stream) < 0.0
+                            ? "its end cannot be found (no Ogg page near the end of the file), so it cannot "
+                              "be started from its beginning"
+                            : "it cannot be started from its beginning") +
+            ends);
+    platform::audioStreamFree(stream);
   } else {
     checkMusicWhole(platform::scanMusicFile(path.c_str()), problem);
     const double seconds = platform::systemAudioStreamSeconds(stream);

@@ -26,14 +26,37 @@ namespace checking {
 
 // ---- Files (file_state.cpp, the check's only system calls) ----------------
 
-enum class FileState { Regular, Missing, NotRegular, Unreadable };
+enum class FileState { Regular, Missing, NotRegular, Unreadable, Unreachable };
 
 // What is at path: a readable regular file, nothing, something else (a
 // device, pipe or folder, never to be opened: it might never end), or a
 // regular file that cannot be read.
 FileState fileState(const std::string& path);
-// "missing", "not a regular file", "not readable", "readable".
+// The size of a regular file at path in bytes; 0 for anything else.
+int64_t fileBytes(const std::string& path);
+// "missing", "not a regular file", "not readable", "readable", and for
+// what lies behind a folder that cannot be entered or a looping link
+// "cannot be read (...)".
 const char* fileStateText(FileState state);
+// The state after a name: " is missing", " cannot be read (...)".
+std::string fileStateWords(FileState state);
+
+// ---- Ranges of the authoring guide ----------------------------------------
+
+// Units from the origin beyond which nothing of a scene is ever seen: the
+// show's cameras stay within 25 units of the origin and GL draws nothing
+// beyond 100 units from the camera. A place beyond this is damage (a
+// flipped exponent, a scale meant for another model), not a design.
+constexpr double SceneReach = 1000.0;
+// SCALEVALUE magnitudes a model can be meant with.
+constexpr double SmallestScale = 0.001;
+constexpr double LargestScale = 1000.0;
+// A spot light's glow half-size: 0 (no glow) up to a square that covers the
+// whole view from any place in the scene a camera looks at.
+constexpr double LargestGlow = 50.0;
+// The share of a mesh's faces with no area (corners on one line) from which
+// it is reported: they draw nothing, and that many are no modelling choice.
+constexpr double FlatFaceShare = 0.5;
 
 // ---- Small helpers ----------------------------------------------------------
 
@@ -45,6 +68,18 @@ inline display::FailureLog quietLog() {
 }
 
 inline std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A number as messages give it ("%g").
+std::string shortNumber(double value);
+
+// A file name as a message shows it: quoted when it is empty or a blank
+// starts or ends it, so that the blank can be seen (formatProblem escapes
+// what else does not show).
+inline std::string shownName(const std::string& name) {
+  const bool edge = name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '\t' ||
+                    name.back() == '\t';
+  return edge ? quoted(name) : name;
+}
 
 // ---- Scene files and their meshes -------------------------------------------
 
@@ -63,10 +98,13 @@ struct SceneWatch {
   ContentReport* report = nullptr;
   std::vector<MeshFileEntry> meshFiles;
   int lights = 0;
-  int32_t limitLine = 0;  // the line of the process's last entry, when it fell in this file
-  int32_t stopLine = 0;   // the line of the unrecognised keyword that ended the load; 0 none
-  std::string lastEntry;  // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
-  int32_t lastLine = 0;   // its line
+  int32_t limitLine = 0;       // the line of the process's last entry, when it fell in this file
+  int32_t stopLine = 0;        // the line of the unrecognised keyword that ended the load; 0 none
+  std::string lastEntry;       // the entry before, as written ("KEYWORD=VALUE"; "" for one without '=')
+  int32_t lastLine = 0;        // its line
+  bool cameraMisread = false;  // a camera line did not give its numbers (reported as read)
+  int32_t cameraLine = 0;      // the last CAMERAPOSITION or CAMERATARGET line; 0 none
+  int32_t fogLine = 0;         // the last FOG line; 0 none
 
   void problem(int32_t line, bool warning, const std::string& message) {
     report->problems.push_back({path, line, warning, message});
@@ -83,6 +121,14 @@ void checkTimelineTextures(ContentReport& report);
 
 // One bitmap of the list (check_bitmap.cpp): `listed` as its line names it.
 void checkBitmap(ContentReport& report, int32_t line, int32_t id, const std::string& listed);
+
+// The values of a scene that cannot be meant (check_scene_ranges.cpp),
+// judged apart from how each was read: per entry, the numbers the loader
+// stored (a scale, a light's place or a glow's size far outside the scene);
+// after the load, what the file left (a camera on its target, fog where the
+// show forbids it). The ranges are the authoring guide's.
+void checkEntryRanges(SceneWatch& watch, const scene::SceneEntry& entry);
+void checkSceneRanges(SceneWatch& watch, const scene::Scene& scene);
 
 // One scene file loaded as the program loads it (check_scene.cpp), with its
 // meshes, its tally and what the timeline moves in it.

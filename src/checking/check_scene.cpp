@@ -52,12 +52,6 @@ bool onlyBlanks(const char* text) {
   return true;
 }
 
-std::string shortNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 // A number value as the loader converted it ("%f"): the problem when the
 // program reads it otherwise than written, or stores what draws nothing.
 void checkNumber(SceneWatch& watch, const scene::SceneEntry& entry, const std::string& keyword,
@@ -90,7 +84,9 @@ void reportUnrecognised(SceneWatch& watch, const scene::SceneEntry& entry) {
   }
   std::string hint;
   bool blank, lower;
-  if (hasBlankOrLowerCase(entry.keyword, blank, lower))
+  if (escapedText(entry.keyword) != entry.keyword)
+    hint = " (it holds a character that does not show, escaped here)";
+  else if (hasBlankOrLowerCase(entry.keyword, blank, lower))
     hint = blank ? " (no blank is allowed in a keyword or before its '=')" : " (keywords are upper case)";
   watch.problem(entry.line, false, "unrecognised keyword " + quoted(entry.keyword) + hint + stop);
 }
@@ -169,6 +165,7 @@ bool observeEntry(const scene::SceneEntry& entry, void* context) {
                   "value longer than " + std::to_string(SceneTextLimit) +
                       " characters: the program keeps the first " + std::to_string(SceneTextLimit));
   checkRepeat(watch, entry);
+  checkEntryRanges(watch, entry);
 
   switch (kind) {
     case SceneValueKind::Path: {
@@ -308,6 +305,7 @@ void checkScene(ContentReport& report, const char* programPath) {
         "this is entry " + std::to_string(scene::SceneLineLimit) +
             " of all scene files: the program reads no further in this file (the lines after it are lost)");
   checkMeshes(watch, scene);
+  checkSceneRanges(watch, scene);
 
   for (int k = 1; k <= driver::SegmentCount; ++k) {
     const driver::Segment& needs = driver::Segments[k - 1];

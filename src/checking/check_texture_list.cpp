@@ -51,9 +51,10 @@ constexpr TimelineTexture TimelineTextures[] = {
 
 void checkTextureList(ContentReport& report) {
   const char* listPath = display::TextureListPath;
-  const FileState state = fileState(listPath);
+  const std::string found = display::textureListFile();  // as the texture library finds it
+  const FileState state = fileState(found);
   TextFile list;
-  if (state == FileState::NotRegular || !list.open(listPath)) {
+  if (state == FileState::NotRegular || !list.open(found.c_str())) {
     report.problems.push_back(
         {listPath, 0, false,
          std::string(fileStateText(state == FileState::Regular ? FileState::Unreadable : state)) +

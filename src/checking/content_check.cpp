@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "scene/loader.h"
 
+#include <cstdio>
 #include <string>
 
 namespace checking {
@@ -61,6 +62,65 @@ int ContentReport::errors() const {
 
 int ContentReport::warnings() const { return int(problems.size()) - errors(); }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at` and its code point; 0 when the
+// bytes there are no whole, shortest-form sequence.
+std::size_t utf8At(const std::string& text, std::size_t at, uint32_t& point) {
+  const auto byte = [&](std::size_t i) { return uint32_t(static_cast<unsigned char>(text[i])); };
+  const uint32_t lead = byte(at);
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  point = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    point = point << 6 | (byte(at + i) & 0x3F);
+  }
+  constexpr uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < Least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return length;
+}
+
+// Characters that show as nothing, or as a blank where none is expected.
+bool invisible(uint32_t point) {
+  return point == 0xA0 || point == 0xAD || (point >= 0x200B && point <= 0x200F) ||
+         (point >= 0x2028 && point <= 0x202E) || point == 0x2060 || point == 0xFEFF;
+}
+
+}  // namespace
+
+std::string shortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string escapedText(const std::string& text) {
+  std::string out;
+  char code[16];
+  for (std::size_t at = 0; at < text.size();) {
+    uint32_t point = 0;
+    const std::size_t length = utf8At(text, at, point);
+    if (length == 0 || point < 0x20 || point == 0x7F) {
+      std::snprintf(code, sizeof code, "\\x%02X", unsigned(static_cast<unsigned char>(text[at])));
+      out += code;
+      ++at;
+    } else if (invisible(point)) {
+      std::snprintf(code, sizeof code, "\\u%04X", unsigned(point));
+      out += code;
+      at += length;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
 std::string formatProblem(const ContentProblem& problem) {
   std::string line = problem.path;
   // Appended piece by piece: GCC 12 takes "x" + a string temporary for an
@@ -75,7 +135,7 @@ std::string formatProblem(const ContentProblem& problem) {
     line += ')';
   }
   line += problem.warning ? ": warning: " : ": ";
-  return line + problem.message;
+  return escapedText(line + problem.message);
 }
 
 ContentReport checkContent(const std::string& folder) {

@@ -84,9 +84,16 @@ struct ContentReport {
 // the loader's process-wide entry count and its warning switch as they were.
 ContentReport checkContent(const std::string& folder);
 
+// Text as a message may show it: bytes that are not UTF-8, control bytes
+// and the characters that show as nothing or as a blank (a byte-order mark,
+// zero-width and no-break spaces, a soft hyphen) are written as \xNN or
+// \uNNNN, so a name that looks right and is not can be seen. Everything
+// else, backslashes included, stays as it is; escaped text is left alone.
+std::string escapedText(const std::string& text);
+
 // "PATH:LINE: message", "PATH: message", with "warning: " before the
 // message of a warning; a texture.dat line with a texture id reads
-// "texture.dat:LINE (texture id ID): message".
+// "texture.dat:LINE (texture id ID): message". Escaped (escapedText).
 std::string formatProblem(const ContentProblem& problem);
 
 }  // namespace checking

@@ -93,6 +93,8 @@ bool readTextureListLine(TextFile& file, char (&buffer)[TextureLineChars + 1]) {
   return (length > 0 && buffer[length - 1] == '\n') || length == TextureLineChars;
 }
 
+std::string textureListFile() { return mapPath(TextureListPath); }
+
 std::optional<RgbImage> loadBitmap(const char* path) {
   // Checked first so that the reader never reports a missing file itself;
   // the reader opens it the same checked way.
@@ -107,7 +109,7 @@ namespace {
 // names made so far left in table.
 bool buildTextureList(uint32_t* table, FailureLog& log) {
   TextFile list;
-  if (!list.open(mapPath(TextureListPath).c_str())) {
+  if (!list.open(textureListFile().c_str())) {
     reportError(log, FailureKind::TextureListUnreadable, 0, "Unable to open texture.dat");
     return false;
   }
@@ -127,7 +129,7 @@ bool buildTextureList(uint32_t* table, FailureLog& log) {
   }
   if (count > 0) glGenTextures(count, table);
 
-  if (!list.open(mapPath(TextureListPath).c_str())) {  // gone since the count
+  if (!list.open(textureListFile().c_str())) {  // gone since the count
     reportError(log, FailureKind::TextureListUnreadable, 0, "Unable to open texture.dat");
     return false;
   }

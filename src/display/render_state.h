@@ -15,6 +15,7 @@
 #include "platform/text_file.h"
 
 #include <optional>
+#include <string>
 
 namespace display {
 
@@ -44,6 +45,10 @@ bool loadTextureList(FailureLog& log);
 // end of the file, also when that cut short an unfinished last line. The
 // bitmap path of a line is the line without its last character.
 bool readTextureListLine(platform::TextFile& file, char (&buffer)[TextureLineChars + 1]);
+
+// The texture list's path as the library opens it: TextureListPath found
+// the way Windows finds names (mapPath), so TEXTURE.DAT is the list too.
+std::string textureListFile();
 
 // The library built anew, for a tool that reloads the content: the new
 // textures are built aside (with the same boxes), and only when every one

@@ -287,6 +287,27 @@ std::string lossAfterCut(const Check3ds& check) {
   return kept;
 }
 
+// Whether the reader's flat walk passes over the bytes from `from` to the
+// end of the file without meeting a chunk it enters or reads: it skips
+// unknown chunks by their lengths and stops at a header it cannot read
+// whole, at a length below a header and at a skip to the file's end.
+bool readerPassesOver(std::FILE* file, int64_t from, int64_t size) {
+  for (int64_t pos = from; pos < size;) {
+    unsigned char header[HeaderBytes];
+    if (size - pos < HeaderBytes) return true;
+    if (std::fseek(file, long(pos), SEEK_SET) != 0 ||
+        std::fread(header, 1, sizeof header, file) != sizeof header)
+      return true;
+    const uint16_t id = uint16_t(header[0] | header[1] << 8);
+    const int64_t length = int64_t(uint32_t(header[2]) | uint32_t(header[3]) << 8 |
+                                   uint32_t(header[4]) << 16 | uint32_t(header[5]) << 24);
+    if (!skippedByReader(id)) return false;
+    if (length < HeaderBytes) return true;
+    pos += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 Check3ds check3dsFile(const char* path) {
@@ -306,8 +327,18 @@ Check3ds check3dsFile(const char* path) {
     check.notMain = true;
     return check;
   }
+  // Bytes after the main chunk that the reader passes over change nothing
+  // it reads: the walk ends with the main chunk, and they are only counted.
+  const int64_t mainEnd = int64_t(uint32_t(header[2]) | uint32_t(header[3]) << 8 | uint32_t(header[4]) << 16 |
+                                  uint32_t(header[5]) << 24);
+  int64_t walked = check.fileBytes;
+  if (mainEnd >= HeaderBytes && mainEnd < check.fileBytes &&
+      readerPassesOver(file.get(), mainEnd, check.fileBytes)) {
+    walked = mainEnd;
+    check.ignoredBytes = check.fileBytes - mainEnd;
+  }
   Walk walk{file.get(), check, check.fileBytes, 0, {}};
-  walk.chunks(0, check.fileBytes, 0, nullptr);
+  walk.chunks(0, walked, 0, nullptr);
 
   for (std::size_t i = 0; i < check.objects.size(); ++i) {
     Object3dsTally& object = check.objects[i];

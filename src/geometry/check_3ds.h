@@ -47,6 +47,7 @@ struct Check3ds {
   bool empty = false;                   // 0 bytes
   bool notMain = false;                 // does not start with a whole main chunk header (4D 4D)
   int64_t claimedBytes = 0;             // the furthest end any chunk announces
+  int64_t ignoredBytes = 0;             // bytes after the main chunk that the reader passes over
   std::vector<Object3dsTally> objects;  // object blocks in file order
   std::vector<std::string> faults;      // what is wrong, one line each, in file order
 
@@ -57,7 +58,9 @@ struct Check3ds {
 
 // Walks the file at path (a regular file; anything else is reported as not
 // opened and never read). A file cut short gets one fault naming the bytes
-// its chunks claim and the bytes it has, and what its objects keep.
+// its chunks claim and the bytes it has, and what its objects keep. Bytes
+// after the main chunk in which the reader meets no chunk it reads are no
+// fault: they are counted in ignoredBytes and not walked.
 Check3ds check3dsFile(const char* path);
 
 // The one line that says why the reader refuses the file or what is wrong

@@ -6,6 +6,11 @@
 // it would not move forward). Lists met while the scene has no mesh at all
 // are skipped by their length. After the walk every mesh of the list, also
 // those of earlier imports, gets its normals and vortex rings again.
+//
+// A list holds no more records than the bytes left in the file carry: a
+// count that claims more (a file cut short, a damaged count) gives a list
+// of the records there are, so no header makes the reader take memory the
+// file cannot fill.
 #include "geometry/reader_3ds.h"
 
 #include "platform/platform.h"
@@ -57,6 +62,15 @@ bool readCount(std::FILE* file, uint16_t& count) {
   return true;
 }
 
+// The records of `recordBytes` each that the rest of the file holds, at most `count`.
+uint16_t recordsHeld(std::FILE* file, uint16_t count, long recordBytes) {
+  const long position = std::ftell(file);
+  const int64_t size = platform::openFileBytes(file);
+  if (position < 0 || size <= position) return 0;
+  const int64_t held = (size - position) / recordBytes;
+  return held < count ? uint16_t(held) : count;
+}
+
 // Opens a regular file for binary reading; anything else (a directory, a
 // device, a pipe) counts as a file that cannot be opened.
 FileOwner openRegular(const char* path, long& size) {
@@ -80,6 +94,7 @@ void read3dsObjectBlock(std::FILE* file, MeshList& meshes) {
 void read3dsVertexList(std::FILE* file, Mesh& mesh, float scale) {
   uint16_t count;
   if (!readCount(file, count)) return;
+  count = recordsHeld(file, count, 12);
   mesh.vertices.assign(count, Vertex{});
   mesh.vertexCount = count;
   for (Vertex& vertex : mesh.vertices) {
@@ -98,6 +113,7 @@ void read3dsVertexList(std::FILE* file, Mesh& mesh, float scale) {
 void read3dsFaceList(std::FILE* file, Mesh& mesh) {
   uint16_t count;
   if (!readCount(file, count)) return;
+  count = recordsHeld(file, count, 8);
   mesh.faces.assign(count, Face{});
   mesh.faceCount = count;
   for (Face& face : mesh.faces) {

@@ -127,7 +127,8 @@ enum class FileKind {
   Missing,  // nothing there, or a name that names nothing (not UTF-8 on Windows)
   Regular,  // a regular file on disk
   Folder,
-  Other,  // a device, a pipe, a socket: never opened as content
+  Other,        // a device, a pipe, a socket: never opened as content
+  Unreachable,  // cannot be told: a folder on the way cannot be entered, or a link loops
 };
 struct FileInfo {
   FileKind kind = FileKind::Missing;

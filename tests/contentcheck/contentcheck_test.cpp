@@ -2,6 +2,7 @@
 // set: clean on the set itself, one fault per broken copy caught at the
 // right file and line, the exit codes, the guide's example scene, and the
 // check called directly leaving the process as it found it.
+#include "audio/music_stream.h"
 #include "checking/content_check.h"
 #include "platform/bmp_files.h"
 #include "platform/doubles/doubles.h"
@@ -664,6 +665,89 @@ TEST(ContentCheck, CatchesEachFaultAtItsFileAndLine) {
   expectFaults(faults);
 }
 
+// Names and keywords show what is there: what does not show is escaped, a
+// blank at a name's end is quoted, and what lies behind a looping link is
+// "cannot be read", not missing.
+TEST(ContentCheck, MessagesShowWhatIsThere) {
+  const std::vector<Fault> faults = {
+      {"a byte-order mark before LIGHTS",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "LIGHTS=ON", "\xEF\xBB\xBFLIGHTS=ON");
+       },
+       "data/scene.dat",
+       "unrecognised keyword \"\\uFEFFLIGHTS\" (it holds a character that does not show, escaped here)",
+       false, 1, 0},
+      {"a blank after a bitmap's name",
+       [](const ContentCopy& c) {
+         return c.replaceLine("texture.dat", "textures/dot.bmp", "textures/dot.bmp ");
+       },
+       "texture.dat", "\"textures/dot.bmp \" is missing", false, 1, 0, true},
+      {"a control byte in a bitmap's name",
+       [](const ContentCopy& c) {
+         return c.replaceLine("texture.dat", "textures/gold.bmp", "textures/go\x01ld.bmp");
+       },
+       "texture.dat", "textures/go\\x01ld.bmp is missing", false, 1, 0, true},
+      {"a byte that is not UTF-8 in a mesh's name",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "FILENAME=data\\well_floor.3ds",
+                              "FILENAME=data\\well_fl\xF6or.3ds");
+       },
+       "data/scene.dat", "data/well_fl\\xF6or.3ds is missing", false, 1, 0},
+      {"a mesh file that is a link to itself",
+       [](const ContentCopy& c) {
+         c.remove("data/well_floor.3ds");
+         fs::create_symlink(c.root / "data/well_floor.3ds", c.root / "data/well_floor.3ds");
+         return c.lineHolding("data/scene.dat", "well_floor.3ds");
+       },
+       "data/scene.dat",
+       "data/well_floor.3ds cannot be read (a folder on its way cannot be entered, or a link loops)", false,
+       1, 0},
+  };
+  expectFaults(faults);
+}
+
+// Music the program refuses is named for why, and what decoding would find
+// in music that never starts is not told as if it played.
+TEST(ContentCheck, MusicMessagesSayWhatTheProgramDoes) {
+  const std::string ends = ": the program ends at start-up (\"Can't play stream\")";
+  const std::vector<Fault> faults = {
+      {"a WAV of 6 channels names them",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(6, 44100, std::vector<int16_t>(6 * 4410, 1000)));
+         return 0;
+       },
+       "data/matrix2.voc", "6 channels; music plays in mono or stereo: the program ends at start-up", false,
+       1, 0},
+      {"a WAV over the size limit names the limit",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", wave16(2, 44100, std::vector<int16_t>(2 * 4410, 1000)));
+         fs::resize_file(c.root / "data/matrix2.voc", platform::MaxMusicFileBytes + 2);  // sparse
+         return 0;
+       },
+       "data/matrix2.voc", "bytes, more than the 268435456 a music file may have", false, 1, 0},
+      {"an Ogg whose end cannot be found never starts",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", c.read("data/matrix2.voc") + Bytes(70000, '\0'));
+         return 0;
+       },
+       "data/matrix2.voc", "its end cannot be found", false, 1, 0},
+      {"an Ogg cut short and padded never starts: no word of where it stops",
+       [](const ContentCopy& c) {
+         const Bytes music = c.read("data/matrix2.voc");
+         c.write("data/matrix2.voc", music.substr(0, music.size() / 2) + Bytes(70000, '\0'));
+         return 0;
+       },
+       "data/matrix2.voc", "its end cannot be found", false, 1, 0},
+      {"10 bytes of an Ogg are no other codec",
+       [](const ContentCopy& c) {
+         c.write("data/matrix2.voc", c.read("data/matrix2.voc").substr(0, 10));
+         return 0;
+       },
+       "data/matrix2.voc", "does not decode (", false, 1, 0},
+  };
+  expectFaults(faults);
+}
+
 // What a damaged chunk id or a repeated line loses without breaking any
 // structure the readers follow: each is one byte or one line an author's
 // copy can get wrong, and each changes the show.
@@ -789,6 +873,124 @@ TEST(ContentCheck, AShortfallNamesTheLineThatCausedIt) {
 // What the program reads as written stays clean: CR LF or mixed line ends
 // in the scene files and the texture list, an EOF line repeated, blanks
 // around numbers, and bitmaps of every form the reader takes.
+// Values that read as written and cannot be meant: each an error or a
+// warning at the line that gives it (for a mesh, its FILENAME line).
+TEST(ContentCheck, ValuesThatCannotBeMeantAreNamed) {
+  const auto object = [](std::vector<std::array<float, 3>> points,
+                         std::vector<std::array<uint16_t, 3>> faces) {
+    const std::vector<std::array<float, 2>> uv(points.size(), {0.5f, 0.25f});
+    return Object3ds{"floor", std::move(points), std::move(faces), uv};
+  };
+  const auto floorLine = [](const ContentCopy& c) {
+    return c.lineHolding("data/scene.dat", "well_floor.3ds");
+  };
+  const std::vector<Fault> faults = {
+      {"SCALEVALUE 0: the scale, and the mesh it leaves flat",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=0"); },
+       "data/scene.dat", "SCALEVALUE 0: the meshes after it shrink to a point", false, 2, 0},
+      {"SCALEVALUE below 0 mirrors",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=-2"); },
+       "data/scene.dat", "SCALEVALUE -2 is below 0: the meshes after it are mirrored", true, 0, 1},
+      {"SCALEVALUE far beyond a model's: the scale, and the mesh it sends away",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene.dat", "SCALEVALUE=2", "SCALEVALUE=1e10");
+       },
+       "data/scene.dat", "SCALEVALUE 1e+10 is outside 0.001 to 1000", false, 2, 0},
+      {"a point light far outside the scene",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene4.dat", "OMNI=8,10,20,1", "OMNI=8,10,2e10,1");
+       },
+       "data/scene4.dat", "the light at (8, 10, 2e+10) lies 2e+10 units from the origin", false, 1, 0},
+      {"a light from a direction has no place to be far",
+       [](const ContentCopy& c) {
+         c.replaceLine("data/scene4.dat", "OMNI=8,10,20,1", "OMNI=8,10,2e10,0");
+         return 0;
+       },
+       "data/scene4.dat", "", false, 0, 0},
+      {"a glow far outside the scene",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene4.dat", "SPOT=-10,7,-3,1.6", "SPOT=3.4e38,7,-3,1.6");
+       },
+       "data/scene4.dat", "the spot light at (3.4e+38, 7, -3) lies", false, 1, 0},
+      {"a glow larger than the view",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene4.dat", "SPOT=-10,7,-3,1.6", "SPOT=-10,7,-3,1e6");
+       },
+       "data/scene4.dat", "SPOT glow half-size 1e+06 is outside 0 to 50", false, 1, 0},
+      {"a camera on its target",
+       [](const ContentCopy& c) {
+         return c.replaceLine("data/scene5.dat", "CAMERATARGET=0,0,16,0", "CAMERATARGET=-24,9,33,7");
+       },
+       "data/scene5.dat", "the camera is placed on its target (-24, 9, 33)", false, 1, 0},
+      {"a camera on its target where the program moves the camera from the first frame on",
+       [](const ContentCopy& c) {
+         c.replaceLine("data/scene4.dat", "CAMERATARGET=0,0,0,0", "CAMERATARGET=0,0,18,0");
+         return 0;
+       },
+       "data/scene4.dat", "", false, 0, 0},
+      {"fog in the scene of segment 1",
+       [](const ContentCopy& c) { return c.replaceLine("data/scene4.dat", "FOG=OFF", "FOG=ON"); },
+       "data/scene4.dat", "FOG=ON in the scene of segment 1", false, 1, 0},
+      {"fog elsewhere is the author's choice",
+       [](const ContentCopy& c) {
+         c.replaceLine("data/scene.dat", "FOG=OFF", "FOG=ON");
+         return 0;
+       },
+       "data/scene.dat", "", false, 0, 0},
+      {"a vertex coordinate of 1e30",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(object({{0, 0, 0}, {1e30f, 0, 0}, {0, 1, 0}}, {{0, 1, 2}})));
+         return floorLine(c);
+       },
+       "data/scene.dat", "data/well_floor.3ds: object 1 has a coordinate of 1e+30", false, 1, 0},
+      {"no face with an area",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds",
+                 meshFile(object({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 1, 2}, {2, 1, 0}})));
+         return floorLine(c);
+       },
+       "data/scene.dat", "data/well_floor.3ds: object 1: none of its 2 faces have an area", false, 1, 0},
+      {"half the faces with no area",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(object({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}},
+                                                        {{0, 1, 2}, {0, 1, 3}, {2, 1, 0}, {3, 1, 0}})));
+         return floorLine(c);
+       },
+       "data/scene.dat", "data/well_floor.3ds: object 1: 2 of its 4 faces have no area", true, 0, 1},
+      {"a few faces with no area are a modelling choice",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(object({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}},
+                                                        {{0, 1, 2}, {0, 1, 3}, {3, 1, 0}})));
+         return 0;
+       },
+       "data/scene.dat", "", false, 0, 0},
+      // Bytes after the last chunk: the reader passes over them, the
+      // picture is the same; at most they are ignored, never "cut short".
+      {"zero bytes after the last chunk",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds",
+                 meshFile(object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}})) + std::string(10, '\0'));
+         return floorLine(c);
+       },
+       "data/scene.dat", "data/well_floor.3ds: the 10 bytes after its last chunk are ignored", true, 0, 1},
+      {"junk claiming a huge chunk after the last chunk",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}})) +
+                                            le16(0x9999) + le32(0x7FFFFFFF) + "junk");
+         return floorLine(c);
+       },
+       "data/scene.dat", "data/well_floor.3ds: the 10 bytes after its last chunk are ignored", true, 0, 1},
+      {"an object block after the main chunk is read, and walked",
+       [=](const ContentCopy& c) {
+         c.write("data/well_floor.3ds", meshFile(object({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}})) +
+                                            chunkHeader3ds(0x4000, 0x7FFFFFFF) + "o");
+         return floorLine(c);
+       },
+       "data/scene.dat", "data/well_floor.3ds: cut short", false, 1, 0},
+  };
+  expectFaults(faults);
+}
+
 TEST(ContentCheck, HarmlessVariationsStayClean) {
   const ContentCopy copy("variations");
   const struct {
@@ -818,6 +1020,11 @@ TEST(ContentCheck, HarmlessVariationsStayClean) {
   copy.write("data/scene.dat", crlf(copy.read("data/scene.dat"), true));
   copy.write("data/scene3.dat", crlf(copy.read("data/scene3.dat"), false));  // mixed
   copy.write("data/scene5.dat", copy.read("data/scene5.dat") + "EOF\nEOF\n");
+  // The texture list under its name in capitals: the library finds it as
+  // Windows would, and so does the check.
+  const std::string list = copy.read("texture.dat");
+  copy.remove("texture.dat");
+  copy.write("TEXTURE.DAT", list);
   const CheckRun run = contentcheck(copy.quotedRoot());
   expectClean(run);
 }

@@ -115,6 +115,42 @@ TEST(Check3ds, FilesCutShort) {
       << c.faults[0];
 }
 
+// Bytes after the main chunk that the reader passes over are counted as
+// ignored, not taken for a cut: the reader makes the same mesh of the file.
+// Bytes in which the reader meets a chunk it reads are walked as before.
+TEST(Check3ds, BytesAfterTheLastChunkAreIgnoredNotCutShort) {
+  const Bytes whole = plainFile(vertexList3ds(Points) + faceList3ds(Faces));
+  const struct {
+    Bytes tail;
+    int64_t ignored;
+  } tails[] = {
+      {Bytes(10, '\0'), 10},                                            // zeros: a length below a header
+      {le16(0x9999) + le32(0x7FFFFFFF) + "junk", 10},                   // a skip past the file's end
+      {Bytes("xy"), 2},                                                 // too few for a header
+      {chunk3ds(0xB000, Bytes(4, '\1')) + le16(0x1234) + le32(3), 16},  // a keyframer chunk, then junk
+  };
+  scene::Scene plain;
+  display::FailureLog log;
+  log.show = false;
+  plain.import3ds(writeTempFile("plain.3ds", whole).c_str(), 1.0f, log);
+  for (const auto& t : tails) {
+    SCOPED_TRACE(t.ignored);
+    const Check3ds c = check(whole + t.tail);
+    EXPECT_TRUE(c.sound()) << listed(c);
+    EXPECT_FALSE(c.cutShort());
+    EXPECT_EQ(c.ignoredBytes, t.ignored);
+    scene::Scene read;
+    read.import3ds(writeTempFile("tail.3ds", whole + t.tail).c_str(), 1.0f, log);
+    ASSERT_EQ(read.meshes.size(), plain.meshes.size());
+    EXPECT_EQ(read.meshes[0].vertexCount, plain.meshes[0].vertexCount);
+    EXPECT_EQ(read.meshes[0].faceCount, plain.meshes[0].faceCount);
+  }
+  // An object block after the main chunk is one the reader reads.
+  const Check3ds object = check(whole + chunkHeader3ds(0x4000, 0x7FFFFFFF) + "o");
+  EXPECT_EQ(object.ignoredBytes, 0);
+  EXPECT_TRUE(object.cutShort());
+}
+
 // Each damage, where it is and what the reader makes of it.
 TEST(Check3ds, DamageInsideTheChunksIsNamed) {
   const Bytes vertices = vertexList3ds(Points);

@@ -133,14 +133,16 @@ TEST(Reader3ds, MalformedContentIsContained) {
       {"a chunk longer than the file ends the walk",
        file3ds(objectBlock3ds("A", Bytes()) + chunkHeader3ds(0xAFFF, 0xFFFFFFFF) + "xx"), 1, 0, 0},
       {"a header cut off ends the walk", file3ds(objectBlock3ds("A", Bytes())) + "\x10\x41\x05", 1, 0, 0},
-      {"a vertex list cut off keeps its count",
+      {"a vertex list cut off keeps the records there are",
        file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(4) + leFloat(1) + leFloat(2) +
            leFloat(3) + leFloat(4),
-       1, 4, 0},
-      {"a face list cut off keeps its count",
+       1, 1, 0},
+      {"a face list cut off keeps the records there are",
        file3ds(objectBlock3ds("A", Bytes())) + le16(0x4120) + le32(200) + le16(65535) + le16(1) + le16(2) +
-           le16(3),
-       1, 0, 65535},
+           le16(3) + le16(0) + le16(4),
+       1, 0, 1},
+      {"a face count of 65535 in a file of a few bytes takes no memory for them",
+       file3ds(objectBlock3ds("A", Bytes())) + le16(0x4120) + le32(200) + le16(65535) + le16(1), 1, 0, 0},
       {"a count cut off leaves the list alone",
        file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(8) + "\x01", 1, 0, 0},
       {"an object name running to the end of the file",
@@ -160,15 +162,22 @@ TEST(Reader3ds, MalformedContentIsContained) {
   }
 }
 
-TEST(Reader3ds, CutOffRecordsKeepInitialValues) {
+TEST(Reader3ds, ListsCutOffHoldTheRecordsTheFileCarries) {
   Scene s;
+  // Three vertices announced, one and a third there; then, in a second
+  // object, 65535 vertices announced and two there: each list is as long as
+  // the bytes it has, whatever its count says.
   import(s, file3ds(objectBlock3ds("A", Bytes())) + le16(0x4110) + le32(200) + le16(3) + leFloat(1) +
                 leFloat(2) + leFloat(3) + leFloat(4));
   const geometry::Mesh& m = s.meshes[0];
-  ASSERT_EQ(m.vertexCount, 3);
+  ASSERT_EQ(m.vertexCount, 1);
+  ASSERT_EQ(m.vertices.size(), 1u);
   EXPECT_EQ(m.vertices[0].position.z, 3.0f);
-  EXPECT_EQ(m.vertices[1].position.x, 0.0f);  // the record was cut
-  EXPECT_EQ(m.vertices[2].restPosition.x, 0.0f);
+  Scene t;
+  import(t, file3ds(objectBlock3ds("B", Bytes())) + le16(0x4110) + le32(200) + le16(65535) + leFloat(1) +
+                leFloat(2) + leFloat(3) + leFloat(4) + leFloat(5) + leFloat(6));
+  ASSERT_EQ(t.meshes[0].vertexCount, 2);
+  EXPECT_EQ(t.meshes[0].vertices[1].restPosition.z, 6.0f);
 }
 
 TEST(Reader3ds, MappingRecordsBeyondTheVerticesAreNotStored) {

@@ -16,6 +16,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace platform;
@@ -41,6 +42,7 @@ const char* kindName(FileKind kind) {
     case FileKind::Regular: return "regular";
     case FileKind::Folder: return "folder";
     case FileKind::Other: return "other";
+    case FileKind::Unreachable: return "unreachable";
   }
   return "?";
 }
@@ -101,6 +103,24 @@ TEST(FileInfo, PipesAndDevicesAreOtherKinds) {
     EXPECT_FALSE(info.readable);
     EXPECT_EQ(info.bytes, 0);
   }
+}
+
+// What lies behind a link that loops, or a folder that cannot be entered,
+// cannot be told: it is not missing.
+TEST(FileInfo, ALoopingLinkOrAFolderNotEnteredIsUnreachable) {
+  const std::string root = utf8FromPath(testsupport::scratchFolder("file_info_unreachable"));
+  ASSERT_EQ(symlink((root + "/loop").c_str(), (root + "/loop").c_str()), 0);
+  EXPECT_EQ(fileInfo((root + "/loop").c_str()).kind, FileKind::Unreachable);
+  EXPECT_EQ(fileInfo((root + "/loop/texture.dat").c_str()).kind, FileKind::Unreachable);
+  const std::string closed = root + "/closed";
+  ASSERT_TRUE(fs::create_directory(closed));
+  ASSERT_TRUE(writeFile(closed + "/" + FileName, "x"));
+  ASSERT_EQ(chmod(closed.c_str(), 0), 0);
+  // A process that may enter any folder (root) enters it all the same.
+  if (geteuid() != 0) {
+    EXPECT_EQ(fileInfo((closed + "/" + FileName).c_str()).kind, FileKind::Unreachable);
+  }
+  chmod(closed.c_str(), 0700);
 }
 #endif
 

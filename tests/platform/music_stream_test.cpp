@@ -154,6 +154,7 @@ TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
       // decoder has allocated (and once leaked) its tables.
       {"setup_damaged.voc", flipped(ogg, 2000, 0xFF), false, "not an Ogg Vorbis"},
       {"a_folder.voc", "", true, "cannot open"},
+      {"huge.voc", ogg.substr(0, 4096), false, "larger than a music file may be (268435456 bytes)"},
   };
   for (const Case& c : cases) {
     const fs::path path = folder / c.name;
@@ -161,6 +162,8 @@ TEST_F(MusicStreamTest, RefusesMissingAndForeignFilesWithAReason) {
       fs::create_directory(path);
     else if (std::string(c.name) != "missing.voc")
       writeBytes(path, c.bytes);
+    // Over the size limit, sparse: refused by its size, before any of it is read.
+    if (std::string(c.name) == "huge.voc") fs::resize_file(path, MaxMusicFileBytes + 1);
     MusicStream stream;
     std::string error;
     EXPECT_FALSE(openMusicStream(stream, path.string().c_str(), 0, 0, &error)) << c.name;

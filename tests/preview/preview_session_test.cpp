@@ -653,6 +653,28 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
   EXPECT_EQ(liveTextures(range), second);
 }
 
+// A trouble whose text holds bytes that are not UTF-8 (a damaged keyword)
+// is shown escaped, and the title goes on following the show.
+TEST_F(PreviewSession, ATroubleThatIsNotUtf8IsShownEscapedAndTheTitleMovesOn) {
+  const fs::path content = contentCopy("not_utf8");
+  start(frameAt(70.0), content);
+  const std::string scene3 = readText(content / "data" / "scene3.dat");
+  writeText(content / "data" / "scene3.dat", "CAMERA\xFF\x01POSITION=1,2,3,0\n" + scene3);
+  act('R');
+  EXPECT_EQ(session.reloads, 0);
+  EXPECT_NE(session.problem.find("data/scene3.dat:1: unrecognised keyword \"CAMERA\\xFF\\x01POSITION\""),
+            std::string::npos)
+      << session.problem;
+  EXPECT_EQ(session.problems, checkedErrors(content));
+  step(3);
+  EXPECT_NE(session.title.find("CAMERA\\xFF\\x01POSITION"), std::string::npos) << session.title;
+  EXPECT_STREQ(platform::windowText(display::DisplayWindow.window), session.title.c_str());
+  const std::string earlier = session.title;
+  step(30);
+  EXPECT_NE(session.title, earlier);
+  EXPECT_STREQ(platform::windowText(display::DisplayWindow.window), session.title.c_str());
+}
+
 TEST_F(PreviewSession, AStartOnABrokenSceneShowsTheTroubleAndAMissingMeshRefusesToStart) {
   const fs::path content = contentCopy("start");
   const std::string scene5 = readFileBytes(content / "data" / "scene5.dat");

@@ -155,9 +155,13 @@ int main(int argc, char** argv) {
     return ExitFailed;
   }
   if (!readable) return ExitFailed;
-  for (const MeshFileNote& file : notes.files)
+  for (const MeshFileNote& file : notes.files) {
     for (const std::string& fault : file.check.faults)
       std::fprintf(stderr, "meshdump: %s: %s\n", file.path.c_str(), fault.c_str());
+    if (file.check.ignoredBytes > 0)
+      std::fprintf(stderr, "meshdump: %s: the %lld bytes after its last chunk are ignored\n",
+                   file.path.c_str(), (long long)file.check.ignoredBytes);
+  }
 
   const bool toStdout = !output || std::strcmp(output, "-") == 0;
   std::FILE* out = toStdout ? stdout : std::fopen(output, "w");

@@ -94,8 +94,10 @@ std::vector<std::string> checkErrors(const std::string& folder) {
   return errors;
 }
 
-// The title carries the first error; standard error gets them all.
+// The title carries the first error; standard error gets them all. Each is
+// shown escaped: a window system refuses a title that is not UTF-8.
 void setProblems(Session& s, std::vector<std::string> lines) {
+  for (std::string& line : lines) line = checking::escapedText(line);
   s.problems = std::move(lines);
   s.problem.clear();
   if (s.problems.empty()) return;

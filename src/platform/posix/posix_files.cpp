@@ -31,7 +31,12 @@ constexpr size_t MaxFolderName = size_t(1) << 20;
 FileInfo fileInfo(const char* path) {
   FileInfo info;
   struct stat state;
-  if (!path || stat(path, &state) != 0) return info;
+  if (!path) return info;
+  if (stat(path, &state) != 0) {
+    // Only "no such name" is missing; anything else stands in the way.
+    if (errno != ENOENT && errno != ENOTDIR) info.kind = FileKind::Unreachable;
+    return info;
+  }
   if (S_ISDIR(state.st_mode)) {
     info.kind = FileKind::Folder;
   } else if (S_ISREG(state.st_mode)) {

@@ -83,7 +83,13 @@ FileInfo fileInfo(const char* path) {
   if (!name || name->empty()) return info;
   const DWORD attributes = GetFileAttributesW(name->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (!namesNothing(GetLastError())) info.kind = FileKind::Other;
+    const DWORD error = GetLastError();
+    // A folder on the way refused, or links without end, stand in the way
+    // of telling; any other failure to look means something is there.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_CANT_RESOLVE_FILENAME)
+      info.kind = FileKind::Unreachable;
+    else if (!namesNothing(error))
+      info.kind = FileKind::Other;
     return info;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
