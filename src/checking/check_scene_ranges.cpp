@@ -10,11 +10,11 @@
 // Not here: values that do not read as written (check_scene.cpp), meshes
 // far outside the scene (check_mesh.cpp).
 // Depends on check_parts.h, the loader's entries, the scene records and the
-// driver's timeline (which scene segment 1 shows).
+// segments table (which scene segment 1 shows).
 #include "checking/check_parts.h"
 
 #include "driver/content.h"
-#include "driver/timeline.h"
+#include "driver/segments.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
 
@@ -28,7 +28,7 @@ namespace {
 // The scene segment 1 shows. Its fog ends 1 unit from the camera (GL's
 // default: the program sets a fog end first for segment 2), so fog there
 // turns the whole picture black.
-const char* const FoglessScene = driver::TimelineNeeds[0].path;
+const char* const FoglessScene = driver::Segments[0].scene;
 
 // The scenes whose own camera the show uses (timeline.cpp): segment 4 keeps
 // scene5.dat's, segments 2 and 8 show scene3.dat's for their first frame.

@@ -658,7 +658,7 @@ TEST_F(PreviewSession, ReloadsLeaveNoTextureBehind) {
 TEST_F(PreviewSession, ATroubleThatIsNotUtf8IsShownEscapedAndTheTitleMovesOn) {
   const fs::path content = contentCopy("not_utf8");
   start(frameAt(70.0), content);
-  const std::string scene3 = readText(content / "data" / "scene3.dat");
+  const std::string scene3 = readFileBytes(content / "data" / "scene3.dat");
   writeText(content / "data" / "scene3.dat", "CAMERA\xFF\x01POSITION=1,2,3,0\n" + scene3);
   act('R');
   EXPECT_EQ(session.reloads, 0);
