@@ -27,7 +27,7 @@
 //   await browser.close();
 //
 // Not here: serving the page (serve.js), the tests themselves (tests/web/).
-// Depends on node (child_process, fs, os, path) and /usr/bin/chromium
+// Depends on node (child_process, fs, os, path), driver_common.js and /usr/bin/chromium
 // (CHROMIUM in the environment names another).
 'use strict';
 
@@ -35,9 +35,7 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-
-// How long one protocol call may take before the driver gives up on it.
-const CallTimeoutMs = 30000;
+const { NumberedCalls, waitFor, centreOf, endWithTheProcess } = require('./driver_common.js');
 
 // The flags of every run: headless, quiet, nothing fetched from outside.
 function browserFlags(profile, options) {
@@ -78,11 +76,8 @@ function browserFlags(profile, options) {
 // One connection: numbered calls with their answers, and events by name.
 class Connection {
   constructor(input, output) {
-    this.input = input;
-    this.nextId = 1;
-    this.pending = new Map();  // id -> { resolve, reject, timer, method }
-    this.listeners = [];       // { method, sessionId, callback }
-    this.closed = false;
+    this.calls = new NumberedCalls((message) => input.write(JSON.stringify(message) + '\0'));
+    this.listeners = [];  // { method, sessionId, callback }
     let buffered = Buffer.alloc(0);
     output.on('data', (chunk) => {
       buffered = Buffer.concat([buffered, chunk]);
@@ -97,40 +92,23 @@ class Connection {
 
   receive(message) {
     if (message.id !== undefined) {
-      const call = this.pending.get(message.id);
-      if (!call) return;
-      this.pending.delete(message.id);
-      clearTimeout(call.timer);
-      if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
-      else call.resolve(message.result);
+      this.calls.settle(message.id, message.error && message.error.message, message.result);
       return;
     }
     for (const l of this.listeners.slice())
       if (l.method === message.method && l.sessionId === message.sessionId) l.callback(message.params);
   }
 
+  get closed() {
+    return this.calls.closed;
+  }
+
   fail(error) {
-    this.closed = true;
-    for (const call of this.pending.values()) {
-      clearTimeout(call.timer);
-      call.reject(error);
-    }
-    this.pending.clear();
+    this.calls.fail(error);
   }
 
   send(method, params = {}, sessionId = undefined) {
-    if (this.closed) return Promise.reject(new Error(`${method}: the browser is gone`));
-    const id = this.nextId++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.pending.delete(id);
-        reject(new Error(`${method}: no answer within ${CallTimeoutMs} ms`));
-      }, CallTimeoutMs);
-      this.pending.set(id, { resolve, reject, timer, method });
-      this.input.write(JSON.stringify(message) + '\0');
-    });
+    return this.calls.call(method, sessionId ? { method, params, sessionId } : { method, params });
   }
 
   on(method, sessionId, callback) {
@@ -207,27 +185,14 @@ class Page {
   }
 
   // Polls expression until it is truthy; its value. Fails after timeoutMs.
-  async waitFor(expression, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`waited ${timeoutMs} ms for: ${expression}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+  waitFor(expression, timeoutMs = 10000) {
+    return waitFor(this, expression, timeoutMs);
   }
 
   // A real mouse click (pressed and released) at the middle of the element:
   // the page sees a user's gesture, as a start button needs for sound.
   async click(selector) {
-    const box = await this.evaluate(`(() => {
-      const e = document.querySelector(${JSON.stringify(selector)});
-      if (!e) return null;
-      const r = e.getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2, shown: r.width > 0 && r.height > 0 };
-    })()`);
-    if (!box) throw new Error(`no element ${selector} to click`);
-    if (!box.shown) throw new Error(`${selector} is not shown, so it cannot be clicked`);
+    const box = await centreOf(this, selector);
     for (const type of ['mousePressed', 'mouseReleased'])
       await this.send('Input.dispatchMouseEvent', { type, x: box.x, y: box.y, button: 'left', clickCount: 1 });
   }
@@ -338,18 +303,7 @@ async function launch(options = {}) {
   fs.closeSync(log);
   const connection = new Connection(child.stdio[3], child.stdio[4]);
   const browser = new Browser(child, connection, profile, options.width || 1024, options.height || 768);
-  // A test that ends without closing the browser: the browser is ended and
-  // its profile removed as well as can be while it goes.
-  const removeProfile = () => {
-    child.kill('SIGKILL');
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 3 });
-    } catch {
-      // Left in the temporary folder.
-    }
-  };
-  process.once('exit', removeProfile);
-  browser.exited.then(() => process.removeListener('exit', removeProfile));
+  endWithTheProcess(child, browser.exited, profile);
   child.once('exit', () => connection.fail(new Error('the browser ended')));
   try {
     await connection.send('Browser.getVersion');

@@ -21,7 +21,7 @@
 //   await page.screenshot();            // PNG bytes of the viewport
 //   page.consoleErrors, page.requests
 //   await page.close(); await browser.close();
-// Depends on node (child_process, fs, os, path), websocket.js and
+// Depends on node (child_process, fs, os, path), driver_common.js, websocket.js and
 // /usr/bin/firefox-esr (FIREFOX in the environment names another).
 'use strict';
 
@@ -29,9 +29,9 @@ const { spawn } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const { NumberedCalls, WebDriverKeys, waitFor, centreOf, endWithTheProcess } = require('./driver_common.js');
 const { connect } = require('./websocket.js');
 
-const CallTimeoutMs = 30000;
 const StartTimeoutMs = 60000;
 
 // The profile's settings: a quiet, offline browser and an immediate full screen.
@@ -55,19 +55,10 @@ const Preferences = {
   'dom.disable_open_during_load': false,
 };
 
-// WebDriver's codes for the named keys the tests press (DOM key names).
-const Keys = {
-  Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Home: '\uE011', End: '\uE010',
-  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
-};
-
 class Connection {
   constructor(socket) {
-    this.socket = socket;
-    this.nextId = 1;
-    this.pending = new Map();
+    this.calls = new NumberedCalls((message) => socket.send(JSON.stringify(message)));
     this.listeners = [];
-    this.closed = false;
     socket.onMessage((text) => this.receive(JSON.parse(text)));
     socket.onClose(() => this.fail(new Error('the browser closed the connection')));
   }
@@ -77,34 +68,19 @@ class Connection {
       for (const l of this.listeners.slice()) if (l.method === message.method) l.callback(message.params);
       return;
     }
-    const call = this.pending.get(message.id);
-    if (!call) return;
-    this.pending.delete(message.id);
-    clearTimeout(call.timer);
-    if (message.type === 'error') call.reject(new Error(`${call.method}: ${message.error}: ${message.message}`));
-    else call.resolve(message.result);
+    this.calls.settle(message.id, message.type === 'error' && `${message.error}: ${message.message}`, message.result);
+  }
+
+  get closed() {
+    return this.calls.closed;
   }
 
   fail(error) {
-    this.closed = true;
-    for (const call of this.pending.values()) {
-      clearTimeout(call.timer);
-      call.reject(error);
-    }
-    this.pending.clear();
+    this.calls.fail(error);
   }
 
   send(method, params = {}) {
-    if (this.closed) return Promise.reject(new Error(`${method}: the browser is gone`));
-    const id = this.nextId++;
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
-        this.pending.delete(id);
-        reject(new Error(`${method}: no answer within ${CallTimeoutMs} ms`));
-      }, CallTimeoutMs);
-      this.pending.set(id, { resolve, reject, timer, method });
-      this.socket.send(JSON.stringify({ id, method, params }));
-    });
+    return this.calls.call(method, { method, params });
   }
 
   on(method, callback) {
@@ -161,26 +137,13 @@ class Page {
     return text === '\u0000' ? undefined : JSON.parse(text);
   }
 
-  async waitFor(expression, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`waited ${timeoutMs} ms for: ${expression}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+  waitFor(expression, timeoutMs = 10000) {
+    return waitFor(this, expression, timeoutMs);
   }
 
   // A real mouse click at the middle of the element.
   async click(selector) {
-    const box = await this.evaluate(`(() => {
-      const e = document.querySelector(${JSON.stringify(selector)});
-      if (!e) return null;
-      const r = e.getBoundingClientRect();
-      return { x: r.left + r.width / 2, y: r.top + r.height / 2, shown: r.width > 0 && r.height > 0 };
-    })()`);
-    if (!box) throw new Error(`no element ${selector} to click`);
-    if (!box.shown) throw new Error(`${selector} is not shown, so it cannot be clicked`);
+    const box = await centreOf(this, selector);
     await this.send('input.performActions', {
       context: this.context,
       actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
@@ -191,7 +154,7 @@ class Page {
 
   // A key pressed and released (DOM key names: 'Escape', 'f', ' ').
   async press(key) {
-    const value = Keys[key] || key;
+    const value = WebDriverKeys[key] || key;
     await this.send('input.performActions', {
       context: this.context,
       actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
@@ -271,19 +234,10 @@ async function launch(options = {}) {
     throw error;
   });
   child.stderr.resume();
-  const removeProfile = () => {
-    child.kill('SIGKILL');
-    try {
-      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 3 });
-    } catch {
-      // Left in the temporary folder.
-    }
-  };
-  process.once('exit', removeProfile);
   const socket = await connect(`${address.replace(/\/$/, '')}/session`);
   const connection = new Connection(socket);
   const browser = new Browser(child, connection, profile, options.width || 1024, options.height || 768);
-  browser.exited.then(() => process.removeListener('exit', removeProfile));
+  endWithTheProcess(child, browser.exited, profile);
   child.once('exit', () => connection.fail(new Error('the browser ended')));
   await connection.send('session.new', { capabilities: {} });
   await connection.send('session.subscribe', { events: ['log.entryAdded', 'network.beforeRequestSent'] });

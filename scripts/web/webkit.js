@@ -18,24 +18,19 @@
 //   await page.waitFor('expr'); await page.click('#start'); await page.press('Escape');
 //   await page.screenshot();   // PNG bytes of the viewport
 //   await page.close(); await browser.close();
-// Depends on node (child_process, http, net), /usr/bin/WebKitWebDriver
+// Depends on node (child_process, http, net), driver_common.js, /usr/bin/WebKitWebDriver
 // (WEBKIT_DRIVER names another) and MiniBrowser (WEBKIT_BROWSER).
 'use strict';
 
 const { spawn } = require('child_process');
 const http = require('http');
 const net = require('net');
+const { WebDriverKeys, waitFor, endWithTheProcess } = require('./driver_common.js');
 
 const CallTimeoutMs = 60000;
 const StartTimeoutMs = 30000;
 const Element = 'element-6066-11e4-a52e-4f735466cecf';  // the protocol's key for an element reference
 const MiniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-
-// WebDriver's codes for the named keys the tests press (DOM key names).
-const Keys = {
-  Escape: '\uE00C', Enter: '\uE007', Tab: '\uE004', Home: '\uE011', End: '\uE010',
-  ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
-};
 
 // One WebDriver call: its value, or an error naming the call and the driver's words.
 function call(port, method, route, body) {
@@ -96,14 +91,8 @@ class Page {
     return JSON.parse(text);
   }
 
-  async waitFor(expression, timeoutMs = 10000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      const value = await this.evaluate(expression);
-      if (value) return value;
-      if (Date.now() > deadline) throw new Error(`waited ${timeoutMs} ms for: ${expression}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+  waitFor(expression, timeoutMs = 10000) {
+    return waitFor(this, expression, timeoutMs);
   }
 
   // The driver's own click on the element: a real gesture, as a start button needs for sound.
@@ -113,7 +102,7 @@ class Page {
   }
 
   async press(key) {
-    const value = Keys[key] || key;
+    const value = WebDriverKeys[key] || key;
     await this.send('POST', '/actions', {
       actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value }, { type: 'keyUp', value }] }],
     });
@@ -177,7 +166,7 @@ async function launch(options = {}) {
   let said = '';
   child.stderr.on('data', (chunk) => { said = (said + chunk.toString()).slice(-4000); });
   const ended = new Promise((resolve) => child.once('exit', resolve));
-  process.once('exit', () => child.kill('SIGKILL'));
+  endWithTheProcess(child, ended);
   const deadline = Date.now() + StartTimeoutMs;
   for (;;) {
     try {

@@ -30,7 +30,7 @@ const { test, before, after } = require('node:test');
 const { decodePng, pixelAt } = require('../../scripts/web/png.js');
 const { serve } = require('../../scripts/web/serve.js');
 const { showHook } = require('../../scripts/web/show_hook.js');
-const { GoldenMs, Width, Height, reference, difference, movedOnePixel, framesHook } = require('./golden_frames.js');
+const { GoldenMs, ChromiumLimits, framesHook, playGoldenFrames, checkThumbnails } = require('./golden_frames.js');
 
 const Engine = process.argv[2];
 const Engines = { firefox: '../../scripts/web/firefox.js', webkit: '../../scripts/web/webkit.js' };
@@ -39,13 +39,10 @@ const FramesSite = process.env.TALV_WEB_FRAMES_SITE;
 const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
 const HookFile = 'talv-test-hook.js';
 
-// The golden frames' limits in each engine, golden_test.js's in Chromium: a
-// mean difference of half a level a channel, and at most 0.5 % of the
-// channels (288) further off than FarLevels. Measured, the worst of the
-// twelve moments (both at 66 s, a title card's letters): Firefox ESR 153
-// mean 0.311 with 130 channels far off, WebKitGTK 2.50 mean 0.341 with 119.
-const Limits = { firefox: { mean: 0.5, farShare: 0.005 }, webkit: { mean: 0.5, farShare: 0.005 } };
-const FarLevels = 8;
+// The golden frames are held to Chromium's limits (golden_frames.js) in
+// each engine. Measured, the worst of the twelve moments (both at 66 s, a
+// title card's letters): Firefox ESR 153 mean 0.311 with 130 channels far
+// off, WebKitGTK 2.50 mean 0.341 with 119, against at most 0.5 and 288.
 
 let scratch, browser, server;
 
@@ -96,29 +93,8 @@ test(`the golden frames drawn in ${Engine} match the desktop references`, async 
   const page = await browser.open();
   try {
     await page.navigate(address);
-    await page.waitFor('document.body.dataset.state === "ready"', 60000);
-    await page.click('#start');
-    await page.waitFor('["ended", "failed"].includes(document.body.dataset.state)', 240000);
-    assert.equal(await page.evaluate('document.body.dataset.state'), 'ended',
-                 await page.evaluate('document.getElementById("error").textContent'));
-    const thumbnails = await page.evaluate('window.talvThumbnails');
-    assert.equal(thumbnails.length, GoldenMs.length);
-    const limit = Limits[Engine];
-    const farLimit = Math.floor(Width * Height * 3 * limit.farShare);
-    let told = 0;
-    thumbnails.forEach((t, i) => {
-      assert.equal(t.ms, GoldenMs[i]);
-      const rgb = Buffer.from(t.rgb, 'base64');
-      const ref = reference(Source, t.ms);
-      const d = difference(rgb, ref, FarLevels);
-      console.log(`${Engine} ${t.ms} ms: mean ${d.mean.toFixed(3)}, most ${d.most}, ${d.far} channels more than ` +
-                  `${FarLevels} off`);
-      assert.ok(d.mean <= limit.mean, `${t.ms} ms: mean difference ${d.mean.toFixed(3)} above ${limit.mean}`);
-      assert.ok(d.far <= farLimit, `${t.ms} ms: ${d.far} channels far off, above ${farLimit}`);
-      const moved = difference(movedOnePixel(rgb), ref, FarLevels);
-      if (moved.mean > limit.mean || moved.far > farLimit) ++told;
-    });
-    assert.equal(told, GoldenMs.length, 'the limits tell every picture moved by one pixel from its reference');
+    const { thumbnails } = await playGoldenFrames(page);
+    checkThumbnails(thumbnails, Source, ChromiumLimits, Engine);
     assert.deepEqual(await errors(page), []);
   } finally {
     await page.close();

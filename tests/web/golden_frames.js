@@ -110,5 +110,46 @@ const framesHook = (moments) => `{
     set(v) { real = v; } });
 }`;
 
+// Plays the golden frames module on a page that has its hook and has the
+// site open: waits for Start, clicks it, waits for the run's end; the
+// thumbnails and the run's times.
+async function playGoldenFrames(page) {
+  await page.waitFor('document.body.dataset.state === "ready"', 60000);
+  await page.click('#start');
+  await page.waitFor('["ended", "failed"].includes(document.body.dataset.state)', 240000);
+  assert.equal(await page.evaluate('document.body.dataset.state'), 'ended',
+               await page.evaluate('document.getElementById("error").textContent'));
+  return { thumbnails: await page.evaluate('window.talvThumbnails'), run: await page.evaluate('window.talvRun') };
+}
+
+// Each thumbnail against its reference under `limits` (ChromiumLimits'
+// shape): each moment's figures printed after `label`, each held to the
+// limits, and the limits shown to tell every picture moved by one pixel.
+// The worst figures; `dump(ms, rgb)`, when given, sees each thumbnail.
+function checkThumbnails(thumbnails, source, limits, label, dump = null) {
+  assert.equal(thumbnails.length, GoldenMs.length);
+  const within = (d) => d.mean <= limits.mean && d.far <= limits.far;
+  const worst = { mean: 0, most: 0, far: 0 };
+  let told = 0;
+  thumbnails.forEach((t, i) => {
+    assert.equal(t.ms, GoldenMs[i]);
+    assert.ok(t.drawMs >= t.ms && t.drawMs < t.ms + 17, `frame for ${t.ms} ms drawn at ${t.drawMs} ms`);
+    const rgb = Buffer.from(t.rgb, 'base64');
+    assert.equal(rgb.length, Width * Height * 3);
+    if (dump) dump(t.ms, rgb);
+    const ref = reference(source, t.ms);
+    const d = difference(rgb, ref, limits.farLevels);
+    console.log(`${label} ${t.ms} ms (segment ${t.segment}): mean ${d.mean.toFixed(3)}, most ${d.most}, ` +
+                `${d.far} channels more than ${limits.farLevels} off`);
+    assert.ok(d.mean <= limits.mean, `${t.ms} ms: mean difference ${d.mean.toFixed(3)} above ${limits.mean}`);
+    assert.ok(d.far <= limits.far, `${t.ms} ms: ${d.far} channels more than ${limits.farLevels} levels off, ` +
+                                   `above ${limits.far}`);
+    for (const k of Object.keys(worst)) worst[k] = Math.max(worst[k], d[k]);
+    if (!within(difference(movedOnePixel(rgb), ref, limits.farLevels))) ++told;
+  });
+  assert.equal(told, GoldenMs.length, 'the limits tell every picture moved by one pixel from its reference');
+  return worst;
+}
+
 module.exports = { GoldenMs, Width, Height, ChromiumLimits, reference, difference, movedOnePixel, framesHook,
-                   canvasThumbnail };
+                   canvasThumbnail, playGoldenFrames, checkThumbnails };

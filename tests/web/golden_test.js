@@ -33,11 +33,10 @@ const { test, before, after } = require('node:test');
 
 const { launch } = require('../../scripts/web/chromium.js');
 const { serve } = require('../../scripts/web/serve.js');
-const { GoldenMs, Width, Height, ChromiumLimits, reference, difference, movedOnePixel, framesHook } = require('./golden_frames.js');
+const { GoldenMs, ChromiumLimits, framesHook, playGoldenFrames, checkThumbnails } = require('./golden_frames.js');
 
 const Site = process.env.TALV_WEB_FRAMES_SITE;
 const Source = process.env.TALV_SOURCE_DIR || path.join(__dirname, '..', '..');
-const { mean: MeanLimit, farLevels: FarLevels, far: FarLimit } = ChromiumLimits;
 const SubFolder = 'frames/';
 
 let scratch, browser, server;
@@ -56,50 +55,19 @@ after(async () => {
   if (scratch) fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-const within = (d) => d.mean <= MeanLimit && d.far <= FarLimit;
-
 test('the golden frames drawn in the browser match the desktop references', async () => {
   const page = await browser.open();
   try {
     await page.beforeScripts(framesHook(GoldenMs));
     await page.navigate(server.url + SubFolder);
-    await page.waitFor('document.body.dataset.state === "ready"', 60000);
-    await page.click('#start');
-    await page.waitFor('["ended", "failed"].includes(document.body.dataset.state)', 240000);
-    assert.equal(await page.evaluate('document.body.dataset.state'), 'ended',
-                 await page.evaluate('document.getElementById("error").textContent'));
-    const thumbnails = await page.evaluate('window.talvThumbnails');
-    const run = await page.evaluate('window.talvRun');
+    const { thumbnails, run } = await playGoldenFrames(page);
     console.log(`the run took ${run.ms.toFixed(0)} ms, ${run.waitMs.toFixed(0)} ms of it waiting for the page, ` +
                 `${run.startUpMs.toFixed(0)} ms of it starting up`);
-    assert.equal(thumbnails.length, GoldenMs.length);
-    const worst = { mean: 0, most: 0, far: 0 };
-    const shifted = [];
-    const differences = thumbnails.map((t, i) => {
-      assert.equal(t.ms, GoldenMs[i]);
-      assert.ok(t.drawMs >= t.ms && t.drawMs < t.ms + 17, `frame for ${t.ms} ms drawn at ${t.drawMs} ms`);
-      const rgb = Buffer.from(t.rgb, 'base64');
-      assert.equal(rgb.length, Width * Height * 3);
-      const ref = reference(Source, t.ms);
-      const d = difference(rgb, ref, FarLevels);
-      if (process.env.TALV_GOLDEN_DUMP) fs.writeFileSync(path.join(process.env.TALV_GOLDEN_DUMP, `${t.ms}.rgb`), rgb);
-      console.log(`${t.ms} ms (segment ${t.segment}): mean ${d.mean.toFixed(3)}, most ${d.most}, ` +
-                  `${d.far} channels more than ${FarLevels} off`);
-      worst.mean = Math.max(worst.mean, d.mean);
-      worst.most = Math.max(worst.most, d.most);
-      worst.far = Math.max(worst.far, d.far);
-      shifted.push(!within(difference(movedOnePixel(rgb), ref, FarLevels)));
-      return d;
-    });
-    differences.forEach((d, i) => {
-      assert.ok(d.mean <= MeanLimit, `${GoldenMs[i]} ms: mean difference ${d.mean.toFixed(3)} above ${MeanLimit}`);
-      assert.ok(d.far <= FarLimit, `${GoldenMs[i]} ms: ${d.far} channels more than ${FarLevels} levels off, ` +
-                                   `above ${FarLimit}`);
-    });
+    const dump = process.env.TALV_GOLDEN_DUMP &&
+                 ((ms, rgb) => fs.writeFileSync(path.join(process.env.TALV_GOLDEN_DUMP, `${ms}.rgb`), rgb));
+    const worst = checkThumbnails(thumbnails, Source, ChromiumLimits, 'chromium', dump || null);
     console.log(`largest mean difference ${worst.mean.toFixed(3)}, largest channel difference ${worst.most}, ` +
                 `most channels far off ${worst.far}`);
-    assert.equal(shifted.filter(Boolean).length, GoldenMs.length,
-                 'the limits tell every picture moved by one pixel from its reference');
     assert.deepEqual(page.consoleErrors, []);
   } finally {
     await page.close();
