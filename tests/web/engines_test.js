@@ -129,7 +129,12 @@ test(`the show plays in ${Engine}: the picture moves, the music plays, pause, se
     assert.ok(changed > samples / 50, `only ${changed} of ${samples} pixels changed in half a second`);
     assert.ok(lit > samples / 50, `only ${lit} of ${samples} pixels lit`);
 
-    // The music: its level above zero, its position moving with the page's clock, heard.
+    // The music: its level above zero, its position moving with the page's
+    // clock, heard. WebKit's output starts up to a second after the first
+    // frames, and the player then places the music where the picture is:
+    // the readings begin once it moves.
+    await page.waitFor('window.talvModule.talvMusic().position > 0.5', 10000);
+    await sleep(300);
     const read = () => page.evaluate(`({ music: window.talvModule.talvMusic(), page: performance.now() / 1000,
                                          heard: window.talvTapPeak() })`);
     const readings = [];
