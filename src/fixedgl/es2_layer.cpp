@@ -30,6 +30,7 @@
 #include "fixedgl/fixed_function.h"
 #include "fixedgl/gl.h"
 #include "fixedgl/glu_math.h"
+#include "fixedgl/light_parameters.h"
 
 #include <cmath>
 #include <cstdio>
@@ -504,16 +505,7 @@ void lightf(GLenum light, GLenum pname, GLfloat value) {
 void getLightfv(GLenum light, GLenum pname, GLfloat* values) {
   const Light* l = lightOf(light, "glGetLightfv");
   if (!l) return;
-  switch (pname) {
-    case GL_AMBIENT: std::memcpy(values, l->ambient, sizeof l->ambient); break;
-    case GL_DIFFUSE: std::memcpy(values, l->diffuse, sizeof l->diffuse); break;
-    case GL_SPECULAR: std::memcpy(values, l->specular, sizeof l->specular); break;
-    case GL_POSITION: std::memcpy(values, l->position, sizeof l->position); break;
-    case GL_SPOT_DIRECTION: std::memcpy(values, l->spotDirection, sizeof l->spotDirection); break;
-    case GL_SPOT_EXPONENT: values[0] = l->spotExponent; break;
-    case GL_SPOT_CUTOFF: values[0] = l->spotCutoff; break;
-    default: fault("glGetLightfv of " + hex(pname));
-  }
+  if (!copyLightParameter(*l, pname, values)) fault("glGetLightfv of " + hex(pname));
 }
 
 void setFog(float& target, float value) {

@@ -5,6 +5,7 @@
 #include "fixedgl/fault.h"
 #include "fixedgl/gl.h"
 #include "fixedgl/glu_math.h"
+#include "fixedgl/light_parameters.h"
 
 #include <cstring>
 #include <string>
@@ -209,16 +210,7 @@ void lightf(GLenum light, GLenum pname, GLfloat value) {
 void getLightfv(GLenum light, GLenum pname, GLfloat* values) {
   const CarriedState::Light* l = lightOf(light);
   if (!l) return fault("glGetLightfv of a light beyond the eighth");
-  switch (pname) {
-    case GL_AMBIENT: std::memcpy(values, l->ambient, sizeof l->ambient); break;
-    case GL_DIFFUSE: std::memcpy(values, l->diffuse, sizeof l->diffuse); break;
-    case GL_SPECULAR: std::memcpy(values, l->specular, sizeof l->specular); break;
-    case GL_POSITION: std::memcpy(values, l->position, sizeof l->position); break;
-    case GL_SPOT_DIRECTION: std::memcpy(values, l->spotDirection, sizeof l->spotDirection); break;
-    case GL_SPOT_EXPONENT: values[0] = l->spotExponent; break;
-    case GL_SPOT_CUTOFF: values[0] = l->spotCutoff; break;
-    default: fault("glGetLightfv");
-  }
+  if (!copyLightParameter(*l, pname, values)) fault("glGetLightfv");
 }
 void fogf(GLenum pname, GLfloat value) {
   if (pname == GL_FOG_END)
@@ -324,7 +316,7 @@ void finish() {}
 
 // Filled from the list: a call the hidden record lacks does not compile.
 const Calls hiddenCalls = {
-#define FIXEDGL_CALL(result, name, member, parameters, arguments) &call::member,
+#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &call::member,
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 };

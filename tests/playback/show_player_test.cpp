@@ -11,6 +11,7 @@
 #include "fixedgl/calls.h"
 #include "fixedgl/hidden_calls.h"
 #include "playback/show_player.h"
+#include "demo_in_content.h"
 
 #include "platform/doubles/doubles.h"
 
@@ -85,32 +86,18 @@ namespace counting {
 }  // namespace counting
 
 const fixedgl::Calls countingCalls = {
-#define FIXEDGL_CALL(result, name, member, parameters, arguments) &counting::member,
+#define FIXEDGL_CALL(result, name, member, parameters, arguments) .member = &counting::member,
 #include "fixedgl/call_list.h"
 #undef FIXEDGL_CALL
 };
 
-// The demo started in the generated content with the step timer and
-// recorded audio, windowed and with boxes recorded.
-class Player : public ::testing::Test {
+// The demo started in the generated content with the step timer.
+class Player : public DemoInContent {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    const char* bin = std::getenv("TALV_BIN_DIR");
-    ASSERT_TRUE(bin && fs::exists(fs::path(bin) / "texture.dat")) << "no generated content";
-    fs::current_path(bin);
-    display::DisplayWindow.fullscreen = false;
-    ASSERT_EQ(startDemo(), 0);
-    player = startPlayer(timer, Fps);
+    DemoInContent::SetUp();
+    if (!HasFatalFailure()) player = startPlayer(timer, Fps);
   }
-  void TearDown() override {
-    shutDownDemo();
-    display::DisplayWindow.fullscreen = true;
-    fs::current_path(previous);
-  }
-  fs::path previous;
-  platform::doubles::BoxRecorder boxes;
-  platform::doubles::AudioRecorder audio;
   StepTimer timer{Fps};
   ShowPlayer player;
 };

@@ -8,6 +8,7 @@
 #include "driver/entry.h"
 #include "driver/runner.h"
 #include "playback/viewer.h"
+#include "demo_in_content.h"
 
 #include "platform/doubles/doubles.h"
 
@@ -25,21 +26,11 @@ namespace {
 
 constexpr int Fps = 10;  // a tenth of the frames of the show at 60, the same rules
 
-class Viewing : public ::testing::Test {
+class Viewing : public DemoInContent {
  protected:
   void SetUp() override {
-    previous = fs::current_path();
-    const char* bin = std::getenv("TALV_BIN_DIR");
-    ASSERT_TRUE(bin && fs::exists(fs::path(bin) / "texture.dat")) << "no generated content";
-    fs::current_path(bin);
-    display::DisplayWindow.fullscreen = false;
-    ASSERT_EQ(startDemo(), 0);
-    viewer = startViewer(timer, Fps);
-  }
-  void TearDown() override {
-    shutDownDemo();
-    display::DisplayWindow.fullscreen = true;
-    fs::current_path(previous);
+    DemoInContent::SetUp();
+    if (!HasFatalFailure()) viewer = startViewer(timer, Fps);
   }
   // The last call named `name` the audio library was given; null for none.
   const platform::doubles::AudioCall* last(const std::string& name) {
@@ -48,9 +39,6 @@ class Viewing : public ::testing::Test {
       if (c.name == name) found = &c;
     return found;
   }
-  fs::path previous;
-  platform::doubles::BoxRecorder boxes;
-  platform::doubles::AudioRecorder audio;
   StepTimer timer{Fps};
   Viewer viewer;
 };
