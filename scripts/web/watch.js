@@ -31,15 +31,6 @@ const { showHook } = require('./show_hook.js');
 const Folder = path.resolve(process.argv[2] || 'build-web/talvenhold-web');
 const Out = path.resolve(process.argv[3] || 'watch-out');
 
-// The segments' end marks, tenths of a second of the show's clock
-// (src/driver/runner.h); the eighth ends by the music's fade near 2111.
-const SegmentEndMarks = [260, 543, 817, 955, 1090, 1363, 1778, 2300];
-const ShowSeconds = 211.1;
-// The moment shot in each segment: its middle, seconds (the last one's up to the fade's end).
-const Moments = SegmentEndMarks.map((end, i) => {
-  const start = i === 0 ? 0 : SegmentEndMarks[i - 1];
-  return (start + Math.min(end, ShowSeconds * 10)) / 20;
-});
 const ReadEveryMs = 1000;
 // How far the music may be from the page's clock (seconds) before the watch
 // calls it astray: a few blocks of the output and a frame or two.
@@ -77,6 +68,13 @@ async function main() {
     await page.click('#start');
     await page.waitFor('window.talvModule && window.talvModule.talvMusic && window.talvModule.talvMusic().position >= 0',
                        30000);
+    // The parts as the program tells the page (Module.talvParts: each
+    // part's first moment, then the show's length, ms): the show's length,
+    // and the moment shot in each part, its middle, seconds.
+    const parts = await page.waitFor('window.talvModule.talvParts && window.talvModule.talvParts.length === 9 && ' +
+                                     'window.talvModule.talvParts', 30000);
+    const showSeconds = parts[parts.length - 1] / 1000;
+    const moments = parts.slice(0, -1).map((start, k) => (start + parts[k + 1]) / 2000);
     const first = await reading(page);
     // The show's clock starts with the music: the page's time then.
     const musicStart = first.page - first.music.position;
@@ -90,12 +88,12 @@ async function main() {
     for (;;) {
       const r = await reading(page);
       if (r.state !== 'running') break;
-      if (r.page - musicStart > ShowSeconds + EndSlackSeconds) {
+      if (r.page - musicStart > showSeconds + EndSlackSeconds) {
         check(false, `no end ${EndSlackSeconds} s after the show's length`);
         break;
       }
       const showTime = r.page - musicStart;
-      if (moment < Moments.length && showTime >= Moments[moment]) {
+      if (moment < moments.length && showTime >= moments[moment]) {
         const file = path.join(Out, `segment-${moment + 1}.png`);
         await page.screenshot(file);
         console.log(`segment ${moment + 1}: ${file} at ${showTime.toFixed(1)} s`);
@@ -115,7 +113,7 @@ async function main() {
     }
     const endAt = (await reading(page)).page - musicStart;
     console.log(`ended at ${endAt.toFixed(1)} s of the show's clock`);
-    check(moment === Moments.length, `only ${moment} of ${Moments.length} segments shot`);
+    check(moment === moments.length, `only ${moment} of ${moments.length} segments shot`);
 
     // The end screen: the panel with "Watch again", full screen left.
     await page.waitFor('document.body.dataset.state === "ended"', 10000).catch(() => {});
@@ -127,7 +125,7 @@ async function main() {
     console.log(`end screen: ${JSON.stringify(end)}`);
     check(end.state === 'ended' && end.again && end.panel && !end.fullscreen && !end.error,
           `the end screen is not the page's end: ${JSON.stringify(end)}`);
-    check(Math.abs(endAt - ShowSeconds) < 3, `the show ended at ${endAt.toFixed(1)} s, not near ${ShowSeconds} s`);
+    check(Math.abs(endAt - showSeconds) < 3, `the show ended at ${endAt.toFixed(1)} s, not near ${showSeconds} s`);
 
     // Watched again: full screen, frames and music from the start.
     let again = null;
@@ -166,7 +164,7 @@ async function main() {
     };
     console.log(`summary: ${JSON.stringify(summary)}`);
     fs.writeFileSync(path.join(Out, 'readings.json'), JSON.stringify({ summary, readings, failures }, null, 1));
-    check(readings.length > ShowSeconds * 0.8, `only ${readings.length} readings`);
+    check(readings.length > showSeconds * 0.8, `only ${readings.length} readings`);
     check(Math.abs(worst) < DriftLimit, `the music strayed ${Math.round(worst * 1000)} ms from the page's clock`);
     check(loud > 0.8 * readings.length, `only ${loud} of ${readings.length} levels above zero`);
     check(heard > 0.8 * readings.length, `only ${heard} of ${readings.length} readings heard`);
