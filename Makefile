@@ -14,7 +14,8 @@
 #   make release    build/release/: the packages, the Linux tarball, the MP4, the Windows zip,
 #                   the web build's zip, SHA256SUMS
 #   make web    build-web/talvenhold-web/: the show as a web page (index.html, page.js and,
-#               gzipped, talvenhold.js, talvenhold.wasm, talvenhold.data), for any static host
+#               gzipped, talvenhold.js, talvenhold.wasm, talvenhold.data), for any static host;
+#               WEB_URL=https://... names the page's address for its link preview
 #   make serve  serves that folder on http://127.0.0.1:8000/ (WEB_PORT) to open in a browser
 #   make windows    build-windows/talvenhold-windows-x64.zip, cross-compiled with mingw-w64
 #   make test-windows   the Windows suite under Wine on a private X server (part of make test)
