@@ -24,9 +24,10 @@
 // machine whose load drifts, the ratios then compare runs made within
 // seconds of each other (fixed function is left out).
 // --profile runs the bench page once more over show times S0 to S1 (s) with
-// the DevTools protocol's sampling profiler on, and names where the page's
-// main thread spends its time (self time by function, the GPU process's
-// work showing as the wait in readPixels).
+// the DevTools protocol's sampling profiler on (on llvmpipe unless that is
+// skipped), and names where the page's main thread spends its time (self
+// time by function, the GPU process's work showing as the wait in
+// readPixels).
 // Figures are what the machine gives, with its load (uptime) printed before
 // and after; nothing here judges them against a target.
 // Not here: the bench's own logic (tools/capture/bench.cpp, the one bench).
@@ -124,6 +125,8 @@ async function pageBench(options, browser, server, label = 'page') {
     const bench = await page.evaluate('window.talvBench');
     if (bench.code !== 0 || !bench.report)
       throw new Error(`the bench page ended with ${bench.code}: ${bench.errors.slice(-3).join(' / ')}`);
+    if (!bench.clockIsolated)
+      process.stderr.write(`${label}: the page is not cross-origin isolated: its times are rounded to 0.1 ms\n`);
     bench.renderer = renderer;
     return bench;
   } finally {
@@ -391,7 +394,7 @@ async function main() {
   const browser = needBrowser ? await launch({ width: 1024, height: 768 }) : null;
   const llvmpipe = !options.skip.has('llvmpipe')
     ? await launch({ width: 1024, height: 768, rasteriser: 'llvmpipe' }) : null;
-  const benchServer = needBrowser || llvmpipe ? await serve(options['bench-site']) : null;
+  const benchServer = needBrowser || llvmpipe ? await serve(options['bench-site'], 0, { isolated: true }) : null;
   const showServer = needBrowser ? await serve(options['show-site']) : null;
   try {
     if (options.rounds) await interleaved(options, [options.skip.has('page') ? null : browser, llvmpipe], benchServer, result);
@@ -405,7 +408,7 @@ async function main() {
         : (await pageBench({ ...options, from: undefined, to: '0' }, browser, benchServer)).segmentStartMs;
       result.show = await pacedShow(options, browser, showServer, starts);
     }
-    if (options.profile) result.profile = await profileRange(options, browser, benchServer);
+    if (options.profile) result.profile = await profileRange(options, llvmpipe || browser, benchServer);
   } finally {
     if (browser) await browser.close();
     if (llvmpipe) await llvmpipe.close();

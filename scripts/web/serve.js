@@ -53,7 +53,15 @@ function fileFor(root, urlPath) {
   return info.isFile() ? { file, size: info.size } : null;
 }
 
-function handle(root, request, response) {
+// isolated: the page is cross-origin isolated (its own origin only), which
+// is what lets performance.now() read to microseconds: Chromium rounds it
+// to a tenth of a millisecond otherwise, too coarse for a frame's median.
+const IsolationHeaders = {
+  'Cross-Origin-Opener-Policy': 'same-origin',
+  'Cross-Origin-Embedder-Policy': 'require-corp',
+};
+
+function handle(root, request, response, isolated) {
   if (request.method !== 'GET' && request.method !== 'HEAD') {
     response.writeHead(405, { Allow: 'GET, HEAD' }).end();
     return;
@@ -67,18 +75,20 @@ function handle(root, request, response) {
     'Content-Type': Types[path.extname(found.file).toLowerCase()] || 'application/octet-stream',
     'Content-Length': found.size,
     'Cache-Control': 'no-store',
+    ...(isolated ? IsolationHeaders : {}),
   });
   if (request.method === 'HEAD') response.end();
   else fs.createReadStream(found.file).pipe(response);
 }
 
 // Serves folder on 127.0.0.1:port (0: any free port); onRequest, when
-// given, hears the address of every request (a test counting them).
-function serve(folder, port = 0, { onRequest } = {}) {
+// given, hears the address of every request (a test counting them);
+// isolated serves every file with the cross-origin isolation headers.
+function serve(folder, port = 0, { onRequest, isolated = false } = {}) {
   const root = fs.realpathSync(folder);
   const server = http.createServer((request, response) => {
     if (onRequest) onRequest(request.url);
-    handle(root, request, response);
+    handle(root, request, response, isolated);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -3,7 +3,8 @@
 // headless Chromium: a short run across the first two segments' edge
 // reports both segments' frames, each where the timeline puts them, and
 // nothing for the others; arguments the page cannot run end with capture's
-// usage code and words that say why, and never hang. No timing is judged.
+// usage code and words that say why, and never hang; served as the bench
+// serves it, the page's clock is the precise one. No timing is judged.
 // Run: node tests/web/bench_test.js FOLDER (node's own test runner; ctest
 // gives the folder, tests/web.cmake).
 'use strict';
@@ -25,7 +26,7 @@ let browser, server;
 
 before(async () => {
   assert.ok(Site && fs.existsSync(path.join(Site, 'talv_web_bench.wasm')), `no bench module in ${Site}`);
-  server = await serve(Site);
+  server = await serve(Site, 0, { isolated: true });
   browser = await launch({ width: 1024, height: 768 });
 });
 
@@ -49,6 +50,7 @@ test('a run across the first segments\' edge reports the frames of both and none
   const fromS = 25, toS = 27;
   const bench = await run(['--bench', '--from', String(fromS), '--to', String(toS)]);
   assert.equal(bench.code, 0, bench.errors.join('\n'));
+  assert.equal(bench.clockIsolated, true, 'the bench page is cross-origin isolated, its clock not rounded to 0.1 ms');
   const starts = bench.segmentStartMs;
   assert.equal(starts.length, SegmentCount);
   assert.equal(starts[0], 0);
