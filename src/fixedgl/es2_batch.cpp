@@ -13,16 +13,34 @@ namespace fixedgl::es2 {
 
 namespace {
 
+constexpr size_t VertexFloats = sizeof(Vertex) / sizeof(float);
+static_assert(sizeof(Vertex) == VertexFloats * sizeof(float), "a vertex is floats only, unpadded");
+
+// A float's bits. Contents are the same when their bits are (-0 is not 0,
+// a NaN is itself): what is drawn from a kept buffer is then exactly what
+// would have been sent.
+uint32_t bitsOf(float v) {
+  uint32_t word;
+  std::memcpy(&word, &v, sizeof word);
+  return word;
+}
+
+// Word by word: the web build's library memcmp goes byte by byte, and this
+// runs for every vertex of every frame.
+bool sameBits(const float* x, const float* y, size_t n) {
+  uint32_t differ = 0;
+  for (size_t i = 0; i < n; ++i) differ |= bitsOf(x[i]) ^ bitsOf(y[i]);
+  return differ == 0;
+}
+
 // The values as 32-bit words, mixed (a multiply-rotate per word); a hit is
-// compared value for value anyway, so this only has to spread.
+// compared bit for bit anyway, so this only has to spread.
 uint64_t hashOf(const std::vector<float>& values, int attribute) {
   uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(values.size()) << 3) ^ uint64_t(attribute);
   const size_t n = values.size();
   const float* v = values.data();
   for (size_t i = 0; i < n; ++i) {
-    uint32_t word;
-    std::memcpy(&word, v + i, sizeof word);
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ bitsOf(v[i])) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
   }
   return h;
@@ -82,7 +100,7 @@ bool gather(Batches& b, const Vertex* vertices, size_t count, int attribute) {
     const float* in = reinterpret_cast<const float*>(&vertices[i]) + offset;
     for (int k = 0; k < size; ++k) {
       o[k] = in[k];
-      same = same && std::memcmp(&in[k], &first[k], sizeof(float)) == 0;
+      same = same && bitsOf(in[k]) == bitsOf(first[k]);
     }
     o += size;
   }
@@ -93,11 +111,13 @@ bool gather(Batches& b, const Vertex* vertices, size_t count, int attribute) {
 Stored* storedFor(Batches& b, uint64_t hash, const std::vector<float>& values) {
   auto range = b.stored.equal_range(hash);
   for (auto it = range.first; it != range.second; ++it)
-    if (it->second.values == values) return &it->second;
+    if (it->second.values.size() == values.size() &&
+        sameBits(it->second.values.data(), values.data(), values.size()))
+      return &it->second;
   return nullptr;
 }
 
-bool sameVertex(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
+bool sameVertex(const Vertex& a, const Vertex& b) { return sameBits(&a.position[0], &b.position[0], VertexFloats); }
 
 // Whether the batch shares its vertices as s says.
 bool sharesAs(const Sharing& s, const Vertex* vertices, size_t count) {

@@ -17,7 +17,7 @@
 //     move, a cloud's texture coordinates): drawn from the buffer they
 //     were stored in, nothing sent. Values drawn in two frames running are
 //     stored (uploaded once, STATIC_DRAW); a stored buffer not drawn for
-//     KeepFrames frames is deleted. A hit is checked value for value, never
+//     KeepFrames frames is deleted. A hit is checked bit for bit, never
 //     trusted to the hash alone;
 //   - otherwise (a deformed mesh's normals, particles' positions): streamed,
 //     with the batch's other streamed attributes, in one upload.
