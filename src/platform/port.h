@@ -105,6 +105,10 @@ void systemSwapBuffers(NativeWindow& window);
 // spinning; a wait cut short waits again for what is left).
 int64_t systemMonotonicNs();
 void systemSleepUntilNs(int64_t deadlineNs);
+// Whether that sleep can end only at one of the display's frames (a page's
+// animation frames): the pace then keeps its schedule for a frame the sleep
+// let go late (frame_pacing.h).
+bool systemSleepsEndAtDisplayFrames();
 
 // Brings what the system has for the program into the queue (SDL's events,
 // Windows' messages), without waiting.

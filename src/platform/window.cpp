@@ -25,7 +25,7 @@ struct WindowClass {
   std::vector<std::unique_ptr<NativeWindow>> windows;  // live, oldest first
   std::vector<RenderContext> contexts;                 // live GL contexts, in making order
   std::deque<Message> queue;                           // what peekMessage hands out next
-  FramePacer swapPacer = framePacer(DefaultSwapPace);
+  FramePacer swapPacer = framePacer(DefaultSwapPace, systemSleepsEndAtDisplayFrames());
 };
 
 WindowClass windowClass;
@@ -209,7 +209,9 @@ void swapBuffers(DeviceContext deviceContext) {
   if (wake > now) systemSleepUntilNs(wake);
 }
 
-void setSwapPacing(int framesPerSecond) { windowClass.swapPacer = framePacer(framesPerSecond); }
+void setSwapPacing(int framesPerSecond) {
+  windowClass.swapPacer = framePacer(framesPerSecond, systemSleepsEndAtDisplayFrames());
+}
 
 bool peekMessage(Message& message) {
   systemPumpMessages();

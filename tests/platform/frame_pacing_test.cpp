@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace platform;
@@ -101,4 +102,88 @@ TEST(FramePacing, AWaitingDisplayIsNotWaitedForTwiceAndOffMeansOff) {
   FramePacer off = framePacer(0);
   EXPECT_EQ(paceFrame(off, 123), 123);
   EXPECT_EQ(paceFrame(off, 124), 124);
+}
+
+namespace {
+
+// A page: its swap ends at the display's next frame after the frame's work,
+// and its sleep can only wait whole display frames, until the wake-up is
+// within the page's slack (web_window.cpp's). The display's frames come
+// every 1/hz s, each up to jitter early or late. Returns the moments frames
+// were shown.
+std::vector<int64_t> runOnDisplay(FramePacer& pacer, double hz, int64_t jitterNs, int64_t seconds,
+                                  int64_t stallAtNs = -1) {
+  constexpr int64_t Slack = 3 * Ms;
+  constexpr int64_t Work = 2 * Ms;
+  const double frameNs = 1e9 / hz;
+  uint32_t state = 2027;
+  int64_t k = 0;
+  const auto nextDisplayFrame = [&](int64_t now) {
+    for (;;) {
+      state = state * 1103515245u + 12345u;
+      const int64_t wobble = jitterNs ? int64_t((state >> 8) % uint32_t(2 * jitterNs + 1)) - jitterNs : 0;
+      const int64_t at = int64_t(double(++k) * frameNs) + wobble;
+      if (at > now) return at;
+    }
+  };
+  std::vector<int64_t> shown;
+  int64_t now = 0;
+  bool stalled = false;
+  while (now < seconds * 1000 * Ms) {
+    now += Work;
+    if (stallAtNs >= 0 && !stalled && now >= stallAtNs) now += 200 * Ms, stalled = true;
+    now = nextDisplayFrame(now);
+    shown.push_back(now);
+    const int64_t wake = paceFrame(pacer, now);
+    while (wake - now > Slack) now = nextDisplayFrame(now);
+  }
+  return shown;
+}
+
+size_t mostInASecond(const std::vector<int64_t>& shown) {
+  size_t most = 0;
+  for (size_t i = 0, j = 0; i < shown.size(); ++i) {
+    while (shown[i] - shown[j] >= 1000 * Ms) ++j;
+    most = std::max(most, i - j + 1);
+  }
+  return most;
+}
+
+}  // namespace
+
+TEST(FramePacing, WhereSleepsEndAtDisplayFramesEveryDisplayHoldsThePace) {
+  // 60 frames a second on any display from 60 Hz up, every display frame on
+  // a slower one, and never a burst: a pacer that restarted on every late
+  // frame showed 54 on a 62 Hz display and 50 on a 75 Hz one.
+  struct Case {
+    double hz;
+    int64_t jitterNs;
+    double fewestPerSecond, mostPerSecond;
+  };
+  const Case cases[] = {
+      {59.9, 0, 59.8, 59.95}, {60.0, 1 * Ms, 59.9, 60.05}, {60.2, 0, 59.9, 60.05}, {61.0, 1 * Ms, 59.9, 60.05},
+      {62.0, 0, 59.9, 60.05}, {75.0, 1 * Ms, 59.9, 60.05}, {120.0, 0, 59.9, 60.05},  {144.0, 1 * Ms, 59.9, 60.05},
+  };
+  constexpr int64_t Seconds = 60;
+  for (const Case& c : cases) {
+    FramePacer pacer = framePacer(60, true);
+    const std::vector<int64_t> shown = runOnDisplay(pacer, c.hz, c.jitterNs, Seconds);
+    const double perSecond = double(shown.size()) / double(Seconds);
+    EXPECT_GE(perSecond, c.fewestPerSecond) << c.hz << " Hz";
+    EXPECT_LE(perSecond, c.mostPerSecond) << c.hz << " Hz";
+    EXPECT_LE(mostInASecond(shown), 62u) << c.hz << " Hz";
+  }
+}
+
+TEST(FramePacing, WhereSleepsEndAtDisplayFramesAStallStillRestartsTheSchedule) {
+  // A stall of twelve periods on a 120 Hz display: the frame after it goes
+  // at once (the schedule starts again from it), and the ones after that
+  // come a period apart, not twelve at once to catch the lost ticks up.
+  FramePacer pacer = framePacer(60, true);
+  const std::vector<int64_t> shown = runOnDisplay(pacer, 120.0, 0, 3, 1000 * Ms);
+  size_t stall = 1;
+  while (stall < shown.size() && shown[stall] - shown[stall - 1] < 100 * Ms) ++stall;
+  ASSERT_LT(stall + 10, shown.size());
+  for (size_t i = stall + 2; i < stall + 10; ++i)
+    EXPECT_GE(shown[i] - shown[i - 1], Period - Ms / 2) << i;  // display frames of 8.33 ms: 16.67 apart
 }

@@ -370,6 +370,8 @@ void systemSleepUntilNs(int64_t deadlineNs) {
   }
 }
 
+bool systemSleepsEndAtDisplayFrames() { return false; }
+
 void systemPumpMessages() {
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event event;

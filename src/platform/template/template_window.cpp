@@ -53,6 +53,7 @@ void* glProcAddress(const char*) { return nullptr; }
 // never sleeps.
 int64_t systemMonotonicNs() { return 0; }
 void systemSleepUntilNs(int64_t) {}
+bool systemSleepsEndAtDisplayFrames() { return false; }
 
 void systemPumpMessages() {}
 void postMessage(const Message& message) { queueMessage(message); }

@@ -213,6 +213,8 @@ void systemSleepUntilNs(int64_t deadlineNs) {
   while (deadlineNs - systemMonotonicNs() > PaceSlackNs) talv_web_wait_frame(0);
 }
 
+bool systemSleepsEndAtDisplayFrames() { return true; }
+
 void systemPumpMessages() {
   int record[EventFields];
   while (talv_web_next_event(record)) {

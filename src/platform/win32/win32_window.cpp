@@ -195,6 +195,8 @@ void systemSleepUntilNs(int64_t deadlineNs) {
   }
 }
 
+bool systemSleepsEndAtDisplayFrames() { return false; }
+
 void systemWaitForDisplay() {
   const auto extensions = reinterpret_cast<ExtensionsCall>(
       reinterpret_cast<void*>(wglGetProcAddress("wglGetExtensionsStringEXT")));
