@@ -117,7 +117,9 @@ Stored* storedFor(Batches& b, uint64_t hash, const std::vector<float>& values) {
   return nullptr;
 }
 
-bool sameVertex(const Vertex& a, const Vertex& b) { return sameBits(&a.position[0], &b.position[0], VertexFloats); }
+bool sameVertex(const Vertex& a, const Vertex& b) {
+  return sameBits(&a.position[0], &b.position[0], VertexFloats);
+}
 
 // Whether the batch shares its vertices as s says.
 bool sharesAs(const Sharing& s, const Vertex* vertices, size_t count) {
@@ -225,7 +227,8 @@ void drawBatch(Batches& b, const Vertex* batch, size_t batchCount, uint32_t read
     }
     const size_t bytes = b.values[a].size() * sizeof(float);
     auto seen = b.streamedAt.find(hash);
-    if (seen != b.streamedAt.end() && seen->second + 1 >= b.frame && b.storedBytes + bytes <= MaxStoredBytes) {
+    if (seen != b.streamedAt.end() && seen->second + 1 >= b.frame &&
+        b.storedBytes + bytes <= MaxStoredBytes) {
       // Streamed in this frame or the last one already: from now on it is kept.
       Stored s;
       s.values = b.values[a];

@@ -10,7 +10,8 @@ constexpr int64_t NanosecondsPerSecond = 1000000000;
 FramePacer framePacer(int framesPerSecond, bool sleepsEndAtDisplayFrames) {
   FramePacer pacer;
   if (framesPerSecond > 0) pacer.periodNs = NanosecondsPerSecond / framesPerSecond;
-  if (sleepsEndAtDisplayFrames) pacer.keepLateNs = pacer.periodNs - 1;  // less than a period
+  if (sleepsEndAtDisplayFrames && pacer.periodNs > 0)
+    pacer.keepLateNs = pacer.periodNs - 1;  // less than a period
   return pacer;
 }
 

@@ -5,17 +5,17 @@
 // every sleep does not add up into drift over a long run. A frame that ends
 // before its tick waits for it (sleeping, never spinning). A frame that ends
 // after it has missed it: it goes on at once and the schedule restarts from
-// it, instead of letting the frames that follow race to catch up. So two
-// frames are always a period or more apart, whether or not the display
-// waits for its own refresh.
+// it, instead of letting the frames that follow race to catch up. So where
+// a sleep ends when asked, two frames are always a period or more apart,
+// whether or not the display waits for its own refresh.
 // Where a sleep can end only at one of the display's frames (a page's
 // animation frames), a frame is let go up to a display frame after its tick
 // whenever the tick falls between two, and that lateness is the sleep's,
 // not the frame's: such a pacer keeps its schedule for a frame late by less
 // than a period (the next is due a period after the tick it missed) and
-// restarts it only after a longer stall. Restarting on every late frame,
-// a display a little faster than the pace (61 or 62 Hz) showed 54 to 56
-// frames a second and one at 75 Hz showed 50.
+// restarts it only after a longer stall. (Restarting on every late frame
+// would have a display a little faster than the pace, 61 or 62 Hz, show 54
+// to 56 frames a second, and one at 75 Hz show 50.)
 // Not here: the clock and the sleep (each system's window file gives them to
 // window.cpp, which keeps the pacer).
 // Depends on nothing.

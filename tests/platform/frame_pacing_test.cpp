@@ -161,8 +161,9 @@ TEST(FramePacing, WhereSleepsEndAtDisplayFramesEveryDisplayHoldsThePace) {
     double fewestPerSecond, mostPerSecond;
   };
   const Case cases[] = {
-      {59.9, 0, 59.8, 59.95}, {60.0, 1 * Ms, 59.9, 60.05}, {60.2, 0, 59.9, 60.05}, {61.0, 1 * Ms, 59.9, 60.05},
-      {62.0, 0, 59.9, 60.05}, {75.0, 1 * Ms, 59.9, 60.05}, {120.0, 0, 59.9, 60.05},  {144.0, 1 * Ms, 59.9, 60.05},
+      {59.9, 0, 59.8, 59.95},      {60.0, 1 * Ms, 59.9, 60.05},  {60.2, 0, 59.9, 60.05},
+      {61.0, 1 * Ms, 59.9, 60.05}, {62.0, 0, 59.9, 60.05},       {75.0, 1 * Ms, 59.9, 60.05},
+      {120.0, 0, 59.9, 60.05},     {144.0, 1 * Ms, 59.9, 60.05},
   };
   constexpr int64_t Seconds = 60;
   for (const Case& c : cases) {
